@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +71,18 @@ public:
     Physics2D& physics() { return *physics_; }
     Assets& assets() { return *assets_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Platform services (preferences store, clock, audio, game services, ads, host) by interface
+    // type. The engine does not own them; the program or the test installs them.
+    template <class T>
+    void SetService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
     void SetDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
 
     // Input as a player gives it; applied in the next frame's input phase.
@@ -210,6 +223,7 @@ private:
     std::unordered_map<std::string, Json> templates_;
     std::vector<std::function<void()>> inputHooks_, drawHooks_;
     std::unique_ptr<LoadContext> immediate_;
+    std::unordered_map<std::type_index, void*> services_;
     bool insideFrame_ = false;
 };
 
