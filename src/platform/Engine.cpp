@@ -520,7 +520,14 @@ void Engine::Step(float frameSeconds) {
 void Engine::RunStartPhase() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c) continue;
+        if (c->gameObject_->pendingDestroy_) {
+            // A copy that destroys itself at creation (single-instance rule) never starts.
+            startQueue_[i] = nullptr;
+            c->startQueued_ = false;
+            continue;
+        }
+        if (!c->isActiveAndEnabled()) continue;
         startQueue_[i] = nullptr;
         c->startQueued_ = false;
         c->started_ = true;
