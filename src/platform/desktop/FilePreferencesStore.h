@@ -1,0 +1,104 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/PreferenceTable.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Sha256.h"
+
+namespace qv {
+
+// The desktop preferences store: one file in the save folder, read once when the store is
+// made and rewritten whole by Save().
+//
+// File: "QVPF", version byte, 3 zero bytes, 16-byte nonce, u32 payload length, the payload
+// XORed with a SHA-256 keystream (key, nonce, block counter), then HMAC-SHA256 of all before it.
+// Payload: u32 entry count, then per entry a type byte, u32 key length, key bytes and value
+// (little-endian int32, float bits, double bits, one bool byte, or u32 length and text bytes).
+//
+// Save writes a temporary file in the same folder, syncs it, moves the current good file to
+// the backup and renames the temporary file over it, then syncs the folder. A crash at any
+// moment leaves the newest or the previous complete profile in the main or the backup file.
+// Opening tries the main file, then the backup; a missing, damaged or tampered file is logged
+// in one line, and if neither is good the store starts empty. Bad file content never throws.
+// One store object per folder at a time.
+class FilePreferencesStore : public PreferencesStore {
+ public:
+  using Log = std::function<void(const std::string&)>;
+
+  // The file operations of a save, in order; KeepBackup is skipped when there is no good main file.
+  enum class FileStep { CreateFolder, OpenTemp, WriteTemp, SyncTemp, CloseTemp, KeepBackup, ReplaceMain, SyncFolder };
+  // Called before every file operation of a save (WriteTemp once per written chunk). Returning
+  // false makes that operation fail as a full disk would; fault tests also crash from here.
+  using FileStepHook = std::function<bool(FileStep step)>;
+
+  // The integrity key when neither the constructor nor the environment variable gives one.
+  static constexpr std::string_view kDefaultIntegrityKey = "quorvid.prefs.v1.4f1c9a7e2b";
+  static constexpr const char* kIntegrityKeyVariable = "QUORVID_PREFS_KEY";
+  static constexpr std::string_view kFileName = "prefs.dat";
+  static constexpr std::size_t kWriteChunkBytes = 1024;
+
+  // The key in force: `given` if not empty, else the environment variable if set and not
+  // empty, else kDefaultIntegrityKey.
+  static std::string ResolveIntegrityKey(std::string_view given);
+
+  // Loads the folder's file at once. An empty integrityKey means "use the setting" (above).
+  explicit FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey = {}, Log log = {});
+
+  void SetInt(std::string_view key, std::int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetDouble(std::string_view key, double value) override;
+  void SetBool(std::string_view key, bool value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+
+  using PreferencesStore::GetBool;
+  using PreferencesStore::GetDouble;
+  using PreferencesStore::GetFloat;
+  using PreferencesStore::GetInt;
+  using PreferencesStore::GetString;
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+  float GetFloat(std::string_view key, float defaultValue) const override;
+  double GetDouble(std::string_view key, double defaultValue) const override;
+  bool GetBool(std::string_view key, bool defaultValue) const override;
+  std::string GetString(std::string_view key, std::string_view defaultValue) const override;
+
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+
+  void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
+
+  enum class Source { Empty, Main, Backup };
+  Source LoadedFrom() const { return loadedFrom_; }
+  std::filesystem::path MainPath() const { return folder_ / kFileName; }
+  std::filesystem::path BackupPath() const { return folder_ / (std::string(kFileName) + ".bak"); }
+  std::filesystem::path TempPath() const { return folder_ / (std::string(kFileName) + ".tmp"); }
+
+ private:
+  struct ReadResult;
+
+  void Load();
+  ReadResult ReadFile(const std::filesystem::path& path) const;
+  std::string Encode(const PreferenceTable& table) const;
+  bool Decode(std::string_view file, PreferenceTable& table, std::string& problem) const;
+  void ApplyKeystream(std::string& data, std::size_t offset, std::size_t length, const std::uint8_t* nonce) const;
+  bool Step(FileStep step) const { return !hook_ || hook_(step); }
+  bool Fail(const std::string& what, int error);
+  void WriteLog(const std::string& line) const;
+
+  std::filesystem::path folder_;
+  Log log_;
+  Sha256::Digest obscureKey_;
+  Sha256::Digest checkKey_;
+  PreferenceTable current_;
+  FileStepHook hook_;
+  Source loadedFrom_ = Source::Empty;
+  // The main file on disk holds a complete profile, so a save may move it to the backup.
+  bool mainGood_ = false;
+};
+
+}  // namespace qv
