@@ -1,6 +1,7 @@
 #include "platform/PreferenceTable.h"
 
 #include <charconv>
+#include <cmath>
 #include <type_traits>
 
 namespace qv {
@@ -15,11 +16,40 @@ T GetAs(const PreferenceTable& table, std::string_view key, T defaultValue) {
   return defaultValue;
 }
 
+// The shortest digits that read back to the same value, laid out like the general format:
+// exponent form when the decimal exponent is below -4 or at least the type's usual precision
+// (15 for double, 7 for float), plain decimals otherwise. No digit is ever invented.
 template <typename T>
-std::string NumberText(T number) {
+std::string FloatingText(T number) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  return std::string(buffer, result.ptr);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+  const std::string scientific(buffer, result.ptr);
+  if (!std::isfinite(number)) return scientific;
+
+  const std::size_t e = scientific.find('e');
+  const bool negative = scientific[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (scientific[i] != '.') digits.push_back(scientific[i]);
+  }
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), scientific.data() + scientific.size(),
+                  exponent);
+  const int precision = std::is_same_v<T, float> ? 7 : 15;
+  if (exponent < -4 || exponent >= precision) return scientific;
+
+  std::string text = negative ? "-" : "";
+  if (exponent < 0) {
+    text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      text += digits + std::string(whole - digits.size(), '0');
+    } else {
+      text += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -72,8 +102,10 @@ std::string PreferenceTable::ToText(const PreferenceValue& value) {
           return v;
         } else if constexpr (std::is_same_v<T, bool>) {
           return v ? "True" : "False";
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+          return std::to_string(v);
         } else {
-          return NumberText(v);
+          return FloatingText(v);
         }
       },
       value);

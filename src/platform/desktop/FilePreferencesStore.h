@@ -71,6 +71,7 @@ class FilePreferencesStore : public PreferencesStore {
   bool Save() override;
 
   void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
+  const PreferenceTable& Values() const { return current_; }
 
   enum class Source { Empty, Main, Backup };
   Source LoadedFrom() const { return loadedFrom_; }
