@@ -30,6 +30,15 @@ inline std::string SaveStringOf(int generation) {
   return text;
 }
 
+inline std::string TextOf(int generation, std::size_t index) {
+  // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
+  std::string text = "g";
+  text += std::to_string(generation);
+  text += 'k';
+  text += std::to_string(index);
+  return text;
+}
+
 inline void WriteGeneration(PreferencesStore& store, int generation, std::size_t keyCount = 115) {
   const std::vector<std::string> keys = ProfileKeys();
   for (std::size_t i = 0; i < keys.size() && i < keyCount; ++i) {
@@ -46,7 +55,7 @@ inline void WriteGeneration(PreferencesStore& store, int generation, std::size_t
     } else if (i % 4 == 2) {
       store.SetDouble(key, g * 1.5 + static_cast<double>(i));
     } else {
-      store.SetString(key, "g" + std::to_string(g) + "k" + std::to_string(i));
+      store.SetString(key, TextOf(g, i));
     }
   }
 }
@@ -73,7 +82,7 @@ inline int ReadGeneration(const PreferencesStore& store, std::string& problem, s
     } else if (i % 4 == 2) {
       ok = ok && store.GetDouble(key, -1.0) == g * 1.5 + static_cast<double>(i);
     } else {
-      ok = ok && store.GetString(key) == "g" + std::to_string(g) + "k" + std::to_string(i);
+      ok = ok && store.GetString(key) == TextOf(g, i);
     }
     if (!ok) {
       problem = "key " + key + " is \"" + store.GetString(key, "<missing>") + "\", not of generation " +
