@@ -1,12 +1,12 @@
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "GenerationProfile.h"
@@ -58,8 +58,7 @@ ChildResult RunChild(const std::filesystem::path& folder, int crashAt, long kill
   ::close(fds[1]);
   ChildResult result;
   if (killAfterMicros >= 0) {
-    const timespec delay{0, killAfterMicros * 1000};
-    ::nanosleep(&delay, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
     ::kill(pid, SIGKILL);
   }
   ::waitpid(pid, &result.status, 0);

@@ -383,7 +383,8 @@ bool FilePreferencesStore::Save() {
     return Fail("cannot create folder " + folder_.string(), ec.value());
   }
 
-  // Any failure before the rename leaves the main and backup files as they were.
+  // A failure before the final rename drops the temporary file; the main or the backup file
+  // still holds the last good profile.
   auto abandon = [&](int fd, const std::string& what, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
@@ -412,6 +413,8 @@ bool FilePreferencesStore::Save() {
   if (::close(fd) != 0) return abandon(-1, "cannot close", errno);
 
   // The current good file becomes the backup; until the next rename the backup is what loads.
+  // Whichever rename reaches the disk first, every outcome leaves a complete profile in the
+  // main or the backup file, so one folder sync at the end is enough.
   if (mainGood_) {
     if (!Step(FileStep::KeepBackup)) return abandon(-1, "cannot keep backup before replacing with", EIO);
     if (::rename(MainPath().c_str(), BackupPath().c_str()) != 0) {
