@@ -22,7 +22,7 @@ constexpr std::array<std::uint32_t, 8> kInitial = {0x6a09e667, 0xbb67ae85, 0x3c6
                                                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -30,112 +30,112 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 Sha256::Sha256() : state_(kInitial) {}
 
 void Sha256::Compress(const std::uint8_t* block) {
-  std::array<std::uint32_t, 64> w;
-  for (int i = 0; i < 16; ++i) {
-    w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
-           (std::uint32_t{block[4 * i + 2]} << 8) | std::uint32_t{block[4 * i + 3]};
-  }
-  for (int i = 16; i < 64; ++i) {
-    const std::uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
-  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-  for (int i = 0; i < 64; ++i) {
-    const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
-    const std::uint32_t ch = (e & f) ^ (~e & g);
-    const std::uint32_t t1 = h + s1 + ch + kRound[i] + w[i];
-    const std::uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
-    const std::uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
-    const std::uint32_t t2 = s0 + maj;
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
-  state_[5] += f;
-  state_[6] += g;
-  state_[7] += h;
+    std::array<std::uint32_t, 64> w;
+    for (int i = 0; i < 16; ++i) {
+        w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
+               (std::uint32_t{block[4 * i + 2]} << 8) | std::uint32_t{block[4 * i + 3]};
+    }
+    for (int i = 16; i < 64; ++i) {
+        const std::uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
+        const std::uint32_t ch = (e & f) ^ (~e & g);
+        const std::uint32_t t1 = h + s1 + ch + kRound[i] + w[i];
+        const std::uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
+        const std::uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
+        const std::uint32_t t2 = s0 + maj;
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
+    state_[4] += e;
+    state_[5] += f;
+    state_[6] += g;
+    state_[7] += h;
 }
 
 void Sha256::Update(std::span<const std::uint8_t> data) {
-  totalBytes_ += data.size();
-  std::size_t pos = 0;
-  if (bufferSize_ > 0) {
-    const std::size_t take = std::min(kBlockSize - bufferSize_, data.size());
-    std::memcpy(buffer_.data() + bufferSize_, data.data(), take);
-    bufferSize_ += take;
-    pos = take;
-    if (bufferSize_ < kBlockSize) return;
-    Compress(buffer_.data());
-    bufferSize_ = 0;
-  }
-  for (; pos + kBlockSize <= data.size(); pos += kBlockSize) Compress(data.data() + pos);
-  bufferSize_ = data.size() - pos;
-  if (bufferSize_ > 0) std::memcpy(buffer_.data(), data.data() + pos, bufferSize_);
+    totalBytes_ += data.size();
+    std::size_t pos = 0;
+    if (bufferSize_ > 0) {
+        const std::size_t take = std::min(kBlockSize - bufferSize_, data.size());
+        std::memcpy(buffer_.data() + bufferSize_, data.data(), take);
+        bufferSize_ += take;
+        pos = take;
+        if (bufferSize_ < kBlockSize) return;
+        Compress(buffer_.data());
+        bufferSize_ = 0;
+    }
+    for (; pos + kBlockSize <= data.size(); pos += kBlockSize) Compress(data.data() + pos);
+    bufferSize_ = data.size() - pos;
+    if (bufferSize_ > 0) std::memcpy(buffer_.data(), data.data() + pos, bufferSize_);
 }
 
 void Sha256::Update(std::string_view text) { Update(Bytes(text)); }
 
 Sha256::Digest Sha256::Final() {
-  const std::uint64_t bitLength = totalBytes_ * 8;
-  // Padding: a single 1 bit, zeros up to 56 bytes modulo 64, then the length in bits, big-endian.
-  std::array<std::uint8_t, kBlockSize + 8> pad{};
-  pad[0] = 0x80;
-  const std::size_t padLength = (bufferSize_ < 56 ? 56 : 120) - bufferSize_;
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = static_cast<std::uint8_t>(bitLength >> (56 - 8 * i));
-  Update(std::span<const std::uint8_t>(pad.data(), padLength + 8));
-  Digest digest;
-  for (int i = 0; i < 8; ++i) {
-    digest[4 * i] = static_cast<std::uint8_t>(state_[i] >> 24);
-    digest[4 * i + 1] = static_cast<std::uint8_t>(state_[i] >> 16);
-    digest[4 * i + 2] = static_cast<std::uint8_t>(state_[i] >> 8);
-    digest[4 * i + 3] = static_cast<std::uint8_t>(state_[i]);
-  }
-  return digest;
+    const std::uint64_t bitLength = totalBytes_ * 8;
+    // Padding: a single 1 bit, zeros up to 56 bytes modulo 64, then the length in bits, big-endian.
+    std::array<std::uint8_t, kBlockSize + 8> pad{};
+    pad[0] = 0x80;
+    const std::size_t padLength = (bufferSize_ < 56 ? 56 : 120) - bufferSize_;
+    for (int i = 0; i < 8; ++i) pad[padLength + i] = static_cast<std::uint8_t>(bitLength >> (56 - 8 * i));
+    Update(std::span<const std::uint8_t>(pad.data(), padLength + 8));
+    Digest digest;
+    for (int i = 0; i < 8; ++i) {
+        digest[4 * i] = static_cast<std::uint8_t>(state_[i] >> 24);
+        digest[4 * i + 1] = static_cast<std::uint8_t>(state_[i] >> 16);
+        digest[4 * i + 2] = static_cast<std::uint8_t>(state_[i] >> 8);
+        digest[4 * i + 3] = static_cast<std::uint8_t>(state_[i]);
+    }
+    return digest;
 }
 
 Sha256::Digest Sha256::Hash(std::span<const std::uint8_t> data) {
-  Sha256 sha;
-  sha.Update(data);
-  return sha.Final();
+    Sha256 sha;
+    sha.Update(data);
+    return sha.Final();
 }
 
 Sha256::Digest Sha256::Hash(std::string_view text) { return Hash(Bytes(text)); }
 
 Sha256::Digest Sha256::Hmac(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
-  std::array<std::uint8_t, kBlockSize> block{};
-  if (key.size() > kBlockSize) {
-    const Digest hashed = Hash(key);
-    std::memcpy(block.data(), hashed.data(), hashed.size());
-  } else if (!key.empty()) {
-    std::memcpy(block.data(), key.data(), key.size());
-  }
-  std::array<std::uint8_t, kBlockSize> pad;
-  for (std::size_t i = 0; i < kBlockSize; ++i) pad[i] = block[i] ^ 0x36;
-  Sha256 inner;
-  inner.Update(pad);
-  inner.Update(message);
-  const Digest innerDigest = inner.Final();
-  for (std::size_t i = 0; i < kBlockSize; ++i) pad[i] = block[i] ^ 0x5c;
-  Sha256 outer;
-  outer.Update(pad);
-  outer.Update(innerDigest);
-  return outer.Final();
+    std::array<std::uint8_t, kBlockSize> block{};
+    if (key.size() > kBlockSize) {
+        const Digest hashed = Hash(key);
+        std::memcpy(block.data(), hashed.data(), hashed.size());
+    } else if (!key.empty()) {
+        std::memcpy(block.data(), key.data(), key.size());
+    }
+    std::array<std::uint8_t, kBlockSize> pad;
+    for (std::size_t i = 0; i < kBlockSize; ++i) pad[i] = block[i] ^ 0x36;
+    Sha256 inner;
+    inner.Update(pad);
+    inner.Update(message);
+    const Digest innerDigest = inner.Final();
+    for (std::size_t i = 0; i < kBlockSize; ++i) pad[i] = block[i] ^ 0x5c;
+    Sha256 outer;
+    outer.Update(pad);
+    outer.Update(innerDigest);
+    return outer.Final();
 }
 
 Sha256::Digest Sha256::Hmac(std::string_view key, std::string_view message) {
-  return Hmac(Bytes(key), Bytes(message));
+    return Hmac(Bytes(key), Bytes(message));
 }
 
 }  // namespace qv

@@ -13,24 +13,24 @@ namespace qv {
 // to the wall clock at the next start, so time moved while the game was closed does count
 // (the game only clamps a negative difference to 0).
 class DesktopClock : public Clock {
- public:
-  using WallSource = std::function<std::chrono::system_clock::time_point()>;
-  using SteadySource = std::function<std::chrono::steady_clock::time_point()>;
+  public:
+    using WallSource = std::function<std::chrono::system_clock::time_point()>;
+    using SteadySource = std::function<std::chrono::steady_clock::time_point()>;
 
-  DesktopClock();
-  // For tests: the wall and monotonic readings come from the given sources.
-  DesktopClock(WallSource wall, SteadySource steady);
+    DesktopClock();
+    // For tests: the wall and monotonic readings come from the given sources.
+    DesktopClock(WallSource wall, SteadySource steady);
 
-  std::int64_t NowUtcTicks() const override;
-  // The system's time-zone rule applied at NowUtcTicks().
-  std::int64_t LocalOffsetTicks() const override;
+    std::int64_t NowUtcTicks() const override;
+    // The system's time-zone rule applied at NowUtcTicks().
+    std::int64_t LocalOffsetTicks() const override;
 
-  static std::int64_t TicksFromWall(std::chrono::system_clock::time_point wall);
+    static std::int64_t TicksFromWall(std::chrono::system_clock::time_point wall);
 
- private:
-  SteadySource steady_;
-  std::int64_t anchorUtcTicks_;
-  std::chrono::steady_clock::time_point anchorSteady_;
+  private:
+    SteadySource steady_;
+    std::int64_t anchorUtcTicks_;
+    std::chrono::steady_clock::time_point anchorSteady_;
 };
 
 }  // namespace qv

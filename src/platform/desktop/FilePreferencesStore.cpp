@@ -29,122 +29,124 @@ constexpr std::size_t kMaxFileBytes = 64u << 20;
 enum class ValueType : std::uint8_t { Int = 0, Float = 1, Double = 2, Bool = 3, Text = 4 };
 
 void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
 void PutU64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
 std::uint32_t ReadU32(const char* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
-  return v;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
+    return v;
 }
 
 std::uint64_t ReadU64(const char* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
-  return v;
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
+    return v;
 }
 
 // Bounds-checked reader over the decoded payload.
 class Reader {
- public:
-  explicit Reader(std::string_view data) : data_(data) {}
-  bool Take(std::size_t n, const char*& out) {
-    if (data_.size() - pos_ < n) return false;
-    out = data_.data() + pos_;
-    pos_ += n;
-    return true;
-  }
-  bool U8(std::uint8_t& v) {
-    const char* p;
-    if (!Take(1, p)) return false;
-    v = static_cast<std::uint8_t>(*p);
-    return true;
-  }
-  bool U32(std::uint32_t& v) {
-    const char* p;
-    if (!Take(4, p)) return false;
-    v = ReadU32(p);
-    return true;
-  }
-  bool U64(std::uint64_t& v) {
-    const char* p;
-    if (!Take(8, p)) return false;
-    v = ReadU64(p);
-    return true;
-  }
-  bool Text(std::string& v) {
-    std::uint32_t length;
-    const char* p;
-    if (!U32(length) || !Take(length, p)) return false;
-    v.assign(p, length);
-    return true;
-  }
-  bool AtEnd() const { return pos_ == data_.size(); }
+  public:
+    explicit Reader(std::string_view data) : data_(data) {}
+    bool Take(std::size_t n, const char*& out) {
+        if (data_.size() - pos_ < n) return false;
+        out = data_.data() + pos_;
+        pos_ += n;
+        return true;
+    }
+    bool U8(std::uint8_t& v) {
+        const char* p;
+        if (!Take(1, p)) return false;
+        v = static_cast<std::uint8_t>(*p);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        const char* p;
+        if (!Take(4, p)) return false;
+        v = ReadU32(p);
+        return true;
+    }
+    bool U64(std::uint64_t& v) {
+        const char* p;
+        if (!Take(8, p)) return false;
+        v = ReadU64(p);
+        return true;
+    }
+    bool Text(std::string& v) {
+        std::uint32_t length;
+        const char* p;
+        if (!U32(length) || !Take(length, p)) return false;
+        v.assign(p, length);
+        return true;
+    }
+    bool AtEnd() const { return pos_ == data_.size(); }
 
- private:
-  std::string_view data_;
-  std::size_t pos_ = 0;
+  private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
 };
 
 bool SyncDirectory(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool ConstantTimeEqual(const char* a, const std::uint8_t* b, std::size_t n) {
-  std::uint8_t diff = 0;
-  for (std::size_t i = 0; i < n; ++i) diff |= static_cast<std::uint8_t>(a[i]) ^ b[i];
-  return diff == 0;
+    std::uint8_t diff = 0;
+    for (std::size_t i = 0; i < n; ++i) diff |= static_cast<std::uint8_t>(a[i]) ^ b[i];
+    return diff == 0;
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 void FillNonce(std::uint8_t* nonce) {
-  // The nonce only varies the keystream between saves; it need not be secret.
-  std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  try {
-    std::random_device device;
-    seed ^= (std::uint64_t{device()} << 32) | device();
-  } catch (...) {
-  }
-  std::mt19937_64 mix(seed);
-  for (std::size_t i = 0; i < kNonceBytes; i += 8) {
-    const std::uint64_t v = mix();
-    for (std::size_t j = 0; j < 8; ++j) nonce[i + j] = static_cast<std::uint8_t>(v >> (8 * j));
-  }
+    // The nonce only varies the keystream between saves; it need not be secret.
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        seed ^= (std::uint64_t{device()} << 32) | device();
+    } catch (...) {
+    }
+    std::mt19937_64 mix(seed);
+    for (std::size_t i = 0; i < kNonceBytes; i += 8) {
+        const std::uint64_t v = mix();
+        for (std::size_t j = 0; j < 8; ++j) nonce[i + j] = static_cast<std::uint8_t>(v >> (8 * j));
+    }
 }
 
 }  // namespace
 
 struct FilePreferencesStore::ReadResult {
-  enum class Kind { Missing, Damaged, Good } kind = Kind::Missing;
-  std::string problem;
-  PreferenceTable table;
+    enum class Kind { Missing, Damaged, Good } kind = Kind::Missing;
+    std::string problem;
+    PreferenceTable table;
 };
 
 std::string FilePreferencesStore::ResolveIntegrityKey(std::string_view given) {
-  if (!given.empty()) return std::string(given);
-  const char* fromEnvironment = std::getenv(kIntegrityKeyVariable);
-  if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-  return std::string(kDefaultIntegrityKey);
+    if (!given.empty()) return std::string(given);
+    const char* fromEnvironment = std::getenv(kIntegrityKeyVariable);
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
+    return std::string(kDefaultIntegrityKey);
 }
 
-FilePreferencesStore::FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey, Log log)
+FilePreferencesStore::FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey,
+                                           LogLine log)
     : folder_(std::move(folder)), log_(std::move(log)) {
-  const std::string key = ResolveIntegrityKey(integrityKey);
-  // Separate keys for obscuring and for the check, both derived from the one setting.
-  obscureKey_ = Sha256::Hmac(key, "quorvid prefs obscure");
-  checkKey_ = Sha256::Hmac(key, "quorvid prefs check");
-  Load();
+    const std::string key = ResolveIntegrityKey(integrityKey);
+    // Separate keys for obscuring and for the check, both derived from the one setting.
+    obscureKey_ = Sha256::Hmac(key, "quorvid prefs obscure");
+    checkKey_ = Sha256::Hmac(key, "quorvid prefs check");
+    Load();
 }
 
 void FilePreferencesStore::SetInt(std::string_view key, std::int32_t value) { current_.Set(key, value); }
@@ -152,23 +154,23 @@ void FilePreferencesStore::SetFloat(std::string_view key, float value) { current
 void FilePreferencesStore::SetDouble(std::string_view key, double value) { current_.Set(key, value); }
 void FilePreferencesStore::SetBool(std::string_view key, bool value) { current_.Set(key, value); }
 void FilePreferencesStore::SetString(std::string_view key, std::string_view value) {
-  current_.Set(key, std::string(value));
+    current_.Set(key, std::string(value));
 }
 
 std::int32_t FilePreferencesStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-  return current_.GetInt(key, defaultValue);
+    return current_.GetInt(key, defaultValue);
 }
 float FilePreferencesStore::GetFloat(std::string_view key, float defaultValue) const {
-  return current_.GetFloat(key, defaultValue);
+    return current_.GetFloat(key, defaultValue);
 }
 double FilePreferencesStore::GetDouble(std::string_view key, double defaultValue) const {
-  return current_.GetDouble(key, defaultValue);
+    return current_.GetDouble(key, defaultValue);
 }
 bool FilePreferencesStore::GetBool(std::string_view key, bool defaultValue) const {
-  return current_.GetBool(key, defaultValue);
+    return current_.GetBool(key, defaultValue);
 }
 std::string FilePreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  return current_.GetString(key, defaultValue);
+    return current_.GetString(key, defaultValue);
 }
 
 bool FilePreferencesStore::HasKey(std::string_view key) const { return current_.Has(key); }
@@ -176,261 +178,261 @@ void FilePreferencesStore::DeleteKey(std::string_view key) { current_.Erase(key)
 void FilePreferencesStore::DeleteAll() { current_.Clear(); }
 
 void FilePreferencesStore::WriteLog(const std::string& line) const {
-  if (log_) log_(line);
+    if (log_) log_(line);
 }
 
 void FilePreferencesStore::ApplyKeystream(std::string& data, std::size_t offset, std::size_t length,
                                           const std::uint8_t* nonce) const {
-  for (std::size_t block = 0; block * Sha256::kDigestSize < length; ++block) {
-    Sha256 sha;
-    sha.Update(obscureKey_);
-    sha.Update(std::span<const std::uint8_t>(nonce, kNonceBytes));
-    std::array<std::uint8_t, 8> counter;
-    for (int i = 0; i < 8; ++i) counter[i] = static_cast<std::uint8_t>(std::uint64_t{block} >> (8 * i));
-    sha.Update(counter);
-    const Sha256::Digest stream = sha.Final();
-    const std::size_t start = block * Sha256::kDigestSize;
-    const std::size_t end = std::min(length, start + Sha256::kDigestSize);
-    for (std::size_t i = start; i < end; ++i) data[offset + i] ^= static_cast<char>(stream[i - start]);
-  }
+    for (std::size_t block = 0; block * Sha256::kDigestSize < length; ++block) {
+        Sha256 sha;
+        sha.Update(obscureKey_);
+        sha.Update(std::span<const std::uint8_t>(nonce, kNonceBytes));
+        std::array<std::uint8_t, 8> counter;
+        for (int i = 0; i < 8; ++i) counter[i] = static_cast<std::uint8_t>(std::uint64_t{block} >> (8 * i));
+        sha.Update(counter);
+        const Sha256::Digest stream = sha.Final();
+        const std::size_t start = block * Sha256::kDigestSize;
+        const std::size_t end = std::min(length, start + Sha256::kDigestSize);
+        for (std::size_t i = start; i < end; ++i) data[offset + i] ^= static_cast<char>(stream[i - start]);
+    }
 }
 
 std::string FilePreferencesStore::Encode(const PreferenceTable& table) const {
-  std::string payload;
-  PutU32(payload, static_cast<std::uint32_t>(table.Entries().size()));
-  for (const auto& [key, value] : table.Entries()) {
-    payload.push_back(static_cast<char>(value.index()));
-    PutU32(payload, static_cast<std::uint32_t>(key.size()));
-    payload += key;
-    std::visit(
-        [&payload](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::int32_t>) {
-            PutU32(payload, static_cast<std::uint32_t>(v));
-          } else if constexpr (std::is_same_v<T, float>) {
-            PutU32(payload, std::bit_cast<std::uint32_t>(v));
-          } else if constexpr (std::is_same_v<T, double>) {
-            PutU64(payload, std::bit_cast<std::uint64_t>(v));
-          } else if constexpr (std::is_same_v<T, bool>) {
-            payload.push_back(v ? 1 : 0);
-          } else {
-            PutU32(payload, static_cast<std::uint32_t>(v.size()));
-            payload += v;
-          }
-        },
-        value);
-  }
+    std::string payload;
+    PutU32(payload, static_cast<std::uint32_t>(table.Entries().size()));
+    for (const auto& [key, value] : table.Entries()) {
+        payload.push_back(static_cast<char>(value.index()));
+        PutU32(payload, static_cast<std::uint32_t>(key.size()));
+        payload += key;
+        std::visit(
+            [&payload](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    PutU32(payload, static_cast<std::uint32_t>(v));
+                } else if constexpr (std::is_same_v<T, float>) {
+                    PutU32(payload, std::bit_cast<std::uint32_t>(v));
+                } else if constexpr (std::is_same_v<T, double>) {
+                    PutU64(payload, std::bit_cast<std::uint64_t>(v));
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    payload.push_back(v ? 1 : 0);
+                } else {
+                    PutU32(payload, static_cast<std::uint32_t>(v.size()));
+                    payload += v;
+                }
+            },
+            value);
+    }
 
-  std::uint8_t nonce[kNonceBytes];
-  FillNonce(nonce);
-  std::string file;
-  file.reserve(kHeaderBytes + payload.size() + kCheckBytes);
-  file += kMagic;
-  file.push_back(static_cast<char>(kVersion));
-  file.append(3, '\0');
-  file.append(reinterpret_cast<const char*>(nonce), kNonceBytes);
-  PutU32(file, static_cast<std::uint32_t>(payload.size()));
-  file += payload;
-  ApplyKeystream(file, kHeaderBytes, payload.size(), nonce);
-  const Sha256::Digest check = Sha256::Hmac(checkKey_, Bytes(file));
-  file.append(reinterpret_cast<const char*>(check.data()), check.size());
-  return file;
+    std::uint8_t nonce[kNonceBytes];
+    FillNonce(nonce);
+    std::string file;
+    file.reserve(kHeaderBytes + payload.size() + kCheckBytes);
+    file += kMagic;
+    file.push_back(static_cast<char>(kVersion));
+    file.append(3, '\0');
+    file.append(reinterpret_cast<const char*>(nonce), kNonceBytes);
+    PutU32(file, static_cast<std::uint32_t>(payload.size()));
+    file += payload;
+    ApplyKeystream(file, kHeaderBytes, payload.size(), nonce);
+    const Sha256::Digest check = Sha256::Hmac(checkKey_, Bytes(file));
+    file.append(reinterpret_cast<const char*>(check.data()), check.size());
+    return file;
 }
 
 bool FilePreferencesStore::Decode(std::string_view file, PreferenceTable& table, std::string& problem) const {
-  if (file.size() < kHeaderBytes + kCheckBytes) {
-    problem = "too short (" + std::to_string(file.size()) + " bytes)";
-    return false;
-  }
-  if (file.substr(0, kMagic.size()) != kMagic) {
-    problem = "bad magic";
-    return false;
-  }
-  if (static_cast<std::uint8_t>(file[4]) != kVersion) {
-    problem = "unknown version " + std::to_string(static_cast<std::uint8_t>(file[4]));
-    return false;
-  }
-  const std::size_t payloadLength = ReadU32(file.data() + kHeaderBytes - 4);
-  if (file.size() != kHeaderBytes + payloadLength + kCheckBytes) {
-    problem = "bad length (" + std::to_string(file.size()) + " bytes, header says " +
-              std::to_string(kHeaderBytes + payloadLength + kCheckBytes) + ")";
-    return false;
-  }
-  const std::string_view body = file.substr(0, kHeaderBytes + payloadLength);
-  const Sha256::Digest expected = Sha256::Hmac(checkKey_, Bytes(body));
-  if (!ConstantTimeEqual(file.data() + body.size(), expected.data(), kCheckBytes)) {
-    problem = "bad check (altered, or written with another key)";
-    return false;
-  }
-
-  std::string payload(file.substr(kHeaderBytes, payloadLength));
-  ApplyKeystream(payload, 0, payloadLength, reinterpret_cast<const std::uint8_t*>(file.data() + 8));
-  Reader in(payload);
-  std::uint32_t count;
-  bool ok = in.U32(count);
-  for (std::uint32_t i = 0; ok && i < count; ++i) {
-    std::uint8_t type;
-    std::string key;
-    ok = in.U8(type) && in.Text(key);
-    if (!ok) break;
-    std::uint32_t u32;
-    std::uint64_t u64;
-    std::uint8_t u8;
-    std::string text;
-    switch (static_cast<ValueType>(type)) {
-      case ValueType::Int:
-        if ((ok = in.U32(u32))) table.Set(key, static_cast<std::int32_t>(u32));
-        break;
-      case ValueType::Float:
-        if ((ok = in.U32(u32))) table.Set(key, std::bit_cast<float>(u32));
-        break;
-      case ValueType::Double:
-        if ((ok = in.U64(u64))) table.Set(key, std::bit_cast<double>(u64));
-        break;
-      case ValueType::Bool:
-        if ((ok = in.U8(u8) && u8 <= 1)) table.Set(key, u8 == 1);
-        break;
-      case ValueType::Text:
-        if ((ok = in.Text(text))) table.Set(key, std::move(text));
-        break;
-      default:
-        ok = false;
+    if (file.size() < kHeaderBytes + kCheckBytes) {
+        problem = "too short (" + std::to_string(file.size()) + " bytes)";
+        return false;
     }
-  }
-  if (!ok || !in.AtEnd()) {
-    // Only a writer holding the key can get here: a bug or a different format, not a crash.
-    problem = "bad content";
-    table.Clear();
-    return false;
-  }
-  return true;
+    if (file.substr(0, kMagic.size()) != kMagic) {
+        problem = "bad magic";
+        return false;
+    }
+    if (static_cast<std::uint8_t>(file[4]) != kVersion) {
+        problem = "unknown version " + std::to_string(static_cast<std::uint8_t>(file[4]));
+        return false;
+    }
+    const std::size_t payloadLength = ReadU32(file.data() + kHeaderBytes - 4);
+    if (file.size() != kHeaderBytes + payloadLength + kCheckBytes) {
+        problem = "bad length (" + std::to_string(file.size()) + " bytes, header says " +
+                  std::to_string(kHeaderBytes + payloadLength + kCheckBytes) + ")";
+        return false;
+    }
+    const std::string_view body = file.substr(0, kHeaderBytes + payloadLength);
+    const Sha256::Digest expected = Sha256::Hmac(checkKey_, Bytes(body));
+    if (!ConstantTimeEqual(file.data() + body.size(), expected.data(), kCheckBytes)) {
+        problem = "bad check (altered, or written with another key)";
+        return false;
+    }
+
+    std::string payload(file.substr(kHeaderBytes, payloadLength));
+    ApplyKeystream(payload, 0, payloadLength, reinterpret_cast<const std::uint8_t*>(file.data() + 8));
+    Reader in(payload);
+    std::uint32_t count;
+    bool ok = in.U32(count);
+    for (std::uint32_t i = 0; ok && i < count; ++i) {
+        std::uint8_t type;
+        std::string key;
+        ok = in.U8(type) && in.Text(key);
+        if (!ok) break;
+        std::uint32_t u32;
+        std::uint64_t u64;
+        std::uint8_t u8;
+        std::string text;
+        switch (static_cast<ValueType>(type)) {
+            case ValueType::Int:
+                if ((ok = in.U32(u32))) table.Set(key, static_cast<std::int32_t>(u32));
+                break;
+            case ValueType::Float:
+                if ((ok = in.U32(u32))) table.Set(key, std::bit_cast<float>(u32));
+                break;
+            case ValueType::Double:
+                if ((ok = in.U64(u64))) table.Set(key, std::bit_cast<double>(u64));
+                break;
+            case ValueType::Bool:
+                if ((ok = in.U8(u8) && u8 <= 1)) table.Set(key, u8 == 1);
+                break;
+            case ValueType::Text:
+                if ((ok = in.Text(text))) table.Set(key, std::move(text));
+                break;
+            default:
+                ok = false;
+        }
+    }
+    if (!ok || !in.AtEnd()) {
+        // Only a writer holding the key can get here: a bug or a different format, not a crash.
+        problem = "bad content";
+        table.Clear();
+        return false;
+    }
+    return true;
 }
 
 FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::filesystem::path& path) const {
-  ReadResult result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      result.kind = ReadResult::Kind::Damaged;
-      result.problem = std::string("cannot be opened: ") + std::strerror(errno);
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            result.kind = ReadResult::Kind::Damaged;
+            result.problem = std::string("cannot be opened: ") + std::strerror(errno);
+        }
+        return result;
     }
+    result.kind = ReadResult::Kind::Damaged;
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.problem = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > kMaxFileBytes) {
+            result.problem = "too large";
+            ::close(fd);
+            return result;
+        }
+    }
+    ::close(fd);
+    if (Decode(data, result.table, result.problem)) result.kind = ReadResult::Kind::Good;
     return result;
-  }
-  result.kind = ReadResult::Kind::Damaged;
-  std::string data;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.problem = std::string("cannot be read: ") + std::strerror(errno);
-      ::close(fd);
-      return result;
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-    if (data.size() > kMaxFileBytes) {
-      result.problem = "too large";
-      ::close(fd);
-      return result;
-    }
-  }
-  ::close(fd);
-  if (Decode(data, result.table, result.problem)) result.kind = ReadResult::Kind::Good;
-  return result;
 }
 
 void FilePreferencesStore::Load() {
-  using Kind = ReadResult::Kind;
-  ReadResult main = ReadFile(MainPath());
-  if (main.kind == Kind::Good) {
-    current_ = std::move(main.table);
-    loadedFrom_ = Source::Main;
-    mainGood_ = true;
-    return;
-  }
-  ReadResult backup = ReadFile(BackupPath());
-  if (main.kind == Kind::Missing && backup.kind == Kind::Missing) return;  // first start
+    using Kind = ReadResult::Kind;
+    ReadResult main = ReadFile(MainPath());
+    if (main.kind == Kind::Good) {
+        current_ = std::move(main.table);
+        loadedFrom_ = Source::Main;
+        mainGood_ = true;
+        return;
+    }
+    ReadResult backup = ReadFile(BackupPath());
+    if (main.kind == Kind::Missing && backup.kind == Kind::Missing) return;  // first start
 
-  std::string line = "preferences file " + MainPath().string() + " is " +
-                     (main.kind == Kind::Missing ? std::string("missing") : main.problem);
-  if (backup.kind == Kind::Good) {
-    current_ = std::move(backup.table);
-    loadedFrom_ = Source::Backup;
-    line += "; using the backup";
-  } else if (backup.kind == Kind::Missing) {
-    line += "; no backup, starting empty";
-  } else {
-    line += "; the backup is " + backup.problem + " too, starting empty";
-  }
-  WriteLog(line);
+    std::string line = "preferences file " + MainPath().string() + " is " +
+                       (main.kind == Kind::Missing ? std::string("missing") : main.problem);
+    if (backup.kind == Kind::Good) {
+        current_ = std::move(backup.table);
+        loadedFrom_ = Source::Backup;
+        line += "; using the backup";
+    } else if (backup.kind == Kind::Missing) {
+        line += "; no backup, starting empty";
+    } else {
+        line += "; the backup is " + backup.problem + " too, starting empty";
+    }
+    WriteLog(line);
 }
 
 bool FilePreferencesStore::Fail(const std::string& what, int error) {
-  WriteLog("preferences save failed: " + what + ": " + std::strerror(error));
-  return false;
+    WriteLog("preferences save failed: " + what + ": " + std::strerror(error));
+    return false;
 }
 
 bool FilePreferencesStore::Save() {
-  const std::string file = Encode(current_);
-  const std::filesystem::path temp = TempPath();
+    const std::string file = Encode(current_);
+    const std::filesystem::path temp = TempPath();
 
-  if (!Step(FileStep::CreateFolder)) return Fail("cannot create folder " + folder_.string(), ENOSPC);
-  std::error_code ec;
-  if (std::filesystem::create_directories(folder_, ec)) {
-    SyncDirectory(folder_.parent_path().empty() ? "." : folder_.parent_path());
-  } else if (ec) {
-    return Fail("cannot create folder " + folder_.string(), ec.value());
-  }
-
-  // A failure before the final rename drops the temporary file; the main or the backup file
-  // still holds the last good profile.
-  auto abandon = [&](int fd, const std::string& what, int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return Fail(what + " " + temp.string(), error);
-  };
-
-  if (!Step(FileStep::OpenTemp)) return abandon(-1, "cannot create", ENOSPC);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int error = errno;
-    return Fail("cannot create " + temp.string(), error);
-  }
-
-  std::size_t written = 0;
-  while (written < file.size()) {
-    if (!Step(FileStep::WriteTemp)) return abandon(fd, "cannot write", ENOSPC);
-    const std::size_t chunk = std::min(kWriteChunkBytes, file.size() - written);
-    const ssize_t n = ::write(fd, file.data() + written, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon(fd, "cannot write", errno);
-    written += static_cast<std::size_t>(n);
-  }
-  if (!Step(FileStep::SyncTemp)) return abandon(fd, "cannot sync", EIO);
-  if (::fsync(fd) != 0) return abandon(fd, "cannot sync", errno);
-  if (!Step(FileStep::CloseTemp)) return abandon(fd, "cannot close", EIO);
-  if (::close(fd) != 0) return abandon(-1, "cannot close", errno);
-
-  // The current good file becomes the backup; until the next rename the backup is what loads.
-  // Whichever rename reaches the disk first, every outcome leaves a complete profile in the
-  // main or the backup file, so one folder sync at the end is enough.
-  if (mainGood_) {
-    if (!Step(FileStep::KeepBackup)) return abandon(-1, "cannot keep backup before replacing with", EIO);
-    if (::rename(MainPath().c_str(), BackupPath().c_str()) != 0) {
-      return abandon(-1, "cannot keep backup before replacing with", errno);
+    if (!Step(FileStep::CreateFolder)) return Fail("cannot create folder " + folder_.string(), ENOSPC);
+    std::error_code ec;
+    if (std::filesystem::create_directories(folder_, ec)) {
+        SyncDirectory(folder_.parent_path().empty() ? "." : folder_.parent_path());
+    } else if (ec) {
+        return Fail("cannot create folder " + folder_.string(), ec.value());
     }
-    mainGood_ = false;
-  }
-  if (!Step(FileStep::ReplaceMain)) return abandon(-1, "cannot rename", EIO);
-  if (::rename(temp.c_str(), MainPath().c_str()) != 0) return abandon(-1, "cannot rename", errno);
-  mainGood_ = true;
-  if (!Step(FileStep::SyncFolder)) return Fail("cannot sync folder " + folder_.string(), EIO);
-  if (!SyncDirectory(folder_)) {
-    const int error = errno;
-    return Fail("cannot sync folder " + folder_.string(), error);
-  }
-  return true;
+
+    // A failure before the final rename drops the temporary file; the main or the backup file
+    // still holds the last good profile.
+    auto abandon = [&](int fd, const std::string& what, int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(what + " " + temp.string(), error);
+    };
+
+    if (!Step(FileStep::OpenTemp)) return abandon(-1, "cannot create", ENOSPC);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        return Fail("cannot create " + temp.string(), error);
+    }
+
+    std::size_t written = 0;
+    while (written < file.size()) {
+        if (!Step(FileStep::WriteTemp)) return abandon(fd, "cannot write", ENOSPC);
+        const std::size_t chunk = std::min(kWriteChunkBytes, file.size() - written);
+        const ssize_t n = ::write(fd, file.data() + written, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon(fd, "cannot write", errno);
+        written += static_cast<std::size_t>(n);
+    }
+    if (!Step(FileStep::SyncTemp)) return abandon(fd, "cannot sync", EIO);
+    if (::fsync(fd) != 0) return abandon(fd, "cannot sync", errno);
+    if (!Step(FileStep::CloseTemp)) return abandon(fd, "cannot close", EIO);
+    if (::close(fd) != 0) return abandon(-1, "cannot close", errno);
+
+    // The current good file becomes the backup; until the next rename the backup is what loads.
+    // Whichever rename reaches the disk first, every outcome leaves a complete profile in the
+    // main or the backup file, so one folder sync at the end is enough.
+    if (mainGood_) {
+        if (!Step(FileStep::KeepBackup)) return abandon(-1, "cannot keep backup before replacing with", EIO);
+        if (::rename(MainPath().c_str(), BackupPath().c_str()) != 0) {
+            return abandon(-1, "cannot keep backup before replacing with", errno);
+        }
+        mainGood_ = false;
+    }
+    if (!Step(FileStep::ReplaceMain)) return abandon(-1, "cannot rename", EIO);
+    if (::rename(temp.c_str(), MainPath().c_str()) != 0) return abandon(-1, "cannot rename", errno);
+    mainGood_ = true;
+    if (!Step(FileStep::SyncFolder)) return Fail("cannot sync folder " + folder_.string(), EIO);
+    if (!SyncDirectory(folder_)) {
+        const int error = errno;
+        return Fail("cannot sync folder " + folder_.string(), error);
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -26,80 +26,91 @@ namespace qv {
 // in one line, and if neither is good the store starts empty. Bad file content never throws.
 // One store object per folder at a time.
 class FilePreferencesStore : public PreferencesStore {
- public:
-  using Log = std::function<void(const std::string&)>;
+  public:
+    using LogLine = std::function<void(const std::string& line)>;
 
-  // The file operations of a save, in order; KeepBackup is skipped when there is no good main file.
-  enum class FileStep { CreateFolder, OpenTemp, WriteTemp, SyncTemp, CloseTemp, KeepBackup, ReplaceMain, SyncFolder };
-  // Called before every file operation of a save (WriteTemp once per written chunk). Returning
-  // false makes that operation fail as a full disk would; fault tests also crash from here.
-  using FileStepHook = std::function<bool(FileStep step)>;
+    // The file operations of a save, in order; KeepBackup is skipped when there is no good main file.
+    enum class FileStep {
+        CreateFolder,
+        OpenTemp,
+        WriteTemp,
+        SyncTemp,
+        CloseTemp,
+        KeepBackup,
+        ReplaceMain,
+        SyncFolder
+    };
+    // Called before every file operation of a save (WriteTemp once per written chunk). Returning
+    // false makes that operation fail as a full disk would; fault tests also crash from here.
+    using FileStepHook = std::function<bool(FileStep step)>;
 
-  // The integrity key when neither the constructor nor the environment variable gives one.
-  static constexpr std::string_view kDefaultIntegrityKey = "quorvid.prefs.v1.4f1c9a7e2b";
-  static constexpr const char* kIntegrityKeyVariable = "QUORVID_PREFS_KEY";
-  static constexpr std::string_view kFileName = "prefs.dat";
-  static constexpr std::size_t kWriteChunkBytes = 1024;
+    // The integrity key when neither the constructor nor the environment variable gives one.
+    static constexpr std::string_view kDefaultIntegrityKey = "quorvid.prefs.v1.4f1c9a7e2b";
+    static constexpr const char* kIntegrityKeyVariable = "QUORVID_PREFS_KEY";
+    static constexpr std::string_view kFileName = "prefs.dat";
+    static constexpr std::size_t kWriteChunkBytes = 1024;
 
-  // The key in force: `given` if not empty, else the environment variable if set and not
-  // empty, else kDefaultIntegrityKey.
-  static std::string ResolveIntegrityKey(std::string_view given);
+    // The key in force: `given` if not empty, else the environment variable if set and not
+    // empty, else kDefaultIntegrityKey.
+    static std::string ResolveIntegrityKey(std::string_view given);
 
-  // Loads the folder's file at once. An empty integrityKey means "use the setting" (above).
-  explicit FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey = {}, Log log = {});
+    // Loads the folder's file at once. An empty integrityKey means "use the setting" (above).
+    explicit FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey = {},
+                                  LogLine log = {});
 
-  void SetInt(std::string_view key, std::int32_t value) override;
-  void SetFloat(std::string_view key, float value) override;
-  void SetDouble(std::string_view key, double value) override;
-  void SetBool(std::string_view key, bool value) override;
-  void SetString(std::string_view key, std::string_view value) override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetDouble(std::string_view key, double value) override;
+    void SetBool(std::string_view key, bool value) override;
+    void SetString(std::string_view key, std::string_view value) override;
 
-  using PreferencesStore::GetBool;
-  using PreferencesStore::GetDouble;
-  using PreferencesStore::GetFloat;
-  using PreferencesStore::GetInt;
-  using PreferencesStore::GetString;
-  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
-  float GetFloat(std::string_view key, float defaultValue) const override;
-  double GetDouble(std::string_view key, double defaultValue) const override;
-  bool GetBool(std::string_view key, bool defaultValue) const override;
-  std::string GetString(std::string_view key, std::string_view defaultValue) const override;
+    using PreferencesStore::GetBool;
+    using PreferencesStore::GetDouble;
+    using PreferencesStore::GetFloat;
+    using PreferencesStore::GetInt;
+    using PreferencesStore::GetString;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    float GetFloat(std::string_view key, float defaultValue) const override;
+    double GetDouble(std::string_view key, double defaultValue) const override;
+    bool GetBool(std::string_view key, bool defaultValue) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override;
 
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
-  bool Save() override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    bool Save() override;
 
-  void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
-  const PreferenceTable& Values() const { return current_; }
+    void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
+    const PreferenceTable& Values() const { return current_; }
 
-  enum class Source { Empty, Main, Backup };
-  Source LoadedFrom() const { return loadedFrom_; }
-  std::filesystem::path MainPath() const { return folder_ / kFileName; }
-  std::filesystem::path BackupPath() const { return folder_ / (std::string(kFileName) + ".bak"); }
-  std::filesystem::path TempPath() const { return folder_ / (std::string(kFileName) + ".tmp"); }
+    enum class Source { Empty, Main, Backup };
+    Source LoadedFrom() const { return loadedFrom_; }
+    std::filesystem::path MainPath() const { return folder_ / kFileName; }
+    std::filesystem::path BackupPath() const { return folder_ / (std::string(kFileName) + ".bak"); }
+    std::filesystem::path TempPath() const { return folder_ / (std::string(kFileName) + ".tmp"); }
 
- private:
-  struct ReadResult;
+  private:
+    struct ReadResult;
 
-  void Load();
-  ReadResult ReadFile(const std::filesystem::path& path) const;
-  std::string Encode(const PreferenceTable& table) const;
-  bool Decode(std::string_view file, PreferenceTable& table, std::string& problem) const;
-  void ApplyKeystream(std::string& data, std::size_t offset, std::size_t length, const std::uint8_t* nonce) const;
-  bool Step(FileStep step) const { return !hook_ || hook_(step); }
-  bool Fail(const std::string& what, int error);
-  void WriteLog(const std::string& line) const;
+    void Load();
+    ReadResult ReadFile(const std::filesystem::path& path) const;
+    std::string Encode(const PreferenceTable& table) const;
+    bool Decode(std::string_view file, PreferenceTable& table, std::string& problem) const;
+    void ApplyKeystream(std::string& data, std::size_t offset, std::size_t length,
+                        const std::uint8_t* nonce) const;
+    bool Step(FileStep step) const { return !hook_ || hook_(step); }
+    bool Fail(const std::string& what, int error);
+    void WriteLog(const std::string& line) const;
 
-  std::filesystem::path folder_;
-  Log log_;
-  Sha256::Digest obscureKey_;
-  Sha256::Digest checkKey_;
-  PreferenceTable current_;
-  FileStepHook hook_;
-  Source loadedFrom_ = Source::Empty;
-  // The main file on disk holds a complete profile, so a save may move it to the backup.
-  bool mainGood_ = false;
+    std::filesystem::path folder_;
+    LogLine log_;
+    Sha256::Digest obscureKey_;
+    Sha256::Digest checkKey_;
+    PreferenceTable current_;
+    FileStepHook hook_;
+    Source loadedFrom_ = Source::Empty;
+    // The main file on disk holds a complete profile, so a save may move it to the backup.
+    bool mainGood_ = false;
 };
 
 }  // namespace qv
