@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Writes the world art (creature, lab, enemies, items) as SVG under assets/art/ and the matching
+# manifest data/sprites_world.json. The output is committed; run this again after changing it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=tools/art
+# shellcheck source=art/lib.sh
+. "$here/lib.sh"
+for part in creature lab enemy world; do
+  # shellcheck disable=SC1090
+  [ -f "$here/$part.sh" ] && . "$here/$part.sh"
+done
+rm -rf assets/art/creature assets/art/lab assets/art/enemy assets/art/world
+gen_creature
+declare -F gen_lab >/dev/null && gen_lab
+declare -F gen_enemies >/dev/null && gen_enemies
+declare -F gen_world >/dev/null && gen_world
+mkdir -p data
+write_manifest data/sprites_world.json
+echo "gen_art: $(wc -l <"$MANIFEST_TMP") sprites"; rm -f "$MANIFEST_TMP"
