@@ -87,6 +87,7 @@ add_custom_target(contact_sheet_all
   COMMENT "Writing ${QV_ASSET_OUT}/contact_sheet.png"
   VERBATIM)
 add_custom_target(art_sheet
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/docs
   COMMAND ${QV_TOOL_ENV} $<TARGET_FILE:contact_sheet> --png-dir ${QV_PNG_DIR}
           --out ${CMAKE_SOURCE_DIR}/docs/art-sheet.png --cell 96 --cols 16
           --prefix creature_,lab_,enemy_,item_ --title "Quorvid world sprites" ${QV_SPRITE_MANIFESTS}

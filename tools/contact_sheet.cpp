@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -80,6 +81,45 @@ void FillRect(SDL_Surface* s, int x, int y, int w, int h, std::uint8_t r, std::u
     SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
 }
 
+void BlitText(SDL_Surface* sheet, TTF_Font* font, const std::string& text, int cx, int y, SDL_Color colour) {
+    if (SDL_Surface* t = TTF_RenderUTF8_Blended(font, text.c_str(), colour)) {
+        SDL_Rect at{cx - t->w / 2, y, t->w, t->h};
+        SDL_BlitSurface(t, nullptr, sheet, &at);
+        SDL_FreeSurface(t);
+    }
+}
+
+int TextWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return w;
+}
+
+// Long names go on two lines, split at the underscore nearest the middle; a name that still does
+// not fit keeps its distinctive end and loses its start.
+void DrawLabel(SDL_Surface* sheet, const std::string& name, int x, int y, int w, int h, TTF_Font* big, TTF_Font* small,
+               SDL_Color ink) {
+    if (TextWidth(big, name) <= w - 4) {
+        BlitText(sheet, big, name, x + w / 2, y + (h - TTF_FontHeight(big)) / 2, ink);
+        return;
+    }
+    size_t split = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '_' && (split == std::string::npos || std::abs(static_cast<int>(i) - static_cast<int>(name.size() / 2)) <
+                                                              std::abs(static_cast<int>(split) - static_cast<int>(name.size() / 2)))) {
+            split = i;
+        }
+    }
+    std::string first = split == std::string::npos ? name : name.substr(0, split + 1);
+    std::string second = split == std::string::npos ? "" : name.substr(split + 1);
+    for (std::string* line : {&first, &second}) {
+        while (TextWidth(small, *line) > w - 4 && line->size() > 4) *line = ".." + line->substr(3);
+    }
+    const int lh = TTF_FontHeight(small);
+    BlitText(sheet, small, first, x + w / 2, y + h / 2 - lh, ink);
+    BlitText(sheet, small, second, x + w / 2, y + h / 2, ink);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,11 +170,11 @@ int main(int argc, char** argv) {
 
     if (IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) Fail("cannot start SDL_image or SDL_ttf");
     TTF_Font* label = TTF_OpenFont(font.c_str(), 11);
-    TTF_Font* small = TTF_OpenFont(font.c_str(), 9);
+    TTF_Font* small = TTF_OpenFont(font.c_str(), 10);
     TTF_Font* head = TTF_OpenFont(font.c_str(), 20);
     if (label == nullptr || small == nullptr || head == nullptr) Fail("cannot open font " + font);
 
-    const int labelH = 16;
+    const int labelH = 26;
     const int gap = 6;
     const int titleH = 36;
     const int count = static_cast<int>(names.size());
@@ -183,24 +223,7 @@ int main(int argc, char** argv) {
         DrawShrunk(rgba, sheet, cx + (cell - dw) / 2, cy + (cell - dh) / 2, dw, dh);
         SDL_FreeSurface(rgba);
 
-        // Names are long: use the smaller face, then cut from the left so the distinctive end stays.
-        std::string shown = name;
-        TTF_Font* f = label;
-        int tw = 0, th = 0;
-        TTF_SizeUTF8(f, shown.c_str(), &tw, &th);
-        if (tw > cell - 4) {
-            f = small;
-            TTF_SizeUTF8(f, shown.c_str(), &tw, &th);
-        }
-        while (tw > cell - 4 && shown.size() > 4) {
-            shown = ".." + shown.substr(3);
-            TTF_SizeUTF8(f, shown.c_str(), &tw, &th);
-        }
-        if (SDL_Surface* t = TTF_RenderUTF8_Blended(f, shown.c_str(), ink)) {
-            SDL_Rect at{cx + (cell - t->w) / 2, cy + cell + (labelH - t->h) / 2, t->w, t->h};
-            SDL_BlitSurface(t, nullptr, sheet, &at);
-            SDL_FreeSurface(t);
-        }
+        DrawLabel(sheet, name, cx, cy + cell, cell, labelH, label, small, ink);
     }
     if (IMG_SavePNG(sheet, outFile.string().c_str()) != 0) Fail("cannot write " + outFile.string());
     std::printf("contact_sheet: %d sprites -> %s\n", count, outFile.string().c_str());
