@@ -127,6 +127,9 @@ public:
     void Step(float frameSeconds);
     void RaiseApplicationPause(bool paused);
     void RaiseApplicationQuit();
+    // The game asks to end the application; the program's loop stops after the frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     void AddPhaseHook(Phase phase, std::function<void()> hook);
     bool insideFrame() const { return insideFrame_; }
 
@@ -225,6 +228,7 @@ private:
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;
     bool insideFrame_ = false;
+    bool quitRequested_ = false;
 };
 
 template <class T>
