@@ -37,12 +37,14 @@ double ReadNumber(const nlohmann::json& v, const std::string& context, const std
   return d;
 }
 
-// Envelope level at `t` seconds into a voice.
+// Envelope level at `t` seconds into a voice. The attack rises straight to the punch
+// level so the envelope never steps (a step is an audible click).
 double EnvelopeAt(const SynthParams& p, double t) {
-  double attack = std::max(p.attack, kMinAttack);
-  if (t < attack) return t / attack;
+  const double attack = std::max(p.attack, kMinAttack);
+  const double punch = p.sustain > 0.0 ? 2.0 * p.sustainPunch : 0.0;
+  if (t < attack) return (1.0 + punch) * t / attack;
   t -= attack;
-  if (t < p.sustain) return 1.0 + 2.0 * p.sustainPunch * (1.0 - t / p.sustain);
+  if (t < p.sustain) return 1.0 + punch * (1.0 - t / p.sustain);
   t -= p.sustain;
   if (t < p.decay) return 1.0 - t / p.decay;
   return 0.0;
