@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
@@ -153,6 +154,9 @@ std::vector<double> RenderInstrumentNote(const Instrument& ins, int midi, std::s
         return ins.sustainLevel + (1.0 - ins.sustainLevel) * std::exp(-3.0 * t / std::max(ins.decay, 0.001));
     };
     const double levelAtGate = held(gateSeconds);
+    double cutoff = ins.lowPassCutoff;
+    double decayLeft = 1.0;
+    const double decayStep = std::exp(-3.0 / (std::max(ins.decay, 0.001) * sr));
 
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / sr;
@@ -162,11 +166,23 @@ std::vector<double> RenderInstrumentNote(const Instrument& ins, int midi, std::s
         double x = osc1.Next(hz, ins.duty, sr);
         if (ins.detuneCents > 0.0) x = 0.6 * (x + osc2.Next(hz * detune, ins.duty, sr));
         if (ins.lowPassCutoff > 0.0) {
-            double octaves = ins.filterEnvOctaves * std::exp(-3.0 * t / std::max(ins.filterDecay, 0.001));
-            x = lowPass.Process(x, ins.lowPassCutoff * std::exp2(octaves), ins.lowPassResonance, sr).low;
+            // The sweep moves the cutoff every 16 samples: smooth to the ear, far cheaper.
+            if (i % 16 == 0) {
+                double octaves = ins.filterEnvOctaves * std::exp(-3.0 * t / std::max(ins.filterDecay, 0.001));
+                cutoff = ins.lowPassCutoff * std::exp2(octaves);
+            }
+            x = lowPass.Process(x, cutoff, ins.lowPassResonance, sr).low;
         }
-        double env =
-            t < gateSeconds ? held(t) : levelAtGate * std::max(0.0, 1.0 - (t - gateSeconds) / release);
+        double env;
+        if (t >= gateSeconds) {
+            env = levelAtGate * std::max(0.0, 1.0 - (t - gateSeconds) / release);
+        } else if (t < attack) {
+            env = t / attack;
+        } else {
+            // The decay runs as a product, one multiply a sample instead of an exp.
+            env = ins.sustainLevel + (1.0 - ins.sustainLevel) * decayLeft;
+            decayLeft *= decayStep;
+        }
         out[i] = x * env;
     }
     return out;
@@ -415,6 +431,7 @@ std::vector<float> RenderSong(const Song& song, int sampleRate) {
 
     for (std::size_t t = 0; t < song.tracks.size(); ++t) {
         const Song::Track& track = song.tracks[t];
+        std::map<char, std::vector<double>> kit;
         for (const Song::Note& note : track.notes) {
             const std::size_t start = stepSample(note.startStep);
             const std::uint64_t seed = (t + 1) * 1000003ull + static_cast<std::uint64_t>(note.startStep);
@@ -427,8 +444,10 @@ std::vector<float> RenderSong(const Song& song, int sampleRate) {
                                          : piece == 'h' ? track.hat
                                          : piece == 'o' ? track.openHat
                                                         : track.clap;
-                    MixAt(mix, RenderDrumHit(piece, sr, seed * 7 + static_cast<std::uint64_t>(piece)), start,
-                          track.volume * level * accent);
+                    // Like a drum machine, every hit of a piece is the same sound: rendered once.
+                    auto [sound, fresh] = kit.try_emplace(piece);
+                    if (fresh) sound->second = RenderDrumHit(piece, sr, (t + 1) * 1000003ull + piece);
+                    MixAt(mix, sound->second, start, track.volume * level * accent);
                 }
                 continue;
             }

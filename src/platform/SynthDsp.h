@@ -102,23 +102,30 @@ class StateVariableFilter {
     };
     // resonance 0 gives a Butterworth response, 1 a sharp peak.
     Out Process(double x, double cutoffHz, double resonance, double sampleRate) {
-        double fc = std::clamp(cutoffHz, 10.0, sampleRate * 0.45);
-        double g = std::tan(std::numbers::pi * fc / sampleRate);
-        double k = std::numbers::sqrt2 * (1.0 - 0.96 * std::clamp(resonance, 0.0, 1.0));
-        double a1 = 1.0 / (1.0 + g * (g + k));
-        double a2 = g * a1;
-        double a3 = g * a2;
+        // The tangent is the costly part; a steady cutoff reuses it.
+        if (cutoffHz != lastCutoff_ || resonance != lastResonance_) {
+            lastCutoff_ = cutoffHz;
+            lastResonance_ = resonance;
+            double fc = std::clamp(cutoffHz, 10.0, sampleRate * 0.45);
+            double g = std::tan(std::numbers::pi * fc / sampleRate);
+            k_ = std::numbers::sqrt2 * (1.0 - 0.96 * std::clamp(resonance, 0.0, 1.0));
+            a1_ = 1.0 / (1.0 + g * (g + k_));
+            a2_ = g * a1_;
+            a3_ = g * a2_;
+        }
         double v3 = x - ic2_;
-        double v1 = a1 * ic1_ + a2 * v3;
-        double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+        double v1 = a1_ * ic1_ + a2_ * v3;
+        double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
         ic1_ = 2.0 * v1 - ic1_;
         ic2_ = 2.0 * v2 - ic2_;
-        return {v2, v1, x - k * v1 - v2};
+        return {v2, v1, x - k_ * v1 - v2};
     }
 
   private:
     double ic1_ = 0.0;
     double ic2_ = 0.0;
+    double lastCutoff_ = -1.0, lastResonance_ = -1.0;
+    double k_ = 0.0, a1_ = 0.0, a2_ = 0.0, a3_ = 0.0;
 };
 
 class OnePoleHighPass {
