@@ -1,0 +1,32 @@
+#pragma once
+// Culture-neutral number texts: the screen formats "0", "0.#" and "D2", and the general form
+// with a given number of significant digits used by the save string.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// "0": whole number, rounded half away from zero, no separators.
+std::string Format0(double v);
+// "0.#": at most one decimal, rounded half away from zero, no trailing zero.
+std::string Format0_1(double v);
+// "D2": an integer with at least two digits.
+std::string FormatD2(int64_t v);
+// General form with up to `digits` significant digits and no trailing zeros; exponent form
+// ("1.5E+20", "1E-05") when the exponent is below -5 or at least `digits`.
+std::string FormatGeneral(double v, int digits);
+inline std::string FormatDouble(double v) { return FormatGeneral(v, 15); }
+inline std::string FormatFloat(float v) { return FormatGeneral(static_cast<double>(v), 7); }
+inline std::string FormatBool(bool v) { return v ? "True" : "False"; }
+
+// Parsers accept surrounding white space; anything else that is not the number fails.
+std::optional<int32_t> ParseInt(std::string_view s);
+std::optional<int64_t> ParseInt64(std::string_view s);
+std::optional<double> ParseDouble(std::string_view s);
+std::optional<float> ParseFloat(std::string_view s);
+// "True" or "False" in any letter case.
+std::optional<bool> ParseBool(std::string_view s);
+
+}  // namespace qv

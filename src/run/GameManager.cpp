@@ -1,0 +1,943 @@
+#include "run/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/ADManager.h"
+#include "ads/AdsManager.h"
+#include "persistence/DataManager.h"
+#include "persistence/SaveAndLoad.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/UITween.h"
+#include "player/CardManager.h"
+#include "player/Player.h"
+#include "presentation/LanguageText.h"
+#include "presentation/NumberFormat.h"
+#include "presentation/SoundManager.h"
+#include "shop/BoxcardManager.h"
+#include "shop/ShopManager.h"
+#include "tutorial/TutorialManager.h"
+#include "world/Spawner.h"
+
+namespace qv {
+
+bool GameManager::gameStart = false;
+float GameManager::playerMoveSpeed = 8;
+bool GameManager::notFirstGameConnect = false;
+bool GameManager::unlockPanelOpen = false;
+
+void GameManager::Describe(TypeBuilder<GameManager>& t) {
+    t.staticField("gameStart", &GameManager::gameStart)
+        .staticField("playerMoveSpeed", &GameManager::playerMoveSpeed)
+        .staticField("notFirstGameConnect", &GameManager::notFirstGameConnect)
+        .staticField("unlockPanelOpen", &GameManager::unlockPanelOpen)
+        .field("moveSpeed", &GameManager::moveSpeed)
+        .field("boosterSpeed", &GameManager::boosterSpeed)
+        .field("distance", &GameManager::distance)
+        .field("basicMaxHealth", &GameManager::basicMaxHealth)
+        .field("maxHealth", &GameManager::maxHealth)
+        .field("currentHealth", &GameManager::currentHealth)
+        .field("basicHealthDecreaseAmount", &GameManager::basicHealthDecreaseAmount)
+        .state("currentHealthDecreaseAmount", &GameManager::currentHealthDecreaseAmount)
+        .field("healthDecreaseAmountIncreaseSpeed", &GameManager::healthDecreaseAmountIncreaseSpeed)
+        .field("decreaseHpDownSpeed", &GameManager::decreaseHpDownSpeed)
+        .field("multipleDecreaseHpDownSpeed", &GameManager::multipleDecreaseHpDownSpeed)
+        .field("basicDefensePoint", &GameManager::basicDefensePoint)
+        .field("defensePoint", &GameManager::defensePoint)
+        .field("multipleDefencePoint", &GameManager::multipleDefencePoint)
+        .field("syringeDefencePoint", &GameManager::syringeDefencePoint)
+        .field("reviveNumber", &GameManager::reviveNumber)
+        .field("invincibleState", &GameManager::invincibleState)
+        .field("gameOver", &GameManager::gameOver)
+        .state("level", &GameManager::level)
+        .field("initExp", &GameManager::initExp)
+        .field("currentExp", &GameManager::currentExp)
+        .field("tempChoiceCardNumber", &GameManager::tempChoiceCardNumber)
+        .field("puffState", &GameManager::puffState)
+        .field("boostState", &GameManager::boostState)
+        .field("motherMaggotSummonState", &GameManager::motherMaggotSummonState)
+        .field("puffTime", &GameManager::puffTime)
+        .field("maxPuffNumber", &GameManager::maxPuffNumber)
+        .field("puffChargeTime", &GameManager::puffChargeTime)
+        .field("currentPuffNumber", &GameManager::currentPuffNumber)
+        .field("currentPuffChargeTime", &GameManager::currentPuffChargeTime)
+        .field("increasePuffScale", &GameManager::increasePuffScale)
+        .field("increasePuffTime", &GameManager::increasePuffTime)
+        .field("startFurtherDistance", &GameManager::startFurtherDistance)
+        .state("sumOfStartBoostDistance", &GameManager::sumOfStartBoostDistance)
+        .field("nextGateDistance", &GameManager::nextGateDistance)
+        .field("gateMaxLevel", &GameManager::gateMaxLevel)
+        .state("tempGateLevel", &GameManager::tempGateLevel)
+        .field("levelFlag", &GameManager::levelFlag)
+        .field("increaseAdditionalHp", &GameManager::increaseAdditionalHp)
+        .field("increaseAdditionalExp", &GameManager::increaseAdditionalExp)
+        .field("multipleIncreaseAdditionalHp", &GameManager::multipleIncreaseAdditionalHp)
+        .field("multipleIncreaseAdditionalExp", &GameManager::multipleIncreaseAdditionalExp)
+        .field("multipleIncreaseGoldDropRate", &GameManager::multipleIncreaseGoldDropRate)
+        .field("increaseGetGoldAmount", &GameManager::increaseGetGoldAmount)
+        .field("sumOfGetGoldAmount", &GameManager::sumOfGetGoldAmount)
+        .field("consumableStartFurtherDistance", &GameManager::consumableStartFurtherDistance)
+        .field("consumableIncreaseGetGoldAmount", &GameManager::consumableIncreaseGetGoldAmount)
+        .field("consumableEternityIncreaseHp", &GameManager::consumableEternityIncreaseHp)
+        .field("consumableMaxPuffIncrease", &GameManager::consumableMaxPuffIncrease)
+        .field("consumableBonusLifeRecoverAmout", &GameManager::consumableBonusLifeRecoverAmout)
+        .field("activateVoodoo", &GameManager::activateVoodoo)
+        .field("enemyDamageRate", &GameManager::enemyDamageRate)
+        .field("maxY", &GameManager::maxY)
+        .field("minY", &GameManager::minY)
+        .field("getBoxNumber", &GameManager::getBoxNumber)
+        .field("alreadyShowAds", &GameManager::alreadyShowAds)
+        .state("timer", &GameManager::timer)
+        .state("cantOpenSetting", &GameManager::cantOpenSetting)
+        .field("consumableItemImage", &GameManager::consumableItemImage)
+        .field("consumableItemActivate", &GameManager::consumableItemActivate)
+        .field("consumableItemText", &GameManager::consumableItemText)
+        .field("consumableItemTextSet", &GameManager::consumableItemTextSet)
+        .field("shakeDuration", &GameManager::shakeDuration)
+        .field("shakeAmount", &GameManager::shakeAmount)
+        .field("decreaseFactor", &GameManager::decreaseFactor)
+        .state("originalPos", &GameManager::originalPos)
+        .state("isShaking", &GameManager::isShaking)
+        .state("isColorChanged", &GameManager::isColorChanged)
+        .field("explosionEffect", &GameManager::explosionEffect)
+        .field("bleedEffect", &GameManager::bleedEffect)
+        .field("reviveEffect", &GameManager::reviveEffect)
+        .field("boosterEffect", &GameManager::boosterEffect)
+        .field("puff", &GameManager::puff)
+        .field("hatAnimator", &GameManager::hatAnimator)
+        .field("shadowSprite", &GameManager::shadowSprite)
+        .field("bodySprite", &GameManager::bodySprite)
+        .field("deadSprite", &GameManager::deadSprite)
+        .state("bodySpriteR", &GameManager::bodySpriteR)
+        .field("playerSkills", &GameManager::playerSkills)
+        .field("playerSkillSet", &GameManager::playerSkillSet)
+        .field("confettiParticle", &GameManager::confettiParticle)
+        .field("healthBar", &GameManager::healthBar)
+        .field("healthText", &GameManager::healthText)
+        .field("expBar", &GameManager::expBar)
+        .field("goldText", &GameManager::goldText)
+        .field("distanceText", &GameManager::distanceText)
+        .field("puffGuageImage", &GameManager::puffGuageImage)
+        .field("puffNumberText", &GameManager::puffNumberText)
+        .field("rankButton", &GameManager::rankButton)
+        .field("gameStartAnim", &GameManager::gameStartAnim)
+        .field("shopTween", &GameManager::shopTween)
+        .field("gameTitlePanel", &GameManager::gameTitlePanel)
+        .field("gameTitleText", &GameManager::gameTitleText)
+        .field("resultPanel", &GameManager::resultPanel)
+        .field("foundBoxPanel", &GameManager::foundBoxPanel)
+        .field("x2goldButton", &GameManager::x2goldButton)
+        .field("x2goldLine", &GameManager::x2goldLine)
+        .field("result_currentDistance", &GameManager::result_currentDistance)
+        .field("result_bestRecordText", &GameManager::result_bestRecordText)
+        .field("result_nextLevelDistance", &GameManager::result_nextLevelDistance)
+        .field("result_equippedmentUnlockText", &GameManager::result_equippedmentUnlockText)
+        .field("result_GoldText", &GameManager::result_GoldText)
+        .field("settingPanel", &GameManager::settingPanel)
+        .field("giveUpButtonGB", &GameManager::giveUpButtonGB)
+        .field("bgmImage", &GameManager::bgmImage)
+        .field("sfxImage", &GameManager::sfxImage)
+        .field("musicOnOFFSprite", &GameManager::musicOnOFFSprite)
+        .field("quitPanel", &GameManager::quitPanel)
+        .field("reviewPanel", &GameManager::reviewPanel)
+        .field("reviewExplanationText", &GameManager::reviewExplanationText)
+        .field("yesReviewText", &GameManager::yesReviewText)
+        .field("noReviewText", &GameManager::noReviewText)
+        .field("unlockPanel", &GameManager::unlockPanel)
+        .field("unlockText", &GameManager::unlockText)
+        .field("adsErrorPanel", &GameManager::adsErrorPanel)
+        .field("adsErrorText", &GameManager::adsErrorText)
+        .field("player", &GameManager::player)
+        .field("shopManager", &GameManager::shopManager)
+        .field("boxcardManager", &GameManager::boxcardManager)
+        .method("SetHealthText", &GameManager::SetHealthText)
+        .method("SetGoldText", &GameManager::SetGoldText)
+        .method("SetDistanceText", &GameManager::SetDistanceText)
+        .method("SetExp", &GameManager::SetExp)
+        .method("SetPuffNumberText", &GameManager::SetPuffNumberText)
+        .method("SetConsumableItemText", &GameManager::SetConsumableItemText)
+        .method("CalculateNeedExp", &GameManager::CalculateNeedExp)
+        .method("CloseTitlePanel", &GameManager::CloseTitlePanel)
+        .method("ClickGameStartButton", &GameManager::ClickGameStartButton)
+        .method("GameStartAnimationActivate", &GameManager::GameStartAnimationActivate)
+        .method("ApplyHatCardAbility", &GameManager::ApplyHatCardAbility)
+        .method("ActivateStartTrigger", &GameManager::ActivateStartTrigger)
+        .method("ClickPuffButton", &GameManager::ClickPuffButton)
+        .method("CheckStartBoostOn", &GameManager::CheckStartBoostOn)
+        .method("MotherMaggotBoostStart", &GameManager::MotherMaggotBoostStart)
+        .method("MotherMaggotBoostEnd", &GameManager::MotherMaggotBoostEnd)
+        .method("PlayMotherMaggotSound", &GameManager::PlayMotherMaggotSound)
+        .method("TakeDamage", &GameManager::TakeDamage)
+        .method("GameOver", &GameManager::GameOver)
+        .method("ShowResult", &GameManager::ShowResult)
+        .method("SetResultText", &GameManager::SetResultText)
+        .method("YesSeeAdsAndOpenBox", &GameManager::YesSeeAdsAndOpenBox)
+        .method("YesSeeAdsAndOpenBoxCallback", &GameManager::YesSeeAdsAndOpenBoxCallback)
+        .method("NoOpenBoxAndShowResultPanel", &GameManager::NoOpenBoxAndShowResultPanel)
+        .method("X2GoldButtonClick", &GameManager::X2GoldButtonClick)
+        .method("X2GoldButtonClickCallBack", &GameManager::X2GoldButtonClickCallBack)
+        .method("RestartGame", &GameManager::RestartGame)
+        .method("ClickSettingButton", &GameManager::ClickSettingButton)
+        .method("ClickResumeButton", &GameManager::ClickResumeButton)
+        .method("ClickGiveUpButton", &GameManager::ClickGiveUpButton)
+        .method("ChangeSoundState", &GameManager::ChangeSoundState)
+        .method("YesQuitGame", &GameManager::YesQuitGame)
+        .method("CloseQuitPanel", &GameManager::CloseQuitPanel)
+        .method("PostRank", &GameManager::PostRank)
+        .method("OpenUnlockPanel", &GameManager::OpenUnlockPanel)
+        .method("CloseUnlockPanel", &GameManager::CloseUnlockPanel)
+        .method("OpenAdsErrorPanel", &GameManager::OpenAdsErrorPanel)
+        .method("CloseAdsErrorPanel", &GameManager::CloseAdsErrorPanel)
+        .method("YesReview", &GameManager::YesReview)
+        .method("NoReview", &GameManager::NoReview)
+        .method("OpenReviewPanel", &GameManager::OpenReviewPanel);
+}
+
+// ---- creation and scene start ------------------------------------------------------------------
+void GameManager::Awake() {
+    if (GameObject* body = bodySprite.get()) bodySpriteR = CompRef<SpriteRenderer>(body->GetComponent<SpriteRenderer>());
+    gameStart = false;
+    playerMoveSpeed = moveSpeed;
+    if (GameObject* s = engine().Find("Spawner")) spawner_ = CompRef<Spawner>(s->GetComponent<Spawner>());
+    if (GameObject* c = engine().Find("CardManager")) cardManager_ = CompRef<CardManager>(c->GetComponent<CardManager>());
+    if (ShopManager* shop = shopManager.get()) {
+        shop->SetHatPossess();
+        shop->IncreaseUpgradeAbilityByHatSetBonus();
+        shop->UpgradeAbilityApply();
+    }
+}
+
+void GameManager::Start() {
+    if (!notFirstGameConnect) {
+        if (GameObject* p = gameTitlePanel.get()) p->SetActive(true);
+        notFirstGameConnect = true;
+    }
+    getBoxNumber = 0;
+    if (DataManager* p = DataManager::Instance()) tempGateLevel = p->gateLevel;
+    currentHealth = maxHealth;
+    OpenUnlockPanel();
+    SetHealthText();
+    SetGoldText();
+    SetDistanceText();
+    SetExp();
+    SetConsumableItemText();
+}
+
+bool GameManager::cardPanelShowing() const {
+    CardManager* cm = cardManager_.get();
+    return cm && cm->IsCardPanelShowing();
+}
+
+void GameManager::Update() {
+    DataManager* profile = DataManager::Instance();
+    if (cardPanelShowing() || (profile && !profile->tutorial[0]) || cantOpenSetting) return;
+    if (engine().input().escapeDown) {
+        if (!gameStart) {
+            if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+            if (GameObject* q = quitPanel.get()) q->SetActive(true);
+        } else if (!(settingPanel && settingPanel->activeSelf()) && !(resultPanel && resultPanel->activeSelf())) {
+            if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+            if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+            if (GameObject* p = settingPanel.get()) p->SetActive(true);
+            if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
+        }
+    }
+    if (gameStart) {
+        timer += engine().time().deltaTime;
+        if (timer >= 30) {
+            ADManager::ShowAD(ADManager::ADName::Show30sYS, nullptr);
+            timer = 0;
+        }
+    }
+}
+
+// ---- run routines ------------------------------------------------------------------------------
+Routine GameManager::HealthDownAmountIncrease() {
+    for (;;) {
+        if (gameOver) co_return;
+        currentHealthDecreaseAmount =
+            basicHealthDecreaseAmount + distance * healthDecreaseAmountIncreaseSpeed * std::pow(1.00006f, distance);
+        co_await WaitGame{0.1};
+    }
+}
+
+Routine GameManager::HealthDown() {
+    co_await WaitGame{1};
+    for (;;) {
+        if (gameOver) co_return;
+        if (!invincibleState) {
+            currentHealth -= multipleDecreaseHpDownSpeed * (currentHealthDecreaseAmount * (1 - decreaseHpDownSpeed));
+            if (currentHealth <= 0) {
+                if (SoundManager* s = SoundManager::Instance()) s->PlayerDeathSound();
+                if (reviveNumber <= 0) {
+                    currentHealth = 0;
+                    gameOver = true;
+                    SetHealthText();
+                    GameOver();
+                } else {
+                    StartCoroutine(Revive());
+                }
+                co_return;
+            }
+            SetHealthText();
+        }
+        co_await WaitGame{0.1};
+    }
+}
+
+Routine GameManager::IncreaseDistance() {
+    for (;;) {
+        if (gameOver) co_return;
+        distance += playerMoveSpeed * 0.2f;
+        SetDistanceText();
+        if (tempGateLevel >= 0 && tempGateLevel < static_cast<int>(nextGateDistance.size()) &&
+            distance >= nextGateDistance[static_cast<std::size_t>(tempGateLevel)] - 15) {
+            if (!levelFlag.empty()) engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+            ++tempGateLevel;
+        }
+        co_await WaitGame{0.2};
+    }
+}
+
+// ---- evolution points --------------------------------------------------------------------------
+float GameManager::CalculateNeedExp() const {
+    return initExp * static_cast<float>(level + 1) * std::pow(1.045f, static_cast<float>(level));
+}
+
+void GameManager::SetExp() {
+    float need = CalculateNeedExp();
+    if (currentExp >= need) {
+        currentExp -= need;
+        ++level;
+        if (puffState || boostState || motherMaggotSummonState)
+            ++tempChoiceCardNumber;
+        else if (CardManager* cm = cardManager_.get())
+            cm->ShuffleAndShowCard();
+    }
+    if (Image* bar = expBar.get()) bar->fillAmount = currentExp / CalculateNeedExp();
+}
+
+// ---- heads-up display --------------------------------------------------------------------------
+void GameManager::SetHealthText() {
+    if (currentHealth <= 0) currentHealth = 0;
+    Text* text = healthText.get();
+    Image* bar = healthBar.get();
+    if (gameOver) {
+        if (text) SetUiText(text, "0/" + Format0(maxHealth));
+        if (bar) bar->fillAmount = 0;
+        return;
+    }
+    if (text) SetUiText(text, Format0(currentHealth) + "/" + Format0(maxHealth));
+    if (bar) bar->fillAmount = maxHealth > 0 ? currentHealth / maxHealth : 0;
+}
+
+void GameManager::SetGoldText() {
+    DataManager* p = DataManager::Instance();
+    if (!p || !goldText) return;
+    SetUiText(goldText, Format0(std::floor(static_cast<double>(static_cast<float>(p->currentGold)))));
+}
+
+void GameManager::SetDistanceText() {
+    if (distanceText) SetUiText(distanceText, Format0(distance) + "m");
+}
+
+void GameManager::SetPuffNumberText() {
+    if (puffNumberText) SetUiText(puffNumberText, Format0(currentPuffNumber));
+    if (puffGuageImage) puffGuageImage->fillAmount = puffChargeTime > 0 ? currentPuffChargeTime / puffChargeTime : 0;
+}
+
+void GameManager::SetConsumableItemText() {
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    for (std::size_t i = 0; i < consumableItemText.size() && i < p->consumableItem.size(); ++i)
+        if (Text* t = consumableItemText[i].get()) SetUiText(t, std::to_string(p->consumableItem[i]));
+}
+
+// ---- run start ---------------------------------------------------------------------------------
+void GameManager::CloseTitlePanel() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* t = gameTitleText.get()) t->SetActive(false);
+    StartCoroutine(FadeTitlePanel());
+}
+
+Routine GameManager::FadeTitlePanel() {
+    GameObject* panel = gameTitlePanel.get();
+    Image* image = panel ? panel->GetComponent<Image>() : nullptr;
+    for (float t = 0; t < 1; t += 2 * engine().time().deltaTime) {
+        if (image) image->color = Color::Lerp({1, 1, 1, 1}, {0, 0, 0, 0}, t);
+        co_await NextFrame{};
+        // The panel may be gone if the scene was reloaded in between.
+        if (!gameTitlePanel) co_return;
+    }
+    if (GameObject* p = gameTitlePanel.get()) p->SetActive(false);
+}
+
+void GameManager::ClickGameStartButton() {
+    if (cantOpenSetting) return;
+    if (GameObject* r = rankButton.get()) r->SetActive(false);
+    if (GameObject* c = consumableItemTextSet.get()) c->SetActive(false);
+    if (SoundManager* s = SoundManager::Instance()) {
+        s->StartSound();
+        s->FadeOutAndPlayMusic(false);
+    }
+    cantOpenSetting = true;
+    if (UITween* tween = shopTween.get()) tween->Toggle();
+    ApplyConsumableItem();
+}
+
+void GameManager::ApplyConsumableItem() {
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    if (consumableItemActivate.size() < 5) consumableItemActivate.resize(5, false);
+    auto use = [&](std::size_t i) {
+        if (p->consumableItem[i] <= 0) return false;
+        --p->consumableItem[i];
+        consumableItemActivate[i] = true;
+        if (i < consumableItemImage.size())
+            if (GameObject* icon = consumableItemImage[i].get()) icon->SetActive(true);
+        return true;
+    };
+    if (use(0)) sumOfStartBoostDistance += consumableStartFurtherDistance;
+    sumOfGetGoldAmount = use(1) ? increaseGetGoldAmount + consumableIncreaseGetGoldAmount : increaseGetGoldAmount;
+    if (use(2)) activateVoodoo = true;
+    if (use(3)) maxPuffNumber += consumableMaxPuffIncrease;
+    if (use(4)) reviveNumber += 1;
+}
+
+void GameManager::GameStartAnimationActivate() {
+    if (Animator* a = gameStartAnim.get()) a->SetTrigger("GameStart");
+}
+
+void GameManager::ApplyHatCardAbility() {
+    DataManager* p = DataManager::Instance();
+    CardManager* cm = cardManager_.get();
+    if (!p || !cm) return;
+    const int h = p->wearHatNumber;
+    if (h < 0) return;
+    if (h == 37 || h == 74) {
+        for (int i = 0; i < 3; ++i) cm->ApplyCardAbility(engine().random().RangeInclusive(0, 16));
+        return;
+    }
+    ShopManager* shop = shopManager.get();
+    if (!shop || h >= static_cast<int>(shop->normalHatPro.size())) return;
+    // Copy: applying a card may change the shop's tables.
+    std::vector<int> cards = shop->normalHatPro[static_cast<std::size_t>(h)].cardAbilityNum;
+    for (int card : cards) cm->ApplyCardAbility(card);
+}
+
+void GameManager::ActivateStartTrigger() {
+    cantOpenSetting = false;
+    gameStart = true;
+    StartCoroutine(HealthDownAmountIncrease());
+    StartCoroutine(HealthDown());
+    StartCoroutine(IncreaseDistance());
+    StartCoroutine(ChargingPuff());
+    if (Spawner* s = spawner_.get()) s->StartSpawnObject();
+    CheckStartBoostOn();
+    StartCoroutine(TriggerAnimationConsumableItemInStart());
+}
+
+Routine GameManager::TriggerAnimationConsumableItemInStart() {
+    const bool startItem = !consumableItemActivate.empty() && consumableItemActivate[0];
+    GameObject* icon = consumableItemImage.empty() ? nullptr : consumableItemImage[0].get();
+    if (startItem) {
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+        if (SoundManager* s = SoundManager::Instance()) s->ItemUseSound();
+        if (icon)
+            if (Animator* a = icon->GetComponent<Animator>()) a->SetTrigger("use");
+    }
+    co_await WaitReal{1};
+    if (!consumableItemImage.empty())
+        if (GameObject* i = consumableItemImage[0].get()) i->SetActive(false);
+    if (startItem)
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+}
+
+// ---- puff and boosts ---------------------------------------------------------------------------
+Routine GameManager::ChargingPuff() {
+    for (;;) {
+        if (currentPuffNumber < maxPuffNumber && !gameOver) {
+            currentPuffChargeTime += engine().time().deltaTime;
+            if (puffGuageImage) puffGuageImage->fillAmount = currentPuffChargeTime / puffChargeTime;
+            if (currentPuffChargeTime >= puffChargeTime) {
+                currentPuffChargeTime = 0;
+                ++currentPuffNumber;
+                SetPuffNumberText();
+            }
+        }
+        co_await NextFrame{};
+    }
+}
+
+void GameManager::ClickPuffButton() {
+    if (currentPuffNumber <= 0 || puffState || motherMaggotSummonState || boostState || !gameStart || gameOver ||
+        TutorialManager::puffTutorial)
+        return;
+    if (SoundManager* s = SoundManager::Instance()) s->BoosterSound(0);
+    StartCoroutine(ActivePuffState());
+}
+
+void GameManager::ShowBoostLook(bool withShell) {
+    if (withShell) {
+        if (GameObject* shell = puff.get()) {
+            float s = 1 + increasePuffScale;
+            shell->transform.localScale = {s, s, s};
+            shell->SetActive(true);
+        }
+        if (GameObject* skills = playerSkillSet.get()) skills->SetActive(false);
+    }
+    if (GameObject* fx = boosterEffect.get()) fx->SetActive(true);
+}
+
+void GameManager::EndBoostLook() {
+    if (GameObject* shell = puff.get()) shell->SetActive(false);
+    if (GameObject* skills = playerSkillSet.get()) skills->SetActive(true);
+    if (GameObject* fx = boosterEffect.get()) fx->SetActive(false);
+}
+
+Routine GameManager::ActivePuffState() {
+    --currentPuffNumber;
+    if (puffNumberText) SetUiText(puffNumberText, Format0(currentPuffNumber));
+    ShowBoostLook(true);
+    playerMoveSpeed = boosterSpeed;
+    invincibleState = true;
+    puffState = true;
+    co_await WaitGame{puffTime * (increasePuffTime + 1) - 0.5};
+    for (float t = 0; t < 1;) {
+        playerMoveSpeed = boosterSpeed + (moveSpeed - boosterSpeed) * t;
+        t += 2 * engine().time().deltaTime;
+        if (t >= 1) break;
+        co_await NextFrame{};
+    }
+    EndBoostLook();
+    playerMoveSpeed = moveSpeed;
+    invincibleState = false;
+    puffState = false;
+    StartCoroutine(CheckRemainTempChoiceCardNumber());
+}
+
+void GameManager::CheckStartBoostOn() {
+    float target = sumOfStartBoostDistance;
+    DataManager* p = DataManager::Instance();
+    if (p && p->upgradeLevel[5] > 0) {
+        target += startFurtherDistance;
+        sumOfStartBoostDistance = target;
+    }
+    if (target > 0.1f) StartCoroutine(StartBoostState(target));
+}
+
+Routine GameManager::StartBoostState(float destDistance) {
+    ShowBoostLook(true);
+    boostState = true;
+    playerMoveSpeed = std::clamp(destDistance * 0.3f, boosterSpeed, 100.0f);
+    invincibleState = true;
+    co_await WaitGame{0.05};
+    if (SoundManager* s = SoundManager::Instance()) s->BoosterSound(1);
+    while (distance < destDistance) co_await WaitGame{0.05};
+    EndBoostLook();
+    boostState = false;
+    playerMoveSpeed = moveSpeed;
+    invincibleState = false;
+    StartCoroutine(CheckRemainTempChoiceCardNumber());
+}
+
+Routine GameManager::CheckRemainTempChoiceCardNumber() {
+    co_await WaitGame{0.5};
+    if (tempChoiceCardNumber > 0) {
+        if (CardManager* cm = cardManager_.get()) cm->ShuffleAndShowCard();
+        --tempChoiceCardNumber;
+    }
+}
+
+void GameManager::MotherMaggotBoostStart() {
+    Invoke("PlayMotherMaggotSound", 0.02);
+    motherMaggotSummonState = true;
+    if (GameObject* fx = boosterEffect.get()) fx->SetActive(true);
+    playerMoveSpeed = 30;
+    invincibleState = true;
+}
+
+void GameManager::MotherMaggotBoostEnd() {
+    motherMaggotSummonState = false;
+    if (GameObject* fx = boosterEffect.get()) fx->SetActive(false);
+    playerMoveSpeed = moveSpeed;
+    invincibleState = false;
+    StartCoroutine(CheckRemainTempChoiceCardNumber());
+}
+
+void GameManager::PlayMotherMaggotSound() {
+    if (SoundManager* s = SoundManager::Instance()) s->MotherMaggotSound();
+}
+
+// ---- damage and effects ------------------------------------------------------------------------
+void GameManager::TakeDamage(float damage) {
+    CardManager* cm = cardManager_.get();
+    if ((cm && cm->rottenMaggotInvincibile) || invincibleState) return;
+    if (!gameOver) {
+        if (SoundManager* s = SoundManager::Instance()) s->EnemyAttackedSound();
+        StartCoroutine(ShakeCamera());
+        StartCoroutine(DamagedColorAnimation());
+    }
+    if (GameObject* p = player.get()) ActiveBleedEffect(p->transform.position());
+    currentHealth -= std::max(multipleDefencePoint * ((damage - defensePoint) * (1 - syringeDefencePoint)), 1.0f);
+    SetHealthText();
+    if (cm) cm->ActivateSyringe();
+}
+
+void GameManager::ActiveBleedEffect(Vec3 position) {
+    if (ParticleSystem* fx = bleedEffect.get()) {
+        fx->transform().SetPosition(position);
+        fx->Play();
+    }
+}
+
+void GameManager::ActiveExplosionEffect(Vec3 position, int explosionNum) {
+    if (SoundManager* s = SoundManager::Instance()) s->ExplosionSound();
+    if (explosionNum < 0 || explosionNum >= static_cast<int>(explosionEffect.size())) return;
+    const TemplateRef& t = explosionEffect[static_cast<std::size_t>(explosionNum)];
+    if (t.empty()) return;
+    GameObject* copy = engine().Instantiate(t.name, position);
+    engine().Destroy(copy, 2);
+}
+
+Routine GameManager::ShakeCamera() {
+    if (isShaking) co_return;
+    Camera* cam = Camera::main();
+    if (!cam) co_return;
+    isShaking = true;
+    ObjRef camObj(cam->gameObject());
+    originalPos = cam->transform().localPosition;
+    for (float d = shakeDuration; d > 0; d -= engine().time().unscaledDeltaTime * decreaseFactor) {
+        if (!camObj) co_return;
+        camObj->transform.localPosition = originalPos + engine().random().InsideUnitSphere() * shakeAmount;
+        co_await NextFrame{};
+    }
+    if (camObj) camObj->transform.localPosition = originalPos;
+    isShaking = false;
+}
+
+Routine GameManager::DamagedColorAnimation() {
+    if (isColorChanged) co_return;
+    isColorChanged = true;
+    for (float t = 0;;) {
+        if (SpriteRenderer* body = bodySpriteR.get()) body->color = Color::Lerp({1, 0, 0, 1}, {1, 1, 1, 1}, t);
+        t += engine().time().deltaTime * 5;
+        if (t > 1) break;
+        co_await NextFrame{};
+    }
+    if (SpriteRenderer* body = bodySpriteR.get()) body->color = {1, 1, 1, 1};
+    isColorChanged = false;
+}
+
+// ---- revive and death --------------------------------------------------------------------------
+Routine GameManager::Revive() {
+    currentHealth = 0;
+    SetHealthText();
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+    DeadMotion();
+    co_await WaitReal{0.5};
+    GameObject* bonusIcon = consumableItemImage.size() > 4 ? consumableItemImage[4].get() : nullptr;
+    if (consumableItemActivate.size() > 4 && consumableItemActivate[4]) {
+        if (SoundManager* s = SoundManager::Instance()) s->ItemUseSound();
+        if (bonusIcon)
+            if (Animator* a = bonusIcon->GetComponent<Animator>()) a->SetTrigger("use");
+    }
+    co_await WaitReal{1};
+    if (GameObject* icon = consumableItemImage.size() > 4 ? consumableItemImage[4].get() : nullptr) icon->SetActive(false);
+    --reviveNumber;
+    currentHealth = maxHealth * consumableBonusLifeRecoverAmout;
+    SetHealthText();
+    if (ParticleSystem* fx = reviveEffect.get()) fx->Play();
+    if (SoundManager* s = SoundManager::Instance()) s->RebornClipSound();
+    invincibleState = true;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+    ReviveMotion();
+    StartCoroutine(HealthDown());
+    co_await WaitGame{1.8};
+    invincibleState = false;
+}
+
+void GameManager::DeadMotion() {
+    GameObject* hat = hatAnimator ? hatAnimator->gameObject() : nullptr;
+    if (hat && player) hat->transform.SetParent(player.get(), true);
+    if (GameObject* b = bodySprite.get()) b->SetActive(false);
+    if (GameObject* s = shadowSprite.get()) s->SetActive(false);
+    if (Animator* a = hatAnimator.get()) a->SetBool("dead", true);
+    if (GameObject* d = deadSprite.get()) d->SetActive(true);
+    if (GameObject* s = playerSkills.get()) s->SetActive(false);
+}
+
+void GameManager::ReviveMotion() {
+    GameObject* hat = hatAnimator ? hatAnimator->gameObject() : nullptr;
+    if (hat && bodySprite) hat->transform.SetParent(bodySprite.get(), true);
+    if (GameObject* b = bodySprite.get()) b->SetActive(true);
+    if (GameObject* s = shadowSprite.get()) s->SetActive(true);
+    if (Animator* a = hatAnimator.get()) a->SetBool("dead", false);
+    if (GameObject* d = deadSprite.get()) d->SetActive(false);
+    if (GameObject* s = playerSkills.get()) s->SetActive(true);
+}
+
+Routine GameManager::ZoomInPlayerWhenDead() {
+    Camera* cam = Camera::main();
+    if (!cam || !player) co_return;
+    ObjRef camObj(cam->gameObject());
+    Vec3 start = cam->transform().position();
+    Vec3 target = player->transform.position() + Vec3{1, 0, -10};
+    for (float t = 0; t <= 1;) {
+        if (!camObj) co_return;
+        float dt = engine().time().deltaTime;
+        t += dt * 1.5f;
+        cam->orthographicSize -= dt * 1.5f;
+        camObj->transform.SetPosition(Vec3::Lerp(start, target, std::pow(std::min(t, 1.0f), 0.2f)));
+        if (t > 1) break;
+        co_await NextFrame{};
+    }
+}
+
+void GameManager::GameOver() {
+    engine().log().Write("GameOver");
+    StartCoroutine(ZoomInPlayerWhenDead());
+    playerMoveSpeed = 0;
+    DeadMotion();
+    Invoke("ShowResult", 1.8);
+}
+
+// ---- the result screen -------------------------------------------------------------------------
+void GameManager::PlayResultSound() {
+    if (SoundManager* s = SoundManager::Instance()) s->ResultSound(resultUnlockShown_ ? 1 : 0);
+}
+
+void GameManager::ShowResult() {
+    ADManager::ShowAD(ADManager::ADName::ShowWinAndLose, nullptr);
+    SetResultText();
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+    DataManager* p = DataManager::Instance();
+    if (p && !p->tutorial[0]) {
+        if (BoxcardManager* b = boxcardManager.get()) b->ShowBox(getBoxNumber, true);
+        return;
+    }
+    if (getBoxNumber > 0) {
+        if (GameObject* f = foundBoxPanel.get()) f->SetActive(true);
+        return;
+    }
+    PlayResultSound();
+    if (GameObject* r = resultPanel.get()) r->SetActive(true);
+    if (unlockPanelOpen)
+        if (GameObject* c = confettiParticle.get()) c->SetActive(true);
+}
+
+void GameManager::SetResultText() {
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    if (result_currentDistance) SetUiText(result_currentDistance, Format0(distance) + "m");
+    if (distance > p->farthestDistance) {
+        p->farthestDistance = distance;
+        if (result_bestRecordText) result_bestRecordText->gameObject()->SetActive(true);
+    }
+    while (p->gateLevel < gateMaxLevel && p->gateLevel >= 0 && p->gateLevel < static_cast<int>(nextGateDistance.size()) &&
+           distance >= nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) {
+        ++p->gateLevel;
+        resultUnlockShown_ = true;
+        if (result_equippedmentUnlockText) result_equippedmentUnlockText->gameObject()->SetActive(true);
+        unlockPanelOpen = true;
+    }
+    if (result_nextLevelDistance) {
+        if (p->gateLevel < gateMaxLevel && p->gateLevel < static_cast<int>(nextGateDistance.size())) {
+            SetUiText(result_nextLevelDistance, Format0(nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) + "m");
+        } else {
+            static const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
+                                                "解锁所有的东西！"};
+            int lang = SaveAndLoad::languageNum;
+            SetLangText(result_nextLevelDistance.get(), allUnlocked[lang >= 1 && lang <= 3 ? lang : 0], lang);
+        }
+    }
+    Player* pl = player ? player->GetComponent<Player>() : nullptr;
+    if (p->doubleGoldClaimed) {
+        if (GameObject* l = x2goldLine.get()) l->SetActive(true);
+        if (GameObject* b = x2goldButton.get()) b->SetActive(false);
+        if (pl) {
+            p->currentGold += pl->sumOfGoldThisRound;
+            SetGoldText();
+            pl->sumOfGoldThisRound *= 2;
+        }
+    } else {
+        if (GameObject* l = x2goldLine.get()) l->SetActive(false);
+        if (GameObject* b = x2goldButton.get()) b->SetActive(true);
+    }
+    if (result_GoldText) SetUiText(result_GoldText, Format0(pl ? pl->sumOfGoldThisRound : 0));
+}
+
+void GameManager::YesSeeAdsAndOpenBox() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    YesSeeAdsAndOpenBoxCallback();
+}
+
+void GameManager::YesSeeAdsAndOpenBoxCallback() {
+    if (GameObject* f = foundBoxPanel.get()) f->SetActive(false);
+    if (BoxcardManager* b = boxcardManager.get()) b->ShowBox(getBoxNumber, true);
+}
+
+void GameManager::NoOpenBoxAndShowResultPanel() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* f = foundBoxPanel.get()) f->SetActive(false);
+    PlayResultSound();
+    if (GameObject* r = resultPanel.get()) r->SetActive(true);
+}
+
+void GameManager::X2GoldButtonClick() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    ObjRef self(gameObject());
+    GameManager* me = this;
+    ADManager::ShowAD(ADManager::ADName::ShowVideo_GetX2Money, [self, me] {
+        if (self) me->X2GoldButtonClickCallBack();
+    });
+}
+
+void GameManager::X2GoldButtonClickCallBack() {
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    p->doubleGoldClaimed = true;
+    SetResultText();
+}
+
+void GameManager::RestartGame() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    DataManager* p = DataManager::Instance();
+    if (p) {
+        if (!p->tutorial[0]) p->tutorial[0] = true;
+        ++p->playNumber;
+        const bool even = p->playNumber % 2 == 0;
+        if (even && !p->doubleGoldClaimed && !alreadyShowAds)
+            if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdmobFullBanner();
+        if (even && alreadyShowAds) --p->playNumber;
+    }
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+    if (p) p->doubleGoldClaimed = false;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->SaveData();
+    if (SoundManager* s = SoundManager::Instance()) s->FadeOutAndPlayMusic(true);
+    ADManager::ShowAD(ADManager::ADName::ShowBackLab, nullptr);
+    engine().LoadScene(1);
+}
+
+// ---- menus and panels --------------------------------------------------------------------------
+void GameManager::SetSoundButton() {
+    DataManager* p = DataManager::Instance();
+    if (!p || musicOnOFFSprite.size() < 2) return;
+    if (bgmImage) bgmImage->sprite = musicOnOFFSprite[p->bgmOff ? 0 : 1];
+    if (sfxImage) sfxImage->sprite = musicOnOFFSprite[p->sfxOff ? 0 : 1];
+}
+
+void GameManager::ClickSettingButton() {
+    DataManager* p = DataManager::Instance();
+    if ((p && !p->tutorial[0]) || cantOpenSetting) return;
+    ADManager::ShowAD(ADManager::ADName::ShowSetting, nullptr);
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* panel = settingPanel.get()) panel->SetActive(true);
+    if (gameStart) {
+        if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+    } else if (GameObject* g = giveUpButtonGB.get()) {
+        g->SetActive(false);
+    }
+    SetSoundButton();
+}
+
+void GameManager::ClickResumeButton() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* panel = settingPanel.get()) panel->SetActive(false);
+    if (gameStart)
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+}
+
+void GameManager::ClickGiveUpButton() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* panel = settingPanel.get()) panel->SetActive(false);
+    gameOver = true;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+    ShowResult();
+}
+
+void GameManager::ChangeSoundState(bool bgm) {
+    DataManager* p = DataManager::Instance();
+    SoundManager* s = SoundManager::Instance();
+    if (s) s->ClickSound();
+    if (!p) return;
+    bool& off = bgm ? p->bgmOff : p->sfxOff;
+    off = !off;
+    if (s) s->SetSourceVolume(bgm, off ? 0.0f : (bgm ? SoundManager::bgmVolumeScale : SoundManager::sfxVolumeScale));
+    Image* image = bgm ? bgmImage.get() : sfxImage.get();
+    if (image && musicOnOFFSprite.size() >= 2) image->sprite = musicOnOFFSprite[off ? 0 : 1];
+}
+
+void GameManager::YesQuitGame() {
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->ExitGame();
+}
+
+void GameManager::CloseQuitPanel() {
+    if (gameStart)
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* q = quitPanel.get()) q->SetActive(false);
+}
+
+void GameManager::PostRank() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    ADManager::ShowAD(ADManager::ADName::ShowHome, nullptr);
+    engine().LoadScene(0);
+}
+
+void GameManager::OpenUnlockPanel() {
+    DataManager* p = DataManager::Instance();
+    if (!unlockPanelOpen || !p || !p->tutorial[1]) return;
+    SetUnlockText();
+    unlockPanelOpen = false;
+    if (GameObject* u = unlockPanel.get()) u->SetActive(true);
+}
+
+void GameManager::SetUnlockText() {
+    if (!unlockText) return;
+    static const char* texts[] = {"New Item unlocked!", "새로운 아이템이 언락됨!", "Echipament deblocat!", "解锁新装备!"};
+    int lang = SaveAndLoad::languageNum;
+    SetLangText(unlockText.get(), texts[lang >= 1 && lang <= 3 ? lang : 0], lang);
+}
+
+void GameManager::CloseUnlockPanel() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* u = unlockPanel.get()) u->SetActive(false);
+}
+
+void GameManager::SetAdsErrorText() {
+    if (!adsErrorText) return;
+    if (SaveAndLoad::languageNum == 1)
+        SetUiText(adsErrorText, "하루에 광고가 최대 20번 송출됩니다.\n각 광고는 24시간 이후 다시 정상 재생 됩니다.");
+    else
+        SetUiText(adsErrorText, "Ads are available 20 times per day.\nAds will refresh every 24 hours.");
+}
+
+void GameManager::OpenAdsErrorPanel() {
+    SetAdsErrorText();
+    if (GameObject* a = adsErrorPanel.get()) a->SetActive(true);
+}
+
+void GameManager::CloseAdsErrorPanel() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* a = adsErrorPanel.get()) a->SetActive(false);
+}
+
+void GameManager::YesReview() {
+    ADManager::OpenStorePage();
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* r = reviewPanel.get()) r->SetActive(false);
+}
+
+void GameManager::NoReview() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* r = reviewPanel.get()) r->SetActive(false);
+}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "tutorial/TutorialManager.h"
+
+namespace qv {
+
+bool TutorialManager::puffTutorial = false;
+
+}  // namespace qv

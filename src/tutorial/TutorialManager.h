@@ -1,0 +1,14 @@
+#pragma once
+// The guided first run and the box tutorial after it.
+#include "platform/Engine.h"
+
+namespace qv {
+
+class TutorialManager : public Component {
+    QV_COMPONENT(TutorialManager)
+public:
+    static bool puffTutorial;
+    static void Describe(TypeBuilder<TutorialManager>& t) { t.staticField("puffTutorial", &TutorialManager::puffTutorial); }
+};
+
+}  // namespace qv
