@@ -188,6 +188,19 @@ private:
     int routineCount_ = 0;
 };
 
+template <class F>
+struct MethodTraits;
+template <class R, class C, class... A>
+struct MethodTraits<R (C::*)(A...)> {
+    using Result = R;
+    using Values = std::tuple<std::decay_t<A>...>;
+};
+template <class R, class C, class... A>
+struct MethodTraits<R (C::*)(A...) const> {
+    using Result = R;
+    using Values = std::tuple<std::decay_t<A>...>;
+};
+
 // Declares the reflected fields and by-name methods of a component type, next to the class.
 template <class T>
 class TypeBuilder {
@@ -217,6 +230,17 @@ public:
     TypeBuilder& staticField(std::string name, M* variable) {
         info_.statics.push_back({std::move(name), [variable] { return Codec<M>::Encode(*variable); },
                                  [variable](const Json& j) { Codec<M>::Decode(j, *variable, nullptr); }});
+        return *this;
+    }
+    template <class R, class C, class... A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...) const) {
+        MethodInfo m;
+        m.name = name;
+        m.arity = sizeof...(A);
+        m.call = [fn](Component& c, const Json& args, LoadContext* ctx) -> Json {
+            return CallWith(static_cast<T&>(c), fn, args, ctx, std::index_sequence_for<A...>{});
+        };
+        info_.methods[name] = std::move(m);
         return *this;
     }
     template <class R, class C, class... A>
@@ -250,11 +274,13 @@ private:
         info_.fields.push_back(std::move(f));
         return *this;
     }
-    template <class R, class C, class... A, std::size_t... I>
-    static Json CallWith(T& self, R (C::*fn)(A...), const Json& args, LoadContext* ctx, std::index_sequence<I...>) {
-        if (!args.is_array() || args.size() != sizeof...(A))
-            throw DataError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
-        std::tuple<std::decay_t<A>...> values;
+    template <class F, std::size_t... I>
+    static Json CallWith(T& self, F fn, const Json& args, LoadContext* ctx, std::index_sequence<I...>) {
+        using Traits = MethodTraits<F>;
+        using R = typename Traits::Result;
+        constexpr std::size_t N = sizeof...(I);
+        if (!args.is_array() || args.size() != N) throw DataError("expected " + std::to_string(N) + " argument(s)");
+        typename Traits::Values values;
         (DecodeArg<I>(args, std::get<I>(values), ctx), ...);
         if constexpr (std::is_void_v<R>) {
             (self.*fn)(std::get<I>(values)...);

@@ -211,6 +211,24 @@ struct Codec<std::vector<T>> {
     }
 };
 
+// vector<bool> hands out proxies, not references: decode element by element into a bool.
+template <>
+struct Codec<std::vector<bool>> {
+    static Json Encode(const std::vector<bool>& v) {
+        Json a = Json::array();
+        for (bool e : v) a.push_back(e);
+        return a;
+    }
+    static void Decode(const Json& j, std::vector<bool>& v, LoadContext*) {
+        if (!j.is_array()) ThrowExpected("array", j);
+        v.assign(j.size(), false);
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_boolean()) throw DataError("[" + std::to_string(i) + "]: expected bool, found " + JsonKind(j[i]));
+            v[i] = j[i].get<bool>();
+        }
+    }
+};
+
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
     static Json Encode(const std::array<T, N>& v) {

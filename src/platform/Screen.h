@@ -11,6 +11,18 @@ public:
     int height = 1080;
     float dpi = 96;
 
+    // The last resolution the game asked for. The desktop keeps its window and letterboxes to
+    // 16:9 instead of switching the monitor's mode.
+    int requestedWidth = 0, requestedHeight = 0;
+    bool requestedFullScreen = false;
+    int resolutionRequests = 0;
+    void SetResolution(int w, int h, bool fullScreen) {
+        requestedWidth = w;
+        requestedHeight = h;
+        requestedFullScreen = fullScreen;
+        ++resolutionRequests;
+    }
+
     float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
     // The installed screen, or the headless default when none is installed.
     static const Screen& Of(const Engine& engine);

@@ -1,6 +1,7 @@
 #include "shop/ShopManager.h"
 
 #include "persistence/DataManager.h"
+#include "player/CardManager.h"
 #include "run/GameManager.h"
 
 namespace qv {
