@@ -1,0 +1,41 @@
+#include "app/GameTypes.h"
+
+#include "ads/ADManager.h"
+#include "ads/AdsManager.h"
+#include "persistence/DataManager.h"
+#include "persistence/SaveAndLoad.h"
+#include "player/CardManager.h"
+#include "player/Player.h"
+#include "presentation/SoundManager.h"
+#include "run/GameManager.h"
+#include "shop/BoxcardManager.h"
+#include "shop/ShopManager.h"
+#include "tutorial/TutorialManager.h"
+#include "world/Spawner.h"
+
+namespace qv {
+
+void RegisterGameTypes() {
+    // run
+    RegisterType<GameManager>();
+    // player
+    RegisterType<Player>();
+    RegisterType<CardManager>();
+    // world
+    RegisterType<Spawner>();
+    // shop
+    RegisterType<ShopManager>();
+    RegisterType<BoxcardManager>();
+    // persistence
+    RegisterType<DataManager>();
+    RegisterType<SaveAndLoad>();
+    // ads
+    RegisterType<ADManager>();
+    RegisterType<AdsManager>();
+    // presentation
+    RegisterType<SoundManager>();
+    // tutorial
+    RegisterType<TutorialManager>();
+}
+
+}  // namespace qv
