@@ -11,7 +11,11 @@
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
+#include "world/Enemy.h"
+#include "world/Rocket.h"
 #include "world/Spawner.h"
+#include "world/Tank.h"
+#include "world/TankMissile.h"
 
 namespace qv {
 
@@ -23,6 +27,10 @@ void RegisterGameTypes() {
     RegisterType<CardManager>();
     // world
     RegisterType<Spawner>();
+    RegisterType<Enemy>();
+    RegisterType<Rocket>();
+    RegisterType<Tank>();
+    RegisterType<TankMissile>();
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();
