@@ -64,6 +64,7 @@ TEST_F(Save, EveryFieldRoundTripsThroughTheSaveString) {
     MakeProfile();
     DataManager& p = *DataManager::Instance();
     FillProfile(p);
+    SaveAndLoad::errorOccur = false;  // set by the first start's empty store
     const std::string text = SaveAndLoad::Instance()->GetSaveString();
     DataManager blank;
     // Reset the live profile, then load it back from the text.
@@ -129,6 +130,7 @@ TEST_F(Save, KeysHoldTheFieldsAndLoadPrefersThem) {
     MakeProfile();
     DataManager& p = *DataManager::Instance();
     FillProfile(p);
+    SaveAndLoad::errorOccur = false;
     SaveAndLoad::Instance()->SaveData();
     EXPECT_EQ(store.GetDouble("0"), 123456.75);
     EXPECT_EQ(store.GetInt("1"), 41);

@@ -75,7 +75,7 @@ protected:
     T Field(const Component& c, const std::string& name) {
         const FieldInfo* f = c.Type().FindField(name);
         EXPECT_NE(f, nullptr) << name;
-        return f ? f->get(c).get<T>() : T{};
+        return f ? f->get(c).template get<T>() : T{};
     }
     void SetField(Component& c, const std::string& name, const Json& v) {
         const FieldInfo* f = c.Type().FindField(name);
