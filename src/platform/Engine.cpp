@@ -99,6 +99,7 @@ Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_un
 
 Engine::~Engine() {
     // Every object goes the normal way, so OnDestroy runs and statics let go of their instances.
+    Engine* previous = gCurrent;
     gCurrent = this;
     insideFrame_ = false;
     std::vector<ObjRef> roots;
@@ -115,7 +116,7 @@ Engine::~Engine() {
     for (auto& go : objects_)
         for (auto& c : go->components_) c->gameObject_ = go.get();
     objects_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = previous == this ? nullptr : previous;
 }
 
 Engine* Engine::Current() { return gCurrent; }
