@@ -73,7 +73,13 @@ void Spawner::Awake() {
     if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
-void Spawner::Start() { BuildBandRoutines(); }
+void Spawner::Start() {
+    // The run manager finds the spawner by name when it is created, so the spawner comes first
+    // in the scene and finds the run manager here if it was not there yet.
+    if (!gameManager)
+        if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    BuildBandRoutines();
+}
 
 Spawner::KindData Spawner::Data(Kind kind) {
     switch (kind) {
