@@ -11,6 +11,12 @@
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
+#include "world/Box.h"
+#include "world/Edible.h"
+#include "world/Hazard.h"
+#include "world/Meat.h"
+#include "world/ObjectPooler.h"
+#include "world/Projectile.h"
 #include "world/Spawner.h"
 
 namespace qv {
@@ -23,6 +29,12 @@ void RegisterGameTypes() {
     RegisterType<CardManager>();
     // world
     RegisterType<Spawner>();
+    RegisterType<ObjectPooler>();
+    RegisterType<Edible>();
+    RegisterType<Meat>();
+    RegisterType<Box>();
+    RegisterType<Hazard>();
+    RegisterType<Projectile>();
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();
