@@ -98,7 +98,16 @@ Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_un
 }
 
 Engine::~Engine() {
-    // Routines first: their frames may refer to components.
+    // Every object goes the normal way, so OnDestroy runs and statics let go of their instances.
+    Engine* previous = gCurrent;
+    gCurrent = this;
+    insideFrame_ = false;
+    std::vector<ObjRef> roots;
+    for (const auto& go : objects_)
+        if (!go->transform.parent_) roots.push_back(ObjRef(go.get()));
+    for (const ObjRef& r : roots)
+        if (GameObject* go = r.get()) DestroyNow(go);
+    // Routines left over (none normally): their frames may refer to components.
     for (RoutineState* r : routines_) {
         if (r->handle) r->handle.destroy();
         delete r;
@@ -107,7 +116,7 @@ Engine::~Engine() {
     for (auto& go : objects_)
         for (auto& c : go->components_) c->gameObject_ = go.get();
     objects_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = previous == this ? nullptr : previous;
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -129,7 +138,10 @@ GameObject* Engine::NewObject(std::string name, GameObject* parent) {
         freeSlots_.pop_back();
     } else {
         slot = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
+        // Generations start from a count shared by all engines, so a handle kept from an earlier
+        // engine never matches an object of a later one.
+        static uint32_t engineGeneration = 0;
+        slots_.push_back({nullptr, engineGeneration += 0x10000});
     }
     slots_[slot].object = go.get();
     go->slot_ = slot;

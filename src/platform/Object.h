@@ -281,6 +281,7 @@ private:
         constexpr std::size_t N = sizeof...(I);
         if (!args.is_array() || args.size() != N) throw DataError("expected " + std::to_string(N) + " argument(s)");
         typename Traits::Values values;
+        (void)ctx;  // unused by methods without arguments
         (DecodeArg<I>(args, std::get<I>(values), ctx), ...);
         if constexpr (std::is_void_v<R>) {
             (self.*fn)(std::get<I>(values)...);

@@ -59,7 +59,7 @@ std::string FormatGeneral(double v, int digits) {
     std::string e = buf;
     auto epos = e.find('e');
     int exponent = std::atoi(e.c_str() + epos + 1);
-    if (exponent < -5 || exponent >= digits) {
+    if (exponent < -4 || exponent >= digits) {
         std::string mantissa = e.substr(0, epos);
         StripZeros(mantissa);
         char ex[16];

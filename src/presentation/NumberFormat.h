@@ -15,7 +15,7 @@ std::string Format0_1(double v);
 // "D2": an integer with at least two digits.
 std::string FormatD2(int64_t v);
 // General form with up to `digits` significant digits and no trailing zeros; exponent form
-// ("1.5E+20", "1E-05") when the exponent is below -5 or at least `digits`.
+// ("1.5E+20", "1E-05") when the exponent is below -4 or at least `digits`.
 std::string FormatGeneral(double v, int digits);
 inline std::string FormatDouble(double v) { return FormatGeneral(v, 15); }
 inline std::string FormatFloat(float v) { return FormatGeneral(static_cast<double>(v), 7); }

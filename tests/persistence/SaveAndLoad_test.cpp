@@ -1,0 +1,201 @@
+#include "persistence/SaveAndLoad.h"
+
+#include <gtest/gtest.h>
+
+#include "../run/GameFixture.h"
+#include "presentation/NumberFormat.h"
+
+namespace qv::testing {
+namespace {
+
+using Save = GameFixture;
+
+std::vector<std::string> Split(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        auto at = s.find('%', start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+void FillProfile(DataManager& p) {
+    p.currentGold = 123456.75;
+    p.wearHatNumber = 41;
+    p.farthestDistance = 1234.5678f;
+    p.gateLevel = 3;
+    p.bgmOff = true;
+    p.sfxOff = true;
+    p.reviewPanelOpen = true;
+    p.supplyAdsLeftTime = 321.25f;
+    p.facebookReward = true;
+    p.sumOfPlayTime = 98765.5f;
+    p.playNumber = 17;
+    p.doubleGoldClaimed = true;
+    for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) p.upgradeLevel[i] = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < p.getNormalHat.size(); ++i) p.getNormalHat[i] = i % 3 == 0;
+    p.consumableItem = {1, 2, 3, 4, 5};
+    p.inhouseInstalled = {true, false, true, false};
+    p.tutorial = {true, true};
+}
+
+TEST_F(Save, SaveStringHas113ValuesEachEndedByPercent) {
+    MakeProfile();
+    FillProfile(*DataManager::Instance());
+    std::string s = SaveAndLoad::Instance()->GetSaveString();
+    auto pieces = Split(s);
+    ASSERT_EQ(pieces.size(), 114u);
+    EXPECT_EQ(pieces.back(), "");
+    EXPECT_EQ(pieces[0], "123456.75");
+    EXPECT_EQ(pieces[1], "41");
+    EXPECT_EQ(pieces[2], "1234.568");  // 7 significant digits
+    EXPECT_EQ(pieces[4], "True");
+    EXPECT_EQ(pieces[12], "1");    // upgradeLevel[0]
+    EXPECT_EQ(pieces[27], "True");  // getNormalHat[0]
+    EXPECT_EQ(pieces[28], "False");
+    EXPECT_EQ(pieces[102], "1");  // consumableItem[0]
+    EXPECT_EQ(pieces[107], "True");
+    EXPECT_EQ(pieces[112], "True");
+}
+
+TEST_F(Save, EveryFieldRoundTripsThroughTheSaveString) {
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    FillProfile(p);
+    SaveAndLoad::errorOccur = false;  // set by the first start's empty store
+    const std::string text = SaveAndLoad::Instance()->GetSaveString();
+    DataManager blank;
+    // Reset the live profile, then load it back from the text.
+    Json saved;
+    for (const auto& f : p.Type().fields) saved[f.name] = f.get(p);
+    for (const auto& f : p.Type().fields) f.set(p, f.get(blank), nullptr);
+    SaveAndLoad::Instance()->LoadFromString(text);
+    for (const auto& f : p.Type().fields) {
+        if (f.name == "farthestDistance")
+            EXPECT_FLOAT_EQ(p.farthestDistance, 1234.568f);  // rounded to 7 significant digits
+        else
+            EXPECT_EQ(f.get(p), saved[f.name]) << f.name;
+    }
+    EXPECT_FALSE(SaveAndLoad::errorOccur);
+}
+
+TEST_F(Save, DamagedStringsStopAtTheFirstBadPiece) {
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    FillProfile(p);
+    const std::string good = SaveAndLoad::Instance()->GetSaveString();
+    auto pieces = Split(good);
+
+    // Empty: nothing loads.
+    engine->log().TakeNew();
+    SaveAndLoad::Instance()->LoadFromString("");
+    EXPECT_TRUE(SaveAndLoad::errorOccur);
+    EXPECT_EQ(engine->log().TakeNew(), std::vector<std::string>{"load error"});
+
+    // "%": fails at position 0 with the failure's message, then "load error111".
+    SaveAndLoad::errorOccur = false;
+    SaveAndLoad::Instance()->LoadFromString("%");
+    auto lines = engine->log().TakeNew();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("position 0"), std::string::npos);
+    EXPECT_EQ(lines[1], "load error111");
+    EXPECT_TRUE(SaveAndLoad::errorOccur);
+
+    // Ends after position 110: everything up to the install flags loads, the tutorial keeps its values.
+    std::string cut;
+    for (int i = 0; i <= 110; ++i) cut += (i == 0 ? std::string("5") : pieces[static_cast<std::size_t>(i)]) + "%";
+    p.tutorial = {false, true};
+    p.currentGold = 0;
+    SaveAndLoad::Instance()->LoadFromString(cut);
+    EXPECT_EQ(p.currentGold, 5);
+    EXPECT_EQ(p.inhouseInstalled, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(p.tutorial, (std::array<bool, 2>{false, true}));
+    EXPECT_EQ(engine->log().TakeNew().back(), "load error111");
+
+    // A bad piece in the middle: the pieces before it are taken.
+    auto bad = pieces;
+    bad[3] = "x";
+    std::string text;
+    for (std::size_t i = 0; i + 1 < bad.size(); ++i) text += bad[i] + "%";
+    p.wearHatNumber = -1;
+    p.gateLevel = 0;
+    SaveAndLoad::Instance()->LoadFromString(text);
+    EXPECT_EQ(p.wearHatNumber, 41);
+    EXPECT_EQ(p.gateLevel, 0);
+}
+
+TEST_F(Save, KeysHoldTheFieldsAndLoadPrefersThem) {
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    FillProfile(p);
+    SaveAndLoad::errorOccur = false;
+    SaveAndLoad::Instance()->SaveData();
+    EXPECT_EQ(store.GetDouble("0"), 123456.75);
+    EXPECT_EQ(store.GetInt("1"), 41);
+    EXPECT_EQ(store.GetBool("11"), true);
+    EXPECT_EQ(store.GetInt("14upgradeLevel"), 15);
+    EXPECT_EQ(store.GetBool("74getNormalHat"), false);
+    EXPECT_EQ(store.GetBool("72getNormalHat"), true);
+    EXPECT_EQ(store.GetInt("4consumableItem"), 5);
+    EXPECT_EQ(store.GetBool("1tutorial"), true);
+    EXPECT_EQ(store.GetString("SaveString"), SaveAndLoad::Instance()->GetSaveString());
+    EXPECT_GE(store.SaveCount(), 1);
+    // A damaged save string does not matter while the keys are there.
+    store.SetString("SaveString", "garbage");
+    p.currentGold = 0;
+    SaveAndLoad::Instance()->LoadData();
+    EXPECT_EQ(p.currentGold, 123456.75);
+    EXPECT_FALSE(SaveAndLoad::errorOccur);
+}
+
+TEST_F(Save, FirstStartFindsNothingAndSetsTheErrorFlag) {
+    MakeProfile();
+    EXPECT_TRUE(SaveAndLoad::errorOccur);
+    EXPECT_TRUE(engine->log().Contains("load error"));
+    EXPECT_EQ(SaveAndLoad::languageNum, 3);
+    EXPECT_EQ(DataManager::Instance()->wearHatNumber, -1);
+}
+
+TEST_F(Save, TimeAwayIsNeverNegative) {
+    MakeProfile();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    EXPECT_EQ(sl.CalculateDifferenceTime(), 0);  // no time stamp yet
+    sl.SaveTimeData();
+    auto stamp = ParseInt64(store.GetString("sysString"));
+    ASSERT_TRUE(stamp);
+    EXPECT_LT(*stamp, 0);  // local kind: the top bit is set
+    clock.AdvanceSeconds(90.5);
+    EXPECT_NEAR(sl.CalculateDifferenceTime(), 90.5f, 1e-3);
+    clock.AdvanceSeconds(-1000);  // the clock went back
+    EXPECT_EQ(sl.CalculateDifferenceTime(), 0);
+    store.SetString("sysString", "not a number");
+    EXPECT_EQ(sl.CalculateDifferenceTime(), 0);
+}
+
+TEST_F(Save, PauseWritesNothingInTheFirstTenSeconds) {
+    MakeProfile();
+    const int before = store.SaveCount();
+    engine->RaiseApplicationPause(true);
+    EXPECT_EQ(store.SaveCount(), before);
+    EXPECT_FALSE(store.HasKey("sysString"));
+    StepSeconds(10.5);
+    engine->RaiseApplicationPause(true);
+    EXPECT_TRUE(store.HasKey("sysString"));
+    EXPECT_TRUE(store.HasKey("SaveString"));  // no run: the profile too
+}
+
+TEST_F(Save, ASecondProfileObjectLeavesTheFirst) {
+    MakeProfile();
+    DataManager* first = DataManager::Instance();
+    first->currentGold = 77;
+    MakeProfile();
+    Step();
+    EXPECT_EQ(DataManager::Instance(), first);
+    EXPECT_EQ(engine->FindObjectsOfType<DataManager>().size(), 1u);
+    EXPECT_EQ(first->currentGold, 77);
+}
+
+}  // namespace
+}  // namespace qv::testing
