@@ -11,7 +11,13 @@
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
+#include "world/Box.h"
+#include "world/Edible.h"
 #include "world/Enemy.h"
+#include "world/Hazard.h"
+#include "world/Meat.h"
+#include "world/ObjectPooler.h"
+#include "world/Projectile.h"
 #include "world/Rocket.h"
 #include "world/Spawner.h"
 #include "world/Tank.h"
@@ -27,6 +33,12 @@ void RegisterGameTypes() {
     RegisterType<CardManager>();
     // world
     RegisterType<Spawner>();
+    RegisterType<ObjectPooler>();
+    RegisterType<Edible>();
+    RegisterType<Meat>();
+    RegisterType<Box>();
+    RegisterType<Hazard>();
+    RegisterType<Projectile>();
     RegisterType<Enemy>();
     RegisterType<Rocket>();
     RegisterType<Tank>();

@@ -130,10 +130,10 @@ Routine Enemy::MoveUpDown() {
     }
 }
 
-void Enemy::ExcuteDamagedAndKnockback(float knockbackAmount, Transform* attackingTransform, bool canContinousAttack) {
+void Enemy::ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform, bool canContinousAttack) {
     if (GameManager* gm = gameManager.get()) gm->ActiveBleedEffect(transform().position());
     if (SoundManager* s = SoundManager::Instance()) s->EnemyAttackedSound();
-    Vec3 attacker = attackingTransform ? attackingTransform->position() : transform().position();
+    Vec3 attacker = attackingTransform.position();
     StartCoroutine(DamagedAndKnockback(knockbackAmount, attacker, canContinousAttack));
 }
 

@@ -43,7 +43,7 @@ public:
     void Start() override;
 
     // The one way to hit an enemy: knocks it away from the attacker and strips one armour piece.
-    void ExcuteDamagedAndKnockback(float knockbackAmount, Transform* attackingTransform, bool canContinousAttack);
+    void ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform, bool canContinousAttack);
     // Turns the enemy into its meat pieces at once and removes it.
     void ChangeMeat();
 
