@@ -194,6 +194,8 @@ Routine Enemy::DamagedColorAnimation() {
 }
 
 void Enemy::FireBullet(GameObject* bullet, Vec3 at, bool guided, float angleZ) {
+    // A pool that grew hands out a fresh copy that is already active: it aims only on activation.
+    if (bullet->activeSelf()) bullet->SetActive(false);
     if (Projectile* p = bullet->GetComponent<Projectile>()) {
         p->guided = guided;
         p->damage = damage;

@@ -1,0 +1,53 @@
+#pragma once
+// A run scene for world tests: the run manager of the run tests plus a data folder of small
+// templates written by each test, a seeded random source and helpers to count what exists.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../platform/TempFolder.h"
+#include "../run/GameFixture.h"
+#include "world/ObjectPooler.h"
+
+namespace qv::testing {
+
+class WorldFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        std::filesystem::create_directories(data.path() / "templates");
+        engine->SetDataDir(data.path());
+        engine->random().Seed(12345);
+    }
+
+    void WriteTemplate(const std::string& name, const Json& object) {
+        std::ofstream(data.path() / "templates" / (name + ".json")) << object.dump(1);
+    }
+    // A plain object with a name and a tag, for templates whose behaviour does not matter.
+    void WriteMarker(const std::string& name, const std::string& tag = "Marker") {
+        WriteTemplate(name, Json{{"name", name}, {"tag", tag}});
+    }
+
+    int CountNamed(const std::string& name) const {
+        int n = 0;
+        for (const auto& go : engine->objects())
+            if (go->name == name && !go->destroyed()) ++n;
+        return n;
+    }
+    std::vector<GameObject*> Named(const std::string& name) const {
+        std::vector<GameObject*> out;
+        for (const auto& go : engine->objects())
+            if (go->name == name && !go->destroyed()) out.push_back(go.get());
+        return out;
+    }
+    static int ActiveIn(const std::vector<ObjRef>& pool) {
+        int n = 0;
+        for (const ObjRef& r : pool)
+            if (r && r->activeSelf()) ++n;
+        return n;
+    }
+
+    qv::test::TempFolder data;
+};
+
+}  // namespace qv::testing
