@@ -163,8 +163,10 @@ TEST_F(EnemyTest, RiderChargesUntilItsRiderIsKnockedOff) {
 TEST_F(EnemyTest, APlainHitWhileOneIsHandledIsDroppedButAContinuousOneCounts) {
     Enemy& e = MakeEnemy(Json::object(), 3);
     Step();
+    EXPECT_EQ(e.hp, 4);
     GameObject* attacker = MakeAttacker({-5, -1, 0});
     e.ExcuteDamagedAndKnockback(30, attacker->transform, false);
+    EXPECT_EQ(e.hp, 3);
     e.ExcuteDamagedAndKnockback(30, attacker->transform, false);  // dropped, and re-opens the enemy
     EXPECT_EQ(e.hp, 3);
     EXPECT_FALSE(e.attacked());
@@ -172,9 +174,7 @@ TEST_F(EnemyTest, APlainHitWhileOneIsHandledIsDroppedButAContinuousOneCounts) {
     EXPECT_EQ(e.hp, 2);
     e.ExcuteDamagedAndKnockback(20, attacker->transform, true);
     EXPECT_EQ(e.hp, 1);
-    EXPECT_FALSE(e.armor[0]->activeSelf());
-    EXPECT_FALSE(e.armor[1]->activeSelf());
-    EXPECT_TRUE(e.armor[2]->activeSelf());
+    for (const ObjRef& piece : e.armor) EXPECT_FALSE(piece->activeSelf());
 }
 
 TEST_F(EnemyTest, RemovesItselfFifteenSecondsAfterItBecameActive) {
