@@ -1,6 +1,5 @@
 #include "persistence/DataManager.h"
 
-#include "platform/Screen.h"
 
 namespace qv {
 
@@ -28,10 +27,8 @@ void DataManager::Describe(TypeBuilder<DataManager>& t) {
 
 void DataManager::Awake() {
     // Every copy, a duplicate included, asks for a full-screen 16:9 resolution of the screen's width.
-    if (Screen* screen = engine().service<Screen>()) {
-        int w = screen->width;
-        screen->SetResolution(w, (w / 16) * 9, true);
-    }
+    const int w = Screen::Of(engine()).width;
+    if (Screen* screen = engine().service<Screen>()) screen->SetResolution(w, (w / 16) * 9, true);
     if (instance_ && instance_.get() != this) {
         engine().Destroy(gameObject());
         return;
