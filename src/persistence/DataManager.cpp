@@ -26,9 +26,6 @@ void DataManager::Describe(TypeBuilder<DataManager>& t) {
 }
 
 void DataManager::Awake() {
-    // Every copy, a duplicate included, asks for a full-screen 16:9 resolution of the screen's width.
-    const int w = Screen::Of(engine()).width;
-    if (Screen* screen = engine().service<Screen>()) screen->SetResolution(w, (w / 16) * 9, true);
     if (instance_ && instance_.get() != this) {
         engine().Destroy(gameObject());
         return;
