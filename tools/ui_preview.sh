@@ -1,18 +1,21 @@
 #!/bin/sh
 # Lays out every interface and effect picture on one contact sheet so the set can be judged together.
 # Usage: tools/ui_preview.sh OUT.png [WIDTH] [GLOB...]   (globs relative to assets/art, default ui/*.svg fx/*.svg)
+# UI_PREVIEW_TILE=N caps the tile size (default 360) for a smaller sheet.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: ui_preview.sh OUT.png [WIDTH] [GLOB...]}
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 width=${2:-1920}
-[ $# -ge 2 ] && shift 2 || shift $#
+if [ $# -ge 2 ]; then shift 2; else shift $#; fi
 [ $# -eq 0 ] && set -- 'ui/*.svg' 'fx/*.svg'
-maxtile=360   # tiles wider or taller than this are shown scaled down
-pad=16
-label=18
+maxtile=${UI_PREVIEW_TILE:-360}
+pad=14
+label=30
 # The sheet must sit beside the pictures: the rasteriser only loads images from its own folder down.
 sheet="$root/assets/art/.preview-$$.svg"
 body=$(mktemp "${TMPDIR:-/tmp}/uibody.XXXXXX")
+trap 'rm -f "$sheet" "$body"' EXIT
 x=$pad; y=$pad; rowh=0
 cd "$root/assets/art"
 for pattern in "$@"; do
@@ -23,16 +26,19 @@ for pattern in "$@"; do
     h=$(sed -n 's/.*<svg[^>]* height="\([0-9.]*\)".*/\1/p' "$f" | head -n1)
     w=${w%.*}; h=${h%.*}
     tw=$w; th=$h
-    if [ "$tw" -gt $maxtile ] || [ "$th" -gt $maxtile ]; then
+    if [ "$tw" -gt "$maxtile" ] || [ "$th" -gt "$maxtile" ]; then
       if [ "$tw" -ge "$th" ]; then th=$((th * maxtile / tw)); tw=$maxtile
       else tw=$((tw * maxtile / th)); th=$maxtile; fi
     fi
-    cell=$tw; [ $cell -lt 120 ] && cell=120
-    if [ $((x + cell)) -gt $((width - pad)) ]; then x=$pad; y=$((y + rowh + label + pad)); rowh=0; fi
     name=$(basename "$f" .svg)
+    cell=$tw
+    text=$(( ${#name} * 6 ))   # about 6 px per character at the label size
+    [ "$text" -gt "$cell" ] && cell=$text
+    if [ $((x + cell)) -gt $((width - pad)) ]; then x=$pad; y=$((y + rowh + label + pad)); rowh=0; fi
     printf '<rect x="%d" y="%d" width="%d" height="%d" fill="#3a4060" opacity="0.35"/>\n' "$x" "$y" "$tw" "$th" >>"$body"
     printf '<image href="%s" x="%d" y="%d" width="%d" height="%d"/>\n' "$f" "$x" "$y" "$tw" "$th" >>"$body"
-    printf '<text x="%d" y="%d" font-family="DejaVu Sans" font-size="12" fill="#dfe3f0">%s %sx%s</text>\n' "$x" "$((y + th + 14))" "$name" "$w" "$h" >>"$body"
+    printf '<text x="%d" y="%d" font-family="DejaVu Sans" font-size="10" fill="#dfe3f0">%s</text>\n' "$x" "$((y + th + 12))" "$name" >>"$body"
+    printf '<text x="%d" y="%d" font-family="DejaVu Sans" font-size="10" fill="#8a93b0">%sx%s</text>\n' "$x" "$((y + th + 24))" "$w" "$h" >>"$body"
     x=$((x + cell + pad))
     [ "$th" -gt "$rowh" ] && rowh=$th
   done
@@ -45,4 +51,3 @@ height=$((y + rowh + label + pad))
   printf '</svg>\n'
 } >"$sheet"
 rsvg-convert -o "$out" "$sheet"
-rm -f "$sheet" "$body"
