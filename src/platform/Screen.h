@@ -1,0 +1,19 @@
+#pragma once
+// The window's size in pixels. The desktop back end installs one with engine.SetService<qv::Screen>
+// and keeps it current on resize; headless runs read the 1920x1080 default.
+namespace qv {
+
+class Engine;
+
+class Screen {
+public:
+    int width = 1920;
+    int height = 1080;
+    float dpi = 96;
+
+    float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+    // The installed screen, or the headless default when none is installed.
+    static const Screen& Of(const Engine& engine);
+};
+
+}  // namespace qv
