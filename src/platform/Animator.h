@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonCodec.h"
 #include "platform/Object.h"
 
 namespace qv {
@@ -49,11 +50,6 @@ template <>
 struct Codec<AnimationTrack> {
     static Json Encode(const AnimationTrack& t);
     static void Decode(const Json& j, AnimationTrack& t, LoadContext* ctx);
-};
-template <>
-struct Codec<Json> {
-    static Json Encode(const Json& j) { return j; }
-    static void Decode(const Json& j, Json& v, LoadContext*) { v = j; }
 };
 
 // One key: a time and a value whose shape fits the track's property (number, [x, y(, z)],

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonCodec.h"
 #include "platform/Object.h"
 
 namespace qv {
