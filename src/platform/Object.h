@@ -255,6 +255,7 @@ private:
         if (!args.is_array() || args.size() != sizeof...(A))
             throw DataError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
         std::tuple<std::decay_t<A>...> values;
+        (void)ctx;  // unused by methods without arguments
         (DecodeArg<I>(args, std::get<I>(values), ctx), ...);
         if constexpr (std::is_void_v<R>) {
             (self.*fn)(std::get<I>(values)...);
