@@ -146,6 +146,7 @@ private:
     float time_ = 0;  // within the current loop
     int loops_ = 0;
     bool finished_ = false;  // a non-looping clip reached its end
+    uint64_t playSerial_ = 0;  // tells event firing that an event started another clip
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;
 };
