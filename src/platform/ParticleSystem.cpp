@@ -35,7 +35,10 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 void ParticleSystem::Awake() { particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles))); }
 
 void ParticleSystem::OnEnable() {
-    if (playOnAwake) Play();
+    // Shown again: a fresh effect, not the leftovers of the last one.
+    if (!playOnAwake) return;
+    Clear();
+    Play();
 }
 
 void ParticleSystem::Play() {
