@@ -29,7 +29,9 @@ public:
     virtual ~AudioSystem() = default;
 
     // Called by AudioSource. Each records, then calls the matching Output* of the back end.
-    void PlayOneShot(const Engine& e, const std::string& clip, float volume, const std::string& sourcePath);
+    // volume is the source's volume x the shot's scale. The channel's volume (SetVolume, always
+    // sent before a shot when it changed) scales the shots still sounding by its change since.
+    void PlayOneShot(const Engine& e, Channel ch, const std::string& clip, float volume, const std::string& sourcePath);
     void Play(const Engine& e, Channel ch, const std::string& clip, float volume, bool loop, const std::string& sourcePath);
     void Stop(Channel ch) { OutputStop(ch); }
     void SetVolume(Channel ch, float volume) { OutputSetVolume(ch, volume); }
@@ -49,7 +51,7 @@ public:
 
 protected:
     // Back-end output; the headless player makes no sound.
-    virtual void OutputOneShot(const std::string& /*clip*/, float /*volume*/) {}
+    virtual void OutputOneShot(Channel /*ch*/, const std::string& /*clip*/, float /*volume*/) {}
     virtual void OutputPlay(Channel /*ch*/, const std::string& /*clip*/, float /*volume*/, bool /*loop*/) {}
     virtual void OutputStop(Channel /*ch*/) {}
     virtual void OutputSetVolume(Channel /*ch*/, float /*volume*/) {}
