@@ -162,14 +162,18 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::Awake() {
+    const std::string where = "Animator on " + gameObject()->Path() + ": ";
+    if (!defaultClip.empty() && !FindClip(defaultClip)) engine().log().Write(where + "no default clip \"" + defaultClip + "\"");
+    for (const auto& tr : transitions)
+        if (!FindClip(tr.to)) engine().log().Write(where + "transition to unknown clip \"" + tr.to + "\"");
     // Events name methods of this object's components: report the unknown ones once, early.
     for (const auto& clip : clips)
         for (const auto& ev : clip.events) {
             bool found = false;
             for (const auto& c : gameObject()->components()) found = found || c->Type().FindMethod(ev.method);
             if (!found)
-                engine().log().Write("Animator on " + gameObject()->Path() + ": clip \"" + clip.name + "\" event method \"" +
-                                     ev.method + "\" is not on this object");
+                engine().log().Write(where + "clip \"" + clip.name + "\" event method \"" + ev.method +
+                                     "\" is not on this object");
         }
 }
 
@@ -238,6 +242,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 void Animator::CheckTransitions() {
     for (const auto& tr : transitions) {
         if (tr.from == "any" ? tr.to == current_ : tr.from != current_) continue;
+        if (!FindClip(tr.to)) continue;  // reported at creation
         bool go = false;
         if (!tr.trigger.empty()) {
             go = GetTrigger(tr.trigger);

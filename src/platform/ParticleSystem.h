@@ -43,7 +43,7 @@ public:
 
     static void Describe(TypeBuilder<ParticleSystem>& t);
 
-    void Play();   // restarts the cycle and emits the burst
+    void Play();   // starts a cycle with its burst; no effect while isPlaying()
     void Stop();   // stops emitting; live particles finish their lives
     void Clear();  // removes every live particle
     void Emit(int count);

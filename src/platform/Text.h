@@ -19,7 +19,7 @@ class Text : public Component {
     QV_COMPONENT(Text)
 public:
     std::string text;  // UTF-8
-    FontRef font;
+    FontRef font;       // empty: the interface's default font
     int fontSize = 36;  // reference pixels
     Color color{1, 1, 1, 1};
     TextAnchor alignment = TextAnchor::MiddleCenter;

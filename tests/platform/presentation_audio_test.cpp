@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -112,6 +113,53 @@ TEST_F(AudioTest, PlayOnAwakeFromDataPlaysWhenShown) {
     ASSERT_EQ(audio.RecordsOf("bgm_menu").size(), 1u);
     EXPECT_FLOAT_EQ(audio.RecordsOf("bgm_menu")[0].volume, 0.6f);
     EXPECT_EQ(audio.RecordsOf("bgm_menu")[0].source, "Music");
+}
+
+}  // namespace
+
+namespace {
+
+// A back end that only notes what it was asked to do.
+class NotingOutput : public qv::AudioSystem {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void OutputOneShot(Channel ch, const std::string& clip, float v) override { Note("shot", ch, clip, v); }
+    void OutputPlay(Channel ch, const std::string& clip, float v, bool loop) override {
+        Note(loop ? "loop" : "play", ch, clip, v);
+    }
+    void OutputStop(Channel ch) override { Note("stop", ch, "", 0); }
+    void OutputSetVolume(Channel ch, float v) override { Note("volume", ch, "", v); }
+
+private:
+    void Note(const char* what, Channel ch, const std::string& clip, float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+        calls.push_back(std::string(what) + " " + std::to_string(ch) + (clip.empty() ? "" : " " + clip) + " " + buf);
+    }
+};
+
+TEST(AudioBackEndTest, VolumeChangesAndStopsReachTheChannelOfTheSource) {
+    qv::Engine e;
+    NotingOutput out;
+    e.SetService<qv::AudioSystem>(&out);
+    qv::GameObject* go = e.CreateObject("BGM");
+    auto* music = go->AddComponent<qv::AudioSource>();
+    music->clip = "bgm_lab";
+    music->loop = true;
+    music->volume = 0.65f;
+    music->Play();
+    e.Step(kFrame);
+    music->volume = 0.3f;  // a fade step, even during a pause
+    e.SetTimeScale(0);
+    e.Step(kFrame);
+    music->mute = true;
+    e.Step(kFrame);
+    music->PlayOneShot("sfx_click");
+    music->Stop();
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"loop 1 bgm_lab 0.65", "volume 1 0.30", "volume 1 0.00",
+                                                   "shot 1 sfx_click 0.00", "stop 1 0.00"}));
 }
 
 }  // namespace

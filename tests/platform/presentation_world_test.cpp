@@ -112,8 +112,14 @@ TEST(ParticleSystemTest, BurstEmitsItsCountAtOnceWithinTheCap) {
         EXPECT_GE(p.velocity.Length(), 1 - 1e-4f);
         EXPECT_LE(p.velocity.Length(), 3 + 1e-4f);
     }
+    ps->Play();  // already playing: no second burst
+    EXPECT_EQ(ps->particleCount(), 12);
     ps->Emit(100);
     EXPECT_EQ(ps->particleCount(), 50);
+    ps->Stop();
+    ps->Clear();
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 12);
 }
 
 TEST(ParticleSystemTest, ParticlesExpireAfterTheirLifetimeAndPlayingEnds) {
