@@ -71,8 +71,8 @@ void AudioSource::PlayOneShot(SoundRef oneShotClip, float volumeScale) {
         lastVolume_ = effectiveVolume();
         a->SetVolume(channel_, lastVolume_);
     }
-    a->PlayOneShot(engine(), channel_, oneShotClip.name, Clamp01(effectiveVolume() * std::max(0.0f, volumeScale)),
-                       gameObject()->Path());
+    a->PlayOneShot(engine(), channel_, oneShotClip.name,
+                   Clamp01(effectiveVolume() * std::max(0.0f, volumeScale)), gameObject()->Path());
 }
 
 void AudioSource::Stop() {

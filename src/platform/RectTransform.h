@@ -9,12 +9,12 @@ namespace qv {
 
 class RectTransform : public Component {
     QV_COMPONENT(RectTransform)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rect
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      // fraction of the own rect
-    Vec2 anchoredPosition{};     // pivot offset from the anchors' reference point, reference pixels
-    Vec2 sizeDelta{100, 100};    // size beyond the anchors' span
+    Vec2 pivot{0.5f, 0.5f};    // fraction of the own rect
+    Vec2 anchoredPosition{};   // pivot offset from the anchors' reference point, reference pixels
+    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
 
     static void Describe(TypeBuilder<RectTransform>& t);
 

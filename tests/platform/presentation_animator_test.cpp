@@ -13,7 +13,7 @@ namespace {
 // Collects the game time of each animation event it receives.
 class EventProbe : public qv::Component {
     QV_COMPONENT(EventProbe)
-public:
+  public:
     std::vector<double> times;
     std::vector<int> args;
     static void Describe(qv::TypeBuilder<EventProbe>& t) {
@@ -27,12 +27,14 @@ public:
 };
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     AnimatorTest() {
         qv::RegisterPresentationTypes();
         qv::RegisterType<EventProbe>();
     }
-    qv::GameObject* Load(const char* json) { return e.InstantiateJson(qv::Json::parse(json), "templates/thing.json"); }
+    qv::GameObject* Load(const char* json) {
+        return e.InstantiateJson(qv::Json::parse(json), "templates/thing.json");
+    }
     void StepFrames(int n, float frame) {
         for (int i = 0; i < n; ++i) e.Step(frame);
     }
@@ -148,7 +150,8 @@ TEST_F(AnimatorTest, KeysThatDoNotFitTheirPropertyFailTheLoad) {
     for (const char* key : bad) {
         SCOPED_TRACE(key);
         const std::string data = std::string(R"({"name": "Bad", "components": [{"type": "Animator", "clips": [
-            {"name": "c", "tracks": [{"property": "position", "keys": [)") + key + "]}]}]}]}";
+            {"name": "c", "tracks": [{"property": "position", "keys": [)") +
+                                 key + "]}]}]}]}";
         try {
             Load(data.c_str());
             ADD_FAILURE() << "loaded";

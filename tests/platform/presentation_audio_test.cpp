@@ -14,7 +14,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     AudioTest() {
         e.SetService<qv::AudioSystem>(&audio);
         go = e.CreateObject("SoundManager");
@@ -36,8 +36,11 @@ TEST_F(AudioTest, OneShotsRecordTheSourceVolumeTimesTheScale) {
         float scale;
         float recorded;
     };
-    const Case cases[] = {{0.5f, false, 0.5f, 0.25f}, {0.8f, false, 1, 0.8f}, {1, true, 1, 0},
-                          {0, false, 1, 0},           {0.5f, false, 4, 1}};
+    const Case cases[] = {{0.5f, false, 0.5f, 0.25f},
+                          {0.8f, false, 1, 0.8f},
+                          {1, true, 1, 0},
+                          {0, false, 1, 0},
+                          {0.5f, false, 4, 1}};
     for (const auto& c : cases) {
         audio.ClearRecords();
         source->volume = c.volume;
@@ -47,7 +50,8 @@ TEST_F(AudioTest, OneShotsRecordTheSourceVolumeTimesTheScale) {
         const qv::SoundRecord& r = audio.records()[0];
         EXPECT_EQ(r.clip, "sfx_eat");
         EXPECT_EQ(r.source, "SoundManager");
-        EXPECT_FLOAT_EQ(r.volume, c.recorded) << "volume " << c.volume << " scale " << c.scale << " mute " << c.mute;
+        EXPECT_FLOAT_EQ(r.volume, c.recorded)
+            << "volume " << c.volume << " scale " << c.scale << " mute " << c.mute;
         EXPECT_TRUE(r.oneShot);
     }
 }
@@ -105,9 +109,10 @@ TEST_F(AudioTest, InactiveSourcePlaysNothingAndHidingStopsIt) {
 
 TEST_F(AudioTest, PlayOnAwakeFromDataPlaysWhenShown) {
     qv::RegisterPresentationTypes();
-    qv::GameObject* music = e.InstantiateJson(qv::Json::parse(R"({"name": "Music", "active": false, "components": [
+    qv::GameObject* music =
+        e.InstantiateJson(qv::Json::parse(R"({"name": "Music", "active": false, "components": [
         {"type": "AudioSource", "clip": "bgm_menu", "volume": 0.6, "loop": true, "playOnAwake": true}]})"),
-                                              "test");
+                          "test");
     EXPECT_TRUE(audio.records().empty());
     music->SetActive(true);
     ASSERT_EQ(audio.RecordsOf("bgm_menu").size(), 1u);
@@ -121,10 +126,10 @@ namespace {
 
 // A back end that only notes what it was asked to do.
 class NotingOutput : public qv::AudioSystem {
-public:
+  public:
     std::vector<std::string> calls;
 
-protected:
+  protected:
     void OutputOneShot(Channel ch, const std::string& clip, float v) override { Note("shot", ch, clip, v); }
     void OutputPlay(Channel ch, const std::string& clip, float v, bool loop) override {
         Note(loop ? "loop" : "play", ch, clip, v);
@@ -132,11 +137,12 @@ protected:
     void OutputStop(Channel ch) override { Note("stop", ch, "", 0); }
     void OutputSetVolume(Channel ch, float v) override { Note("volume", ch, "", v); }
 
-private:
+  private:
     void Note(const char* what, Channel ch, const std::string& clip, float v) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-        calls.push_back(std::string(what) + " " + std::to_string(ch) + (clip.empty() ? "" : " " + clip) + " " + buf);
+        calls.push_back(std::string(what) + " " + std::to_string(ch) + (clip.empty() ? "" : " " + clip) +
+                        " " + buf);
     }
 };
 

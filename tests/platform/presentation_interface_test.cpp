@@ -25,7 +25,7 @@ void StepFor(qv::Engine& e, float seconds) {
 // Counts its calls; the target of buttons bound in data.
 class ClickProbe : public qv::Component {
     QV_COMPONENT(ClickProbe)
-public:
+  public:
     int clicks = 0;
     int lastArg = 0;
     static void Describe(qv::TypeBuilder<ClickProbe>& t) {
@@ -39,7 +39,7 @@ public:
 };
 
 class InterfaceTest : public ::testing::Test {
-protected:
+  protected:
     InterfaceTest() {
         qv::RegisterPresentationTypes();
         qv::RegisterType<ClickProbe>();
@@ -88,7 +88,8 @@ TEST_F(InterfaceTest, RectsNestAnchorsStretchAndScaleAroundThePivot) {
 
 TEST_F(InterfaceTest, FillAmountStaysWithinZeroAndOne) {
     auto* img = Element("Bar", canvas, {0, 0, 100, 10})->gameObject()->AddComponent<qv::Image>();
-    const std::pair<float, float> cases[] = {{-0.5f, 0}, {0.25f, 0.25f}, {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const std::pair<float, float> cases[] = {
+        {-0.5f, 0}, {0.25f, 0.25f}, {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto [in, out] : cases) {
         img->fillAmount = in;
         EXPECT_EQ(static_cast<float>(img->fillAmount), out) << "set " << in;
@@ -96,7 +97,8 @@ TEST_F(InterfaceTest, FillAmountStaysWithinZeroAndOne) {
     img->SetFillAmount(3);
     EXPECT_EQ(img->GetFillAmount(), 1);
     qv::GameObject* fromData = e.InstantiateJson(
-        qv::Json::parse(R"({"name": "Gauge", "components": [{"type": "Image", "fillAmount": 2.5}]})"), "test", canvas);
+        qv::Json::parse(R"({"name": "Gauge", "components": [{"type": "Image", "fillAmount": 2.5}]})"), "test",
+        canvas);
     EXPECT_EQ(static_cast<float>(fromData->GetComponent<qv::Image>()->fillAmount), 1);
 }
 
@@ -226,8 +228,9 @@ TEST_F(InterfaceTest, BadClickBindingFailsTheLoadNamingFileObjectAndField) {
     };
     for (const char* call : bad) {
         SCOPED_TRACE(call);
-        const qv::Json data = qv::Json::parse(std::string(R"({"name": "Broken", "components": [{"type": "Button", "onClick": [)") +
-                                              call + "]}]}");
+        const qv::Json data = qv::Json::parse(
+            std::string(R"({"name": "Broken", "components": [{"type": "Button", "onClick": [)") + call +
+            "]}]}");
         try {
             e.InstantiateJson(data, "scenes/menu.json", canvas);
             ADD_FAILURE() << "loaded";
@@ -242,7 +245,7 @@ TEST_F(InterfaceTest, BadClickBindingFailsTheLoadNamingFileObjectAndField) {
 
 // ---- grid
 class GridTest : public InterfaceTest {
-protected:
+  protected:
     GridTest() {
         qv::RectTransform* rt = Element("Grid", canvas, {100, 100, 400, 300});
         grid = rt->gameObject()->AddComponent<qv::GridLayoutGroup>();

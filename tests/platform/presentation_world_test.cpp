@@ -32,7 +32,13 @@ TEST(SpriteRendererTest, WorldBoundsFollowManifestSizePivotAndTransform) {
     const BoundsCase cases[] = {
         {"centred", {0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1}, 0, false, {-1, -0.5f, 2, 1}},
         {"bottom pivot, moved, scaled", {0.5f, 0}, {1, 2, 0}, {2, 2, 1}, 0, false, {-1, 2, 4, 2}},
-        {"left pivot flipped mirrors about the pivot", {0, 0.5f}, {0, 0, 0}, {1, 1, 1}, 0, true, {-2, -0.5f, 2, 1}},
+        {"left pivot flipped mirrors about the pivot",
+         {0, 0.5f},
+         {0, 0, 0},
+         {1, 1, 1},
+         0,
+         true,
+         {-2, -0.5f, 2, 1}},
         {"negative scale mirrors too", {0, 0.5f}, {0, 0, 0}, {-1, 1, 1}, 0, false, {-2, -0.5f, 2, 1}},
         {"quarter turn swaps the extents", {0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1}, 90, false, {-0.5f, -1, 1, 2}},
     };
