@@ -22,7 +22,8 @@ class RectTransform : public Component {
     Rect LocalRect() const;
     // Where the element is on the canvas, parents' and own scale applied.
     Rect CanvasRect() const;
-    // Product of the scales down to this element (what the back end scales sprites and text by).
+    // Product of the scales down to this element (what the back end scales sprites and text by);
+    // negative when mirrored, as a card turned past 90 degrees about y shows its back.
     Vec2 CanvasScale() const;
     Vec2 size() const { return LocalRect().size(); }
 
