@@ -256,7 +256,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 
 void Animator::CheckTransitions() {
     for (const auto& tr : transitions) {
-        if (tr.from == "any" ? tr.to == current_ : tr.from != current_) continue;
+        if (tr.from == "any" ? tr.to == current_ && tr.trigger.empty() : tr.from != current_) continue;
         if (!FindClip(tr.to)) continue;  // reported at creation
         bool go = false;
         if (!tr.trigger.empty()) {

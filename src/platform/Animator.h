@@ -99,9 +99,9 @@ struct AnimationClip {
     }
 };
 
-// Moves to `to` when the current clip is `from` (or from is "any", except into the clip already
-// playing) and: the trigger is set (it is consumed), or the bool has `value`, or — when neither
-// is named — the current non-looping clip has reached its end.
+// Moves to `to` when the current clip is `from` (or from is "any") and: the trigger is set (it is
+// consumed), or the bool has `value`, or — when neither is named — the current non-looping clip
+// has reached its end. From "any", a trigger restarts the clip already playing; a bool does not.
 struct AnimatorTransition {
     std::string trigger;
     std::string boolName;

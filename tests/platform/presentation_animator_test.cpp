@@ -127,6 +127,12 @@ TEST_F(AnimatorTest, TriggersBoolsAndClipEndsMoveBetweenClips) {
     EXPECT_EQ(anim->currentClip(), "shoot");
     EXPECT_FALSE(anim->GetTrigger("Shoot")) << "a transition consumes its trigger";
     e.Step(0.1f);
+    anim->SetTrigger("Shoot");  // again while shooting: starts over
+    e.Step(0.1f);
+    EXPECT_EQ(anim->currentClip(), "shoot");
+    EXPECT_NEAR(anim->clipTime(), 0.1f, 1e-4f);
+    EXPECT_FALSE(anim->GetTrigger("Shoot"));
+    e.Step(0.1f);
     e.Step(0.1f);
     e.Step(0.1f);
     EXPECT_EQ(anim->currentClip(), "idle") << "a finished clip follows its end transition";
