@@ -13,11 +13,15 @@
 #include "tutorial/TutorialManager.h"
 #include "world/Box.h"
 #include "world/Edible.h"
+#include "world/Enemy.h"
 #include "world/Hazard.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"
 #include "world/Projectile.h"
+#include "world/Rocket.h"
 #include "world/Spawner.h"
+#include "world/Tank.h"
+#include "world/TankMissile.h"
 
 namespace qv {
 
@@ -35,6 +39,10 @@ void RegisterGameTypes() {
     RegisterType<Box>();
     RegisterType<Hazard>();
     RegisterType<Projectile>();
+    RegisterType<Enemy>();
+    RegisterType<Rocket>();
+    RegisterType<Tank>();
+    RegisterType<TankMissile>();
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();
