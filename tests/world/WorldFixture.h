@@ -1,11 +1,13 @@
 #pragma once
 // A run scene with the game's real templates, a sound manager whose plays are recorded, and
 // helpers to place world objects and let the contact phase find them.
+#include <filesystem>
 #include <string>
 
 #include "../run/GameFixture.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
+#include "platform/Physics2D.h"
 #include "presentation/SoundManager.h"
 
 namespace qv::testing {
@@ -14,7 +16,13 @@ class WorldFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        engine->SetDataDir(QV_TEST_FIXTURES "/../../data");
+        // The engine's own types are registered by the program; the templates need the triggers.
+        RegisterType<CircleCollider2D>();
+        RegisterType<BoxCollider2D>();
+        RegisterType<Rigidbody2D>();
+        RegisterType<PointEffector2D>();
+        // The game's own templates, so the tests also check the data.
+        engine->SetDataDir(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data");
         engine->SetService<AudioSystem>(&audio);
         engine->random().Seed(1234);
     }
