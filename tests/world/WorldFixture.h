@@ -22,7 +22,7 @@ protected:
         RegisterType<Rigidbody2D>();
         RegisterType<PointEffector2D>();
         // The game's own templates, so the tests also check the data.
-        engine->SetDataDir(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data");
+        engine->SetDataDir(std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path() / "data");
         engine->SetService<AudioSystem>(&audio);
         engine->random().Seed(1234);
     }
