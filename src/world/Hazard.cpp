@@ -22,7 +22,8 @@ void Hazard::Describe(TypeBuilder<Hazard>& t) {
 }
 
 void Hazard::Awake() {
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Hazard::Start() {

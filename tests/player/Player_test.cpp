@@ -12,7 +12,7 @@ namespace qv::testing {
 namespace {
 
 class Creature : public WorldFixture {
-protected:
+  protected:
     // The creature as the game scene has it, at x = -5.
     Player& MakeCreature(Vec3 at = {-5, 0, 0}) {
         GameObject* go = engine->Instantiate("PlayerCreature", at);
@@ -62,10 +62,11 @@ TEST_F(Creature, FollowsThePointerInsideItsBandOnlyDuringTheRun) {
     for (const auto& c : cases) {
         GameManager& gm = MakeStillRun();
         // Constructor defaults, not the scene's band.
-        GameObject* go = engine->InstantiateJson(
-            Json{{"name", "Player"}, {"tag", "Player"}, {"position", {-5, c.startY, 0}},
-                 {"components", Json::array({{{"type", "Player"}}})}},
-            "test");
+        GameObject* go = engine->InstantiateJson(Json{{"name", "Player"},
+                                                      {"tag", "Player"},
+                                                      {"position", {-5, c.startY, 0}},
+                                                      {"components", Json::array({{{"type", "Player"}}})}},
+                                                 "test");
         GameManager::gameStart = c.started;
         gm.gameOver = c.over;
         engine->SetPointerHeld(c.held);
@@ -164,7 +165,7 @@ TEST_F(Creature, EatingFaceLastsThreeTenthsAfterTheLastBite) {
     p.Eat(food);
     EXPECT_EQ(face.sprite.name, "creature_face_eat");
     StepSeconds(0.2);
-    p.Eat(food);  // a second bite keeps the face up
+    p.Eat(food);        // a second bite keeps the face up
     StepSeconds(0.25);  // t = 0.45: past the first bite's 0.3 s
     EXPECT_EQ(face.sprite.name, "creature_face_eat");
     StepSeconds(0.25);  // three waits of 0.1 s after the second bite, give or take a frame each

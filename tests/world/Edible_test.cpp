@@ -18,7 +18,7 @@ TEST(EdibleDrawingOrder, HeightRuleTruncatesTowardsZero) {
         int32_t original;
         float height;
         int want;
-    } cases[] = {{20, 0.5f, -480}, {20, 0.4f, -380}, {20, 0, 20},   {20, 0.0015f, 19},
+    } cases[] = {{20, 0.5f, -480},   {20, 0.4f, -380}, {20, 0, 20},   {20, 0.0015f, 19},
                  {20, -0.0015f, 21}, {0, -3.8f, 3800}, {-5, 3, -3005}};
     for (const auto& c : cases) EXPECT_EQ(Edible::SortOrderAt(c.original, c.height), c.want) << c.height;
 }

@@ -9,12 +9,13 @@ namespace qv::testing {
 namespace {
 
 class Pool : public WorldFixture {
-protected:
+  protected:
     ObjectPooler& MakePool(const char* fields) {
         Json c = Json::parse(R"({"type": "ObjectPooler", "coin": "Coin", "projectile0": "EnemyBullet",
                                  "projectile1": "EnemyShell", "smallMeat": "SmallMeat", "bigMeat": "BigMeat"})");
         c.update(Json::parse(fields));
-        GameObject* go = engine->InstantiateJson(Json{{"name", "ObjectPooler"}, {"components", Json::array({c})}}, "test");
+        GameObject* go =
+            engine->InstantiateJson(Json{{"name", "ObjectPooler"}, {"components", Json::array({c})}}, "test");
         Step();  // scene start fills the pools
         return *go->GetComponent<ObjectPooler>();
     }
@@ -22,7 +23,8 @@ protected:
 
 TEST_F(Pool, FillsEachPoolWithInactiveCopies) {
     MakeStillRun();
-    ObjectPooler& pool = MakePool(R"({"coinPooledAmount": 3, "projectile0PooledAmount": 0, "projectile1PooledAmount": -2})");
+    ObjectPooler& pool =
+        MakePool(R"({"coinPooledAmount": 3, "projectile0PooledAmount": 0, "projectile1PooledAmount": -2})");
     EXPECT_EQ(ObjectPooler::current, &pool);
     ASSERT_EQ(pool.coinPooledObjects.size(), 3u);
     for (const ObjRef& r : pool.coinPooledObjects) {

@@ -11,7 +11,7 @@ namespace qv::testing {
 namespace {
 
 class Bullets : public WorldFixture {
-protected:
+  protected:
     GameManager& MakeBulletRun() {
         GameManager& gm = MakeStillRun();
         engine->Instantiate("ObjectPooler", {});

@@ -13,7 +13,7 @@
 namespace qv::testing {
 
 class WorldFixture : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         // The engine's own types are registered by the program; the templates need the triggers.
@@ -22,7 +22,9 @@ protected:
         RegisterType<Rigidbody2D>();
         RegisterType<PointEffector2D>();
         // The game's own templates, so the tests also check the data.
-        engine->SetDataDir(std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path() / "data");
+        engine->SetDataDir(
+            std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path() /
+            "data");
         engine->SetService<AudioSystem>(&audio);
         engine->random().Seed(1234);
     }
@@ -51,7 +53,9 @@ protected:
 
     // A collider-only object with a tag, to touch things with (end line, player stand-in).
     GameObject* MakeToucher(const char* name, const char* tag, Vec3 at, float radius = 0.5f) {
-        Json j = {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}},
+        Json j = {{"name", name},
+                  {"tag", tag},
+                  {"position", {at.x, at.y, at.z}},
                   {"components", Json::array({{{"type", "CircleCollider2D"}, {"radius", radius}}})}};
         return engine->InstantiateJson(j, "test");
     }
