@@ -313,7 +313,6 @@ TEST_F(Creature, EnemyEatenAtOnceWhenGrabbedOrWhenTheWorldRunsFast) {
         enemy->GetComponent<Enemy>()->eattenInstantly = c.grabbed;
         GameManager::playerMoveSpeed = c.scroll;
         Step();
-        if (!c.grabbed) Step();  // the swallow routine sees the speed and eats at once
         EXPECT_FALSE(enemy) << c.what;
         EXPECT_FLOAT_EQ(gm.currentHealth, 105) << c.what;
         EXPECT_EQ(Plays("eatMeatClip"), 0u) << c.what << ": no swallow";
