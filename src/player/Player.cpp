@@ -35,7 +35,8 @@ void Player::Describe(TypeBuilder<Player>& t) {
 }
 
 void Player::Awake() {
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Player::Update() {
@@ -92,13 +93,16 @@ void Player::Eat(Edible& edible) {
     if (!edible.notEatable) StartCoroutine(EatMotion());
     GameManager* gm = gameManager.get();
     if (!gm) return;
-    gm->currentHealth += edible.recoverHealthAmount * (gm->increaseAdditionalHp + 1) * (gm->multipleIncreaseAdditionalHp + 1);
-    gm->currentExp += edible.increaseExpAmount * (gm->increaseAdditionalExp + 1) * (gm->multipleIncreaseAdditionalExp + 1);
+    gm->currentHealth +=
+        edible.recoverHealthAmount * (gm->increaseAdditionalHp + 1) * (gm->multipleIncreaseAdditionalHp + 1);
+    gm->currentExp +=
+        edible.increaseExpAmount * (gm->increaseAdditionalExp + 1) * (gm->multipleIncreaseAdditionalExp + 1);
     // Gold is kept in double precision all the way to the profile.
     const double gain = edible.dropGold * (static_cast<double>(gm->sumOfGetGoldAmount) + 1.0);
     if (DataManager* profile = DataManager::Instance()) profile->currentGold += gain;
     sumOfGoldThisRound += gain;
-    if (gm->activateVoodoo && edible.recoverHealthAmount > 0) gm->maxHealth += gm->consumableEternityIncreaseHp;
+    if (gm->activateVoodoo && edible.recoverHealthAmount > 0)
+        gm->maxHealth += gm->consumableEternityIncreaseHp;
     if (gm->currentHealth >= gm->maxHealth) gm->currentHealth = gm->maxHealth;
     gm->SetHealthText();
     gm->SetGoldText();
@@ -180,7 +184,8 @@ Routine Player::ShootHedgehogProjectile(int number) {
         if (!SkillsPaused()) {
             PlayShootSound();
             for (int i = 0; i < number; ++i)
-                if (!hedgehogProjectile.empty()) engine().Instantiate(hedgehogProjectile.name, transform().position());
+                if (!hedgehogProjectile.empty())
+                    engine().Instantiate(hedgehogProjectile.name, transform().position());
         }
         co_await WaitGame{hedgehogCoolTime};
     }
@@ -193,7 +198,8 @@ Routine Player::ShootScarabProjectile(int number) {
             PlayShootSound();
             // A volley once begun runs to its end whatever the run's state does meanwhile.
             for (int i = 0; i < number; ++i) {
-                if (!scarabProjectile.empty()) engine().Instantiate(scarabProjectile.name, transform().position());
+                if (!scarabProjectile.empty())
+                    engine().Instantiate(scarabProjectile.name, transform().position());
                 co_await WaitGame{0.5};
             }
         }
@@ -206,7 +212,8 @@ Routine Player::ShootThirdEyeProjectile(float coolTime) {
         if (RunOver(gameManager.get())) co_return;
         if (!SkillsPaused()) {
             PlayShootSound();
-            if (!thirdEyeProjectile.empty()) engine().Instantiate(thirdEyeProjectile.name, transform().position());
+            if (!thirdEyeProjectile.empty())
+                engine().Instantiate(thirdEyeProjectile.name, transform().position());
         }
         co_await WaitGame{coolTime};
     }

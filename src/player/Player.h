@@ -11,7 +11,7 @@ class Edible;
 
 class Player : public Component {
     QV_COMPONENT(Player)
-public:
+  public:
     float knockbackPower = 30;
     float upDownSpeed = 6.5f;
     float maxY = 3;
@@ -40,7 +40,7 @@ public:
 
     static void Describe(TypeBuilder<Player>& t);
 
-private:
+  private:
     Routine EatMotion();
     Routine EattenAnimation(ObjRef enemy, CompRef<Edible> edible);
     Routine ShootHedgehogProjectile(int number);

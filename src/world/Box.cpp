@@ -6,7 +6,9 @@
 
 namespace qv {
 
-void Box::Update() { transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0}); }
+void Box::Update() {
+    transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
+}
 
 void Box::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();

@@ -6,7 +6,7 @@ namespace qv {
 
 class Box : public Component {
     QV_COMPONENT(Box)
-public:
+  public:
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 

@@ -50,7 +50,9 @@ void Edible::InitSortLayerOrder() {
     ChangeSortLayerOrder();
 }
 
-void Edible::ChangeSortLayerOrder() { ApplySortLayers(transform().position().y, spriteRenderers, originalSortLayer); }
+void Edible::ChangeSortLayerOrder() {
+    ApplySortLayers(transform().position().y, spriteRenderers, originalSortLayer);
+}
 
 void Edible::Update() {
     const float dx = (GameManager::playerMoveSpeed - moveSpeed) * engine().time().deltaTime;

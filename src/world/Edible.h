@@ -12,7 +12,7 @@ class SpriteRenderer;
 
 class Edible : public Component {
     QV_COMPONENT(Edible)
-public:
+  public:
     // Drawing-order steps per world unit of height: lower on screen draws in front.
     static float sortLayerRatio;
 

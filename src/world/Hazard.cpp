@@ -5,6 +5,7 @@
 #include "platform/SpriteRenderer.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
+#include "world/Enemy.h"
 
 namespace qv {
 
@@ -21,17 +22,16 @@ void Hazard::Describe(TypeBuilder<Hazard>& t) {
 }
 
 void Hazard::Awake() {
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Hazard::Start() {
     InitSortLayerOrder();
     if (GameManager* gm = gameManager.get()) {
-        // Harder with distance, and harder still past each gate.
-        const float d = gm->distance, r = gm->enemyDamageRate;
         const DataManager* profile = DataManager::Instance();
-        const float g = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
-        damage = damage * (1 + d * r) + d * g * r * 0.3f;
+        const float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+        damage = Enemy::ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
     }
     leftMoveSpeed = engine().random().Range(leftMoveSpeed * 0.8f, leftMoveSpeed * 1.2f);
     if (upDownMovement) StartCoroutine(MoveUpDown());

@@ -13,7 +13,7 @@ class GameManager;
 
 class Hazard : public Component {
     QV_COMPONENT(Hazard)
-public:
+  public:
     float leftMoveSpeed = 2;
     float damage = 5;
     bool upDownMovement = false;
@@ -31,7 +31,7 @@ public:
 
     static void Describe(TypeBuilder<Hazard>& t);
 
-private:
+  private:
     Routine MoveUpDown();
     CompRef<GameManager> gameManager;
 };

@@ -40,8 +40,10 @@ Routine Meat::SplitMeat() {
         p.x += f * h * dt;
         p.y += f * v * dt;
         t += dt;
-        if (p.y > maxY) p.y = maxY;
-        else if (p.y < minY) p.y = minY;
+        if (p.y > maxY)
+            p.y = maxY;
+        else if (p.y < minY)
+            p.y = minY;
         transform().SetPosition(p);
         co_await NextFrame{};
     }

@@ -12,7 +12,7 @@ class Edible;
 
 class Meat : public Component {
     QV_COMPONENT(Meat)
-public:
+  public:
     CompRef<SpriteRenderer> spriteR;
     std::vector<SpriteRef> meatImage;
     float splitSpeed = 10;
@@ -27,7 +27,7 @@ public:
 
     static void Describe(TypeBuilder<Meat>& t);
 
-private:
+  private:
     Routine SplitMeat();
 };
 

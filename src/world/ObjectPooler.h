@@ -10,7 +10,7 @@ namespace qv {
 
 class ObjectPooler : public Component {
     QV_COMPONENT(ObjectPooler)
-public:
+  public:
     static ObjectPooler* current;
 
     TemplateRef coin;
@@ -44,7 +44,7 @@ public:
 
     static void Describe(TypeBuilder<ObjectPooler>& t);
 
-private:
+  private:
     void Fill(const TemplateRef& tmpl, int32_t amount, std::vector<ObjRef>& list);
     GameObject* Take(const TemplateRef& tmpl, std::vector<ObjRef>& list);
 };

@@ -7,7 +7,7 @@ namespace qv {
 
 class Projectile : public Component {
     QV_COMPONENT(Projectile)
-public:
+  public:
     static constexpr double lifetimeSeconds = 10;
 
     bool guided = true;
@@ -22,7 +22,7 @@ public:
 
     static void Describe(TypeBuilder<Projectile>& t);
 
-private:
+  private:
     void DeactiveProjectile();
 };
 

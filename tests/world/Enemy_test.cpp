@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "WorldFixture.h"
+#include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"
 #include "platform/SpriteRenderer.h"
 #include "world/Projectile.h"
@@ -12,10 +12,10 @@
 namespace qv::testing {
 namespace {
 
-class EnemyTest : public WorldFixture {
+class EnemyTest : public ScratchDataFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        ScratchDataFixture::SetUp();
         gm = &MakeRun();
         MakePools();
         Step();

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "ScratchDataFixture.h"
 
 namespace qv::testing {
 namespace {
 
-class RocketTest : public WorldFixture {
+class RocketTest : public ScratchDataFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        ScratchDataFixture::SetUp();
         for (const char* n : {"Boom0", "Boom1", "Boom2"}) WriteMarker(n);
         gm = &MakeRun(R"({"explosionEffect": ["Boom0", "Boom1", "Boom2"]})");
     }

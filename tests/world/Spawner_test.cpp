@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "WorldFixture.h"
+#include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"
 
 namespace qv::testing {
@@ -25,10 +25,10 @@ const KindInfo kKinds[] = {
 };
 
 // Spawn point i sits at y = i far to the right, so a spawned object's height tells its point.
-class SpawnerTest : public WorldFixture {
+class SpawnerTest : public ScratchDataFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        ScratchDataFixture::SetUp();
         for (const KindInfo& k : kKinds)
             for (int i = 0; i < k.templates; ++i) WriteMarker(std::string(k.field) + std::to_string(i));
         WriteMarker("FoundBox", "Box");

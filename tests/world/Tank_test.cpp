@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"
 #include "world/TankMissile.h"
 
 namespace qv::testing {
 namespace {
 
-class TankTest : public WorldFixture {
+class TankTest : public ScratchDataFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        ScratchDataFixture::SetUp();
         for (const char* n : {"Boom0", "Boom1", "Boom2"}) WriteMarker(n);
         WriteTemplate("Missile", Json::parse(R"({"name": "Missile", "components": [{"type": "TankMissile"},
             {"type": "CircleCollider2D", "radius": 0.2}]})"));

@@ -1,79 +1,66 @@
 #pragma once
-// A run scene for world tests: the run manager of the run tests plus a data folder of small
-// templates written by each test, a seeded random source and helpers to count what exists.
+// A run scene with the game's real templates, a sound manager whose plays are recorded, and
+// helpers to place world objects and let the contact phase find them.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "../platform/TempFolder.h"
 #include "../run/GameFixture.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Physics2D.h"
-#include "world/ObjectPooler.h"
+#include "presentation/SoundManager.h"
 
 namespace qv::testing {
 
 class WorldFixture : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
-        // The contact shapes are engine types that neither registration list holds yet.
+        // The engine's own types are registered by the program; the templates need the triggers.
         RegisterType<CircleCollider2D>();
         RegisterType<BoxCollider2D>();
-        std::filesystem::create_directories(data.path() / "templates");
-        engine->SetDataDir(data.path());
-        engine->random().Seed(12345);
+        RegisterType<Rigidbody2D>();
+        RegisterType<PointEffector2D>();
+        // The game's own templates, so the tests also check the data.
+        engine->SetDataDir(
+            std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path() /
+            "data");
+        engine->SetService<AudioSystem>(&audio);
+        engine->random().Seed(1234);
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        GameManager::playerMoveSpeed = 8;
     }
 
-    void WriteTemplate(const std::string& name, const Json& object) {
-        std::ofstream(data.path() / "templates" / (name + ".json")) << object.dump(1);
-    }
-    // A plain object with a name and a tag, for templates whose behaviour does not matter.
-    void WriteMarker(const std::string& name, const std::string& tag = "Marker") {
-        WriteTemplate(name, Json{{"name", name}, {"tag", tag}});
-    }
-
-    int CountNamed(const std::string& name) const {
-        int n = 0;
-        for (const auto& go : engine->objects())
-            if (go->name == name && !go->destroyed()) ++n;
-        return n;
-    }
-    std::vector<GameObject*> Named(const std::string& name) const {
-        std::vector<GameObject*> out;
-        for (const auto& go : engine->objects())
-            if (go->name == name && !go->destroyed()) out.push_back(go.get());
-        return out;
-    }
-    static int ActiveIn(const std::vector<ObjRef>& pool) {
-        int n = 0;
-        for (const ObjRef& r : pool)
-            if (r && r->activeSelf()) ++n;
-        return n;
+    // A run that has not scrolled yet: nothing drifts unless a test sets a speed.
+    GameManager& MakeStillRun(const char* fields = "{}") {
+        GameManager& gm = MakeRun(fields);
+        GameManager::playerMoveSpeed = 0;
+        return gm;
     }
 
-    // Bullet and meat pools with plain templates, as the game scene has them.
-    void MakePools() {
-        WriteTemplate("Bullet0", Json::parse(R"({"name": "Bullet0", "tag": "EnemyProjectile",
-            "components": [{"type": "Projectile"}, {"type": "CircleCollider2D", "radius": 0.1}]})"));
-        WriteTemplate("Bullet1", Json::parse(R"({"name": "Bullet1", "tag": "EnemyProjectile",
-            "components": [{"type": "Projectile", "explosionProjectile": true}, {"type": "CircleCollider2D", "radius": 0.1}]})"));
-        for (const char* m : {"SmallMeat", "BigMeat"})
-            WriteTemplate(m, Json{{"name", m}, {"tag", "ObjectPoolEdible"},
-                                  {"components", Json::array({{{"type", "Edible"}, {"meat", true}, {"isObjectPool", true}},
-                                                              {{"type", "Meat"}}})}});
-        engine->InstantiateJson(Json::parse(R"({"name": "ObjectPooler", "components": [{"type": "ObjectPooler",
-            "projectile0": "Bullet0", "projectile1": "Bullet1", "smallMeat": "SmallMeat", "bigMeat": "BigMeat"}]})"),
+    void MakeSound() {
+        engine->InstantiateJson(Json::parse(R"({"name": "SoundManager", "components": [
+            {"type": "AudioSource"},
+            {"type": "SoundManager", "SFXSource": ".", "eatMeatClip": "eatMeatClip", "pickGoldClip": "pickGoldClip",
+             "successClip": "successClip", "playerShootClip": "playerShootClip", "explosionClip": "explosionClip",
+             "enemyAttackedClip": ["enemyAttackedClip"]}]})"),
                                 "test");
+        audio.ClearRecords();
     }
-    // The creature's contact shape alone, so contacts can be told without its eating.
-    GameObject* MakePlayerShape(Vec3 at) {
-        GameObject* go = engine->InstantiateJson(
-            Json::parse(R"({"name": "Player", "tag": "Player", "components": [{"type": "CircleCollider2D", "radius": 0.5}]})"), "test");
-        go->transform.SetPosition(at);
-        return go;
+    std::size_t Plays(const char* clip) const { return audio.RecordsOf(clip).size(); }
+
+    // A collider-only object with a tag, to touch things with (end line, player stand-in).
+    GameObject* MakeToucher(const char* name, const char* tag, Vec3 at, float radius = 0.5f) {
+        Json j = {{"name", name},
+                  {"tag", tag},
+                  {"position", {at.x, at.y, at.z}},
+                  {"components", Json::array({{{"type", "CircleCollider2D"}, {"radius", radius}}})}};
+        return engine->InstantiateJson(j, "test");
     }
 
-    qv::test::TempFolder data;
+    AudioSystem audio;
 };
 
 }  // namespace qv::testing
