@@ -54,14 +54,14 @@ const Kind kGiant{"GiantEnemy", "giant", 1.6f, 2.2f, -1.2f, 1.5f, {{-1.0f, 0.25f
 using G = Gun;
 // Normal enemies: band 0 uses 0, band 1 0-2, band 2 3-7, band 3 8-13, band 4 14-19, later 14-22.
 const std::vector<EnemyRow> kNormal = {
-    {"olive", {}, {}, 0, 0, 1.5f, 20, 1.0f, 1, 2},
-    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 24, 1.2f, 1, 2},
-    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 26, 1.2f, 2, 2},
-    {"sand", {"helmet"}, {G::Pistol}, 3.2f, 7, 1.6f, 30, 1.4f, 2, 2},
-    {"sand", {"vest"}, {G::Pistol}, 3.2f, 7, 1.6f, 30, 1.4f, 2, 2},
-    {"sand", {}, {G::Rifle}, 3.4f, 5, 1.6f, 32, 1.5f, 2, 2},
-    {"sand", {"helmet", "vest"}, {}, 0, 0, 1.8f, 34, 1.5f, 2, 3},
-    {"sand", {}, {G::Launcher}, 3.8f, 9, 1.6f, 34, 1.6f, 3, 2},
+    {"olive", {}, {}, 0, 0, 1.5f, 24, 1.0f, 1, 2},
+    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 30, 1.2f, 1, 2},
+    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 32, 1.2f, 2, 2},
+    {"sand", {"helmet"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
+    {"sand", {"vest"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
+    {"sand", {}, {G::Rifle}, 3.4f, 5, 1.6f, 40, 1.5f, 2, 2},
+    {"sand", {"helmet", "vest"}, {}, 0, 0, 1.8f, 42, 1.5f, 2, 3},
+    {"sand", {}, {G::Launcher}, 3.8f, 9, 1.6f, 42, 1.6f, 3, 2},
     {"navy", {"helmet", "vest"}, {G::Pistol}, 3.0f, 8, 1.8f, 45, 1.8f, 3, 3},
     {"navy", {"shield"}, {G::Pistol}, 3.0f, 8, 1.8f, 45, 1.8f, 3, 3, 8},
     {"navy", {"helmet"}, {G::Rifle}, 3.2f, 6, 1.8f, 48, 1.9f, 3, 3},
@@ -81,14 +81,14 @@ const std::vector<EnemyRow> kNormal = {
 
 // Fat enemies: slower, richer, more armour; the same band ranges as normal enemies.
 const std::vector<EnemyRow> kFatRows = {
-    {"tan", {}, {}, 0, 0, 1.0f, 32, 1.6f, 2, 3},
-    {"tan", {"vest"}, {}, 0, 0, 1.0f, 36, 1.8f, 2, 3},
-    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 38, 1.8f, 3, 3},
-    {"tan", {"helmet", "vest"}, {}, 0, 0, 1.1f, 44, 2.0f, 3, 4},
-    {"tan", {"shield"}, {G::Pistol}, 3.4f, 8, 1.1f, 46, 2.1f, 3, 4, 8},
-    {"rust", {"helmet"}, {G::Rifle}, 3.6f, 6, 1.1f, 48, 2.2f, 3, 4},
-    {"rust", {"vest"}, {G::Launcher}, 4.0f, 10, 1.1f, 50, 2.3f, 4, 4},
-    {"rust", {"helmet", "vest", "shield"}, {}, 0, 0, 1.2f, 55, 2.4f, 4, 5, 10},
+    {"tan", {}, {}, 0, 0, 1.0f, 36, 1.6f, 2, 3},
+    {"tan", {"vest"}, {}, 0, 0, 1.0f, 42, 1.8f, 2, 3},
+    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 44, 1.8f, 3, 3},
+    {"tan", {"helmet", "vest"}, {}, 0, 0, 1.1f, 52, 2.0f, 3, 4},
+    {"tan", {"shield"}, {G::Pistol}, 3.4f, 8, 1.1f, 54, 2.1f, 3, 4, 8},
+    {"rust", {"helmet"}, {G::Rifle}, 3.6f, 6, 1.1f, 56, 2.2f, 3, 4},
+    {"rust", {"vest"}, {G::Launcher}, 4.0f, 10, 1.1f, 58, 2.3f, 4, 4},
+    {"rust", {"helmet", "vest", "shield"}, {}, 0, 0, 1.2f, 62, 2.4f, 4, 5, 10},
     {"rust", {"helmet", "vest"}, {G::Pistol}, 3.2f, 9, 1.2f, 65, 2.6f, 4, 4},
     {"rust", {"shield", "vest"}, {G::Rifle}, 3.4f, 7, 1.2f, 68, 2.7f, 4, 4, 10},
     {"rust", {"helmet", "shield"}, {G::Launcher}, 3.8f, 11, 1.2f, 70, 2.8f, 5, 5, 10},
@@ -108,7 +108,7 @@ const std::vector<EnemyRow> kFatRows = {
 
 // Dogs: 0 a loose dog, then riders that charge until the rider is knocked off.
 const std::vector<EnemyRow> kDogRows = {
-    {"brown", {}, {}, 0, 0, 3.0f, 18, 1.0f, 1, 2},
+    {"brown", {}, {}, 0, 0, 3.0f, 24, 1.0f, 1, 2},
     {"brown", {"rider"}, {}, 0, 0, 3.0f, 28, 1.4f, 2, 2, 0, 3.0f},
     {"grey", {"helmet", "rider"}, {}, 0, 0, 3.2f, 38, 1.8f, 3, 3, 0, 3.5f},
     {"black", {"helmet", "vest", "rider"}, {}, 0, 0, 3.4f, 52, 2.2f, 4, 3, 12, 4.0f},
@@ -307,8 +307,8 @@ struct Schedule {
 constexpr float kEnd = 100000;  // past any run
 
 const std::vector<Schedule> kSchedules = {
-    {"normalEnemy", "NormalEnemy", 23, 2, {0, 150, 400, 800, 1400, 2200, 3500, 5000, kEnd}, {11, 10, 9, 9, 8, 8, 7, 7}},
-    {"fatEnemy", "FatEnemy", 23, 2, {60, 300, 700, 1200, 1900, 2800, 4000, 5500, kEnd}, {40, 34, 30, 28, 26, 24, 22, 20}},
+    {"normalEnemy", "NormalEnemy", 23, 2, {0, 150, 400, 800, 1400, 2200, 3500, 5000, kEnd}, {10, 9, 7.5f, 7.5f, 7, 7, 6.5f, 6.5f}},
+    {"fatEnemy", "FatEnemy", 23, 2, {60, 300, 700, 1200, 1900, 2800, 4000, 5500, kEnd}, {38, 28, 25, 24, 23, 22, 21, 20}},
     {"dogEnemy", "DogEnemy", 4, 1, {250, 600, 1000, 1600, 2400, 3500, 5000, kEnd}, {45, 40, 36, 32, 28, 26, 24}},
     {"giantEnemy", "GiantEnemy", 8, 1, {700, 1300, 2000, 3000, 4200, 5500, kEnd}, {90, 80, 70, 60, 55, 50}},
     {"rocket", "Rocket", 3, 1, {350, 900, 1600, 2600, 4000, kEnd}, {90, 70, 55, 45, 38}},
