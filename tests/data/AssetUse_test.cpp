@@ -7,6 +7,7 @@
 #include "app/GameTypes.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Physics2D.h"
 #include "platform/PresentationTypes.h"
 #include "platform/SoundBank.h"
 
@@ -36,6 +37,11 @@ std::set<std::string> NamesUsedByData() {
 }
 
 TEST(AssetUse, EveryScenesAndTemplatesAssetExists) {
+    // The templates' triggers are engine types, which the game's list does not hold.
+    RegisterType<CircleCollider2D>();
+    RegisterType<BoxCollider2D>();
+    RegisterType<Rigidbody2D>();
+    RegisterType<PointEffector2D>();
     RegisterPresentationTypes();
     RegisterGameTypes();
     Engine engine;
