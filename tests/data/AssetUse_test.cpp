@@ -64,7 +64,7 @@ TEST(AssetUse, EveryManifestSpriteIsUsedOrSpare) {
     Assets assets;
     assets.Load(kData);
     const auto used = NamesUsedByData();
-    if (used.empty()) GTEST_SKIP() << "no scene data yet";
+    if (!fs::exists(kData / "scenes" / "index.json")) GTEST_SKIP() << "no scenes yet";
     std::vector<std::string> unused;
     for (const auto& [name, sprite] : assets.sprites())
         if (!sprite.spare && !used.count(name)) unused.push_back(name);
@@ -74,7 +74,7 @@ TEST(AssetUse, EveryManifestSpriteIsUsedOrSpare) {
 TEST(AssetUse, EverySoundClipIsUsed) {
     SoundBank bank((kData / "sounds.json").string());
     const auto used = NamesUsedByData();
-    if (used.empty()) GTEST_SKIP() << "no scene data yet";
+    if (!fs::exists(kData / "scenes" / "index.json")) GTEST_SKIP() << "no scenes yet";
     std::vector<std::string> unused;
     for (const auto& name : bank.ClipNames())
         for (int v = 0; v < bank.VariantCount(name); ++v) {

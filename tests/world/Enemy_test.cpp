@@ -218,7 +218,9 @@ TEST_F(EnemyShooting, SpreadFiresThreeBulletsExactlyEveryDelay) {
     EXPECT_LE(v[0].time, 0.5 * d + 2.0 / 60);
     for (std::size_t i = 0; i < v.size(); ++i) {
         EXPECT_EQ(v[i].bullets, 3);
-        if (i > 0) EXPECT_NEAR(v[i].time - v[i - 1].time, d, 1.5 / 60);
+        if (i > 0) {
+            EXPECT_NEAR(v[i].time - v[i - 1].time, d, 1.5 / 60);
+        }
     }
     std::vector<float> angles;
     for (const ObjRef& b : pool().projectile0PooledObjects) {
