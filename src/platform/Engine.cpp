@@ -360,7 +360,7 @@ void Engine::Destroy(GameObject* go, double delaySeconds) {
     }
     go->pendingDestroy_ = true;
     destroyQueue_.push_back(ObjRef(go));
-    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
+    if (!insideFrame_ && notifyDepth_ == 0 && !currentRoutine_) DestroyPending();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -630,6 +630,8 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     owner.routineCount_++;
     uint64_t id = s->id;
     Resume(*s);
+    // Outside a frame, what the routine destroyed goes once no routine runs any more.
+    if (!insideFrame_ && notifyDepth_ == 0 && !currentRoutine_ && !destroyQueue_.empty()) DestroyPending();
     return {id};
 }
 
