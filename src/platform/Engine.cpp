@@ -12,6 +12,10 @@ namespace qv {
 namespace {
 Engine* gCurrent = nullptr;
 
+// Game and real time are sums of float frame steps; a wait counts as reached within this margin,
+// so a 1 s wait at 0.02 s a frame ends in frame 50 and not 51.
+constexpr double kTimeEpsilon = 1e-6;
+
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw DataError(p.string() + ": cannot open file");
@@ -161,6 +165,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent, bool acti
     GameObject* go = NewObject(std::move(name), parent);
     go->activeSelf_ = active;
     go->created_ = true;
+    CallbackScope scope(*this);
     go->PropagateActive(parent ? parent->activeInHierarchy() : true);
     return go;
 }
@@ -188,6 +193,7 @@ void Engine::QueueStart(Component& c) {
 }
 
 void Engine::NotifyActivation(GameObject& go, bool active) {
+    if (active) go.activationPending_ = false;
     // Index loop: a notification may add components to this object.
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
@@ -219,14 +225,29 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     for (GameObject* go : all) go->created_ = true;
     for (GameObject* go : all)
         for (auto& c : go->components_) Register(*c);
-    // A destroy asked for by a notification waits until every object has been notified.
-    ++notifyDepth_;
-    for (GameObject* r : roots) {
-        GameObject* p = r->transform.parent_;
-        r->PropagateActive(p ? p->activeInHierarchy() : true);
+    // Everything built is active before the first creation handler runs, so an Awake finds the
+    // objects later in the same file. Then the notifications go out in file order.
+    for (GameObject* go : all) {
+        GameObject* p = go->transform.parent_;
+        go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
+        go->activationPending_ = go->activeInHierarchy_;
     }
-    --notifyDepth_;
-    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
+    CallbackScope scope(*this);  // a handler's Destroy waits until every object was told
+    for (GameObject* go : all)
+        if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
+}
+
+void Engine::DiscardSince(std::size_t firstObject) {
+    // Objects of a failed build: never placed, so no notification is owed to them.
+    for (std::size_t i = firstObject; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        // Only the root can hang under an object from outside the build.
+        if (i == firstObject && go->transform.parent_) std::erase(go->transform.parent_->transform.children_, go);
+        slots_[go->slot_].object = nullptr;
+        slots_[go->slot_].gen++;
+        freeSlots_.push_back(go->slot_);
+    }
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(firstObject), objects_.end());
 }
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
@@ -234,8 +255,12 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
     const Json* data = &dataIn;
     Json merged;
     if (auto t = dataIn.find("template"); t != dataIn.end()) {
-        if (!t->is_string() || !HasTemplate(t->get<std::string>()))
-            throw DataError(ctx.Where(where, "template") + ": unknown template " + t->dump());
+        if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
+            auto n = dataIn.find("name");
+            std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": unknown template " +
+                            t->dump());
+        }
         merged = TemplateData(t->get<std::string>());
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
             static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
@@ -335,8 +360,16 @@ const Json& Engine::TemplateData(const std::string& name) {
 
 GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
     FileContext ctx(*this, sourceName);
-    GameObject* go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
-    ctx.RunFixups();
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    CallbackScope scope(*this);
     FinishBuild({go});
     return go;
 }
@@ -344,10 +377,18 @@ GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceN
 GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
     const Json& data = TemplateData(templateName);
     FileContext ctx(*this, "templates/" + templateName + ".json");
-    GameObject* go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
-    ctx.RunFixups();
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
     go->transform.SetPosition(position);
     go->transform.localEulerAngles = eulerAngles;
+    CallbackScope scope(*this);
     FinishBuild({go});
     return go;
 }
@@ -360,7 +401,7 @@ void Engine::Destroy(GameObject* go, double delaySeconds) {
     }
     go->pendingDestroy_ = true;
     destroyQueue_.push_back(ObjRef(go));
-    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
+    if (!insideFrame_ && callbackDepth_ == 0) DestroyPending();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -405,12 +446,14 @@ void Engine::DestroyNow(GameObject* root) {
 }
 
 void Engine::DestroyPending() {
+    ++callbackDepth_;
     // Index loop: an OnDestroy may destroy more objects.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         // Null when it already went with a destroyed parent.
         if (GameObject* go = destroyQueue_[i].get()) DestroyNow(go);
     }
     destroyQueue_.clear();
+    --callbackDepth_;
 }
 
 GameObject* Engine::FindPath(std::string_view path) const {
@@ -491,13 +534,20 @@ void Engine::LoadSceneInternal(int index) {
         throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     FileContext ctx(*this, "scenes/" + file);
     std::vector<GameObject*> roots;
-    for (const Json& o : data["objects"]) {
+    const std::size_t first = objects_.size();
+    try {
+        for (const Json& o : data["objects"]) {
+            ctx.root_ = nullptr;
+            GameObject* go = BuildObject(o, nullptr, ctx, "");
+            roots.push_back(go);
+        }
         ctx.root_ = nullptr;
-        GameObject* go = BuildObject(o, nullptr, ctx, "");
-        roots.push_back(go);
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
     }
-    ctx.root_ = nullptr;
-    ctx.RunFixups();
+    CallbackScope scope(*this);
     FinishBuild(roots);
 }
 
@@ -563,6 +613,7 @@ void Engine::RunUpdatePhase() {
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
+    CallbackScope scope(*this);
     std::vector<Component*> targets;
     for (const auto& go : objects_)
         if (go->created_ && go->activeInHierarchy_)
@@ -571,6 +622,7 @@ void Engine::RaiseApplicationPause(bool paused) {
 }
 
 void Engine::RaiseApplicationQuit() {
+    CallbackScope scope(*this);
     std::vector<Component*> targets;
     for (const auto& go : objects_)
         if (go->created_ && go->activeInHierarchy_)
@@ -585,6 +637,7 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
         log_.Write("Unknown method " + c.Type().name + "." + method + " on " + c.gameObject()->Path());
         return std::nullopt;
     }
+    CallbackScope scope(*this);
     try {
         return m->call(c, args, immediate_.get());
     } catch (const DataError& e) {
@@ -629,6 +682,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     routineById_[s->id] = s;
     owner.routineCount_++;
     uint64_t id = s->id;
+    CallbackScope scope(*this);  // the first step may destroy its own object
     Resume(*s);
     return {id};
 }
@@ -687,14 +741,18 @@ void Engine::RunRoutinePhase() {
         if (!r->handle || r->dead) continue;
         bool due = false;
         switch (r->wait) {
-            case WaitKind::GameTime: due = r->waitPhase < routinePhaseSerial_ && now + 1e-9 >= r->waitTarget; break;
-            case WaitKind::RealTime: due = r->waitPhase < routinePhaseSerial_ && real + 1e-9 >= r->waitTarget; break;
+            case WaitKind::GameTime: due = r->waitPhase < routinePhaseSerial_ && now + kTimeEpsilon >= r->waitTarget; break;
+            case WaitKind::RealTime: due = r->waitPhase < routinePhaseSerial_ && real + kTimeEpsilon >= r->waitTarget; break;
             case WaitKind::NextFrame: due = r->waitFrame < time_.frameCount; break;
             case WaitKind::Until: due = r->waitPhase < routinePhaseSerial_ && r->until(); break;
             case WaitKind::Routine: due = !RoutineAlive(r->waitRoutine); break;
             case WaitKind::None: due = true; break;
         }
-        if (due && r->handle && !r->dead) Resume(*r);
+        if (!due || !r->handle || r->dead) continue;
+        const uint64_t id = r->id;
+        const bool awaited = r->awaited;
+        Resume(*r);
+        if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
     std::erase_if(routines_, [](RoutineState* r) {
         if (r->handle) return false;
@@ -706,7 +764,7 @@ void Engine::RunRoutinePhase() {
     const std::size_t n = invocations_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Invocation& inv = invocations_[i];
-        if (inv.done || inv.phaseSerial >= routinePhaseSerial_ || now + 1e-9 < inv.due) continue;
+        if (inv.done || inv.phaseSerial >= routinePhaseSerial_ || now + kTimeEpsilon < inv.due) continue;
         inv.done = true;
         if (!inv.object) continue;
         Component* c = inv.component;
@@ -716,12 +774,28 @@ void Engine::RunRoutinePhase() {
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
 
     for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
-        if (now + 1e-9 < delayedDestroys_[i].due) continue;
+        if (now + kTimeEpsilon < delayedDestroys_[i].due) continue;
         GameObject* go = delayedDestroys_[i].object.get();
         delayedDestroys_[i].object = ObjRef();
         if (go) Destroy(go);
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+}
+
+// A routine waiting for one that just ended goes on in the same phase, wherever it sits in the list.
+void Engine::ReleaseWaiters(uint64_t endedId) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineState* w = routines_[i];
+        if (!w->handle || w->dead || w->running || w->wait != WaitKind::Routine || w->waitRoutine != endedId) continue;
+        const uint64_t id = w->id;
+        const bool awaited = w->awaited;
+        Resume(*w);
+        if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
+    }
+}
+
+void Engine::MarkAwaited(RoutineHandle h) {
+    if (auto it = routineById_.find(h.id); it != routineById_.end()) it->second->awaited = true;
 }
 
 void Engine::AddInvoke(Component& c, const std::string& method, double delaySeconds) {
@@ -789,6 +863,7 @@ void WaitFor::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);
     s.wait = WaitKind::Routine;
     s.waitRoutine = routine.id;
+    Engine::Current()->MarkAwaited(routine);
 }
 
 bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
@@ -798,6 +873,7 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
     if (!e.RoutineAlive(started.id)) return false;  // finished at once: go on without waiting
     s.wait = WaitKind::Routine;
     s.waitRoutine = started.id;
+    e.MarkAwaited(started);
     return true;
 }
 

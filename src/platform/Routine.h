@@ -71,6 +71,7 @@ struct RoutineState {
     std::function<bool()> until; // condition of WaitUntil
     bool running = false;
     bool dead = false;
+    bool awaited = false;        // another routine waits for this one's end
     std::exception_ptr error;
 };
 
