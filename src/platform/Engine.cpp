@@ -589,6 +589,8 @@ void Engine::Step(float frameSeconds) {
         int s = pendingScene_;
         pendingScene_ = -1;
         LoadSceneInternal(s);
+        // What the new scene's Awake handlers destroyed goes at the end of this frame too.
+        DestroyPending();
     }
     insideFrame_ = false;
     // 9 drawing
@@ -718,6 +720,8 @@ void Engine::FreeRoutine(RoutineState* r) {
     r->until = nullptr;
     r->owner->routineCount_--;
     routineById_.erase(r->id);
+    // A sub-routine started by `co_await Sub()` is part of its parent and ends with it.
+    if (uint64_t child = std::exchange(r->child, 0)) StopRoutine({child});
 }
 
 void Engine::StopRoutine(RoutineHandle h) {
@@ -883,6 +887,7 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
     if (!e.RoutineAlive(started.id)) return false;  // finished at once: go on without waiting
     s.wait = WaitKind::Routine;
     s.waitRoutine = started.id;
+    s.child = started.id;
     e.MarkAwaited(started);
     return true;
 }
