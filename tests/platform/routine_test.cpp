@@ -249,6 +249,23 @@ TEST_F(RoutineTest, ARoutineAwaitsAnotherItStarts) {
     EXPECT_EQ(engine.routineCount(), 0u);
 }
 
+TEST_F(RoutineTest, StoppingARoutineStopsTheOneItAwaits) {
+    qv::RoutineHandle outer = runner->StartCoroutine([](RoutineTest* t) -> qv::Routine {
+        co_await [](RoutineTest* t) -> qv::Routine {
+            for (;;) {
+                co_await qv::NextFrame{};
+                t->Mark("inner");
+            }
+        }(t);
+        t->Mark("outer-after");
+    }(this));
+    Frames(2);
+    runner->StopCoroutine(outer);
+    Frames(2);
+    EXPECT_THAT(Events(), ElementsAre("inner@1", "inner@2"));
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
 TEST_F(RoutineTest, WaitForAHandleStartedEarlier) {
     qv::RoutineHandle slow = runner->StartCoroutine([](RoutineTest* t) -> qv::Routine {
         co_await qv::WaitGame{0.1};

@@ -95,6 +95,59 @@ TEST_F(SceneTest, ABadSceneIndexIsLogged) {
     EXPECT_FALSE(engine.log().Lines().empty());
 }
 
+// Keeps the first of its kind; later copies remove themselves while they are created.
+class Singleton : public qv::Component {
+    QV_COMPONENT(Singleton)
+public:
+    static void Describe(qv::TypeBuilder<Singleton>&) {}
+    static inline Singleton* instance = nullptr;
+    void Awake() override {
+        if (instance && instance != this) {
+            engine().Destroy(gameObject());
+            return;
+        }
+        instance = this;
+        engine().DontDestroyOnLoad(gameObject());
+    }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+    int starts = 0;
+    int updates = 0;
+};
+
+TEST_F(SceneTest, ACopyDestroyingItselfInAwakeGoesAtTheEndOfThatFrame) {
+    Register<Singleton>();
+    Singleton::instance = nullptr;
+    data.Scenes({R"({"objects": [{"name": "Manager", "components": [{"type": "Singleton"}, {"type": "Recorder", "label": "m"}]}]})"});
+    engine.SetDataDir(data.path());
+    engine.LoadScenesIndex();
+    engine.LoadSceneNow(0);  // outside a frame: destruction waits for the load to finish
+    qv::GameObject* first = engine.Find("Manager");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Singleton::instance, first->GetComponent<Singleton>());
+    Frames(1);
+    Events().clear();
+    // Reloading inside a frame makes a second manager, which removes itself at once.
+    bool reload = true;
+    engine.AddPhaseHook(qv::Phase::Input, [&] {
+        if (std::exchange(reload, false)) engine.LoadScene(0);
+    });
+    Frames(1);
+    std::vector<qv::GameObject*> managers;
+    for (const auto& go : engine.objects())
+        if (go->name == "Manager") managers.push_back(go.get());
+    ASSERT_EQ(managers.size(), 1u) << "the copy outlived the frame of its load";
+    EXPECT_EQ(managers[0], first);
+    EXPECT_EQ(Count("m:Start"), 0);
+    EXPECT_EQ(Count("m:OnDestroy"), 1);
+    Frames(1);
+    EXPECT_EQ(first->GetComponent<Singleton>()->starts, 1);
+    Singleton::instance = nullptr;
+}
+
 TEST_F(SceneTest, FindByNamePathTypeAndTag) {
     engine.LoadSceneNow(1);
     // By name: active objects only, the first in creation order.
