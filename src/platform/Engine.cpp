@@ -182,7 +182,8 @@ void Engine::Register(Component& c) {
 
 void Engine::OnComponentAdded(Component& c) {
     Register(c);
-    if (!c.gameObject_->activeInHierarchy()) return;
+    // An object still waiting for its build's notifications gets them, this component included, then.
+    if (!c.gameObject_->activeInHierarchy() || c.gameObject_->activationPending_) return;
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && c.gameObject_->activeInHierarchy()) {

@@ -197,7 +197,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!gameObject_->created_ || !gameObject_->activeInHierarchy()) return;
+    if (!gameObject_->created_ || !gameObject_->activeInHierarchy() || gameObject_->activationPending_) return;
     Engine::CallbackScope scope(engine());
     if (e) {
         if (!awoken_) {
