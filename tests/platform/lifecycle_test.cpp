@@ -80,6 +80,27 @@ TEST_F(LifecycleTest, AwakeCanFindTheOtherObjectsOfItsScene) {
     EXPECT_TRUE(early->foundInStart);
 }
 
+// While its scene is created, changes another object of the same file that was not told yet.
+class EarlyMeddler : public qv::Component {
+    QV_COMPONENT(EarlyMeddler)
+public:
+    static void Describe(qv::TypeBuilder<EarlyMeddler>&) {}
+    void Awake() override {
+        qv::GameObject* late = engine().Find("Late");
+        AddRecorder(late, "added");
+        late->GetComponent<Recorder>()->SetEnabled(true);
+    }
+};
+
+TEST_F(LifecycleTest, ChangesToALaterObjectDuringCreationNotifyItOnce) {
+    Register<EarlyMeddler>();
+    LoadScene(R"({"objects": [
+        {"name": "Early", "components": [{"type": "EarlyMeddler"}]},
+        {"name": "Late", "components": [{"type": "Recorder", "label": "off", "enabled": false, "logUpdate": false}]}
+    ]})");
+    EXPECT_THAT(Events(), ElementsAre("off:Awake", "off:OnEnable", "added:Awake", "added:OnEnable"));
+}
+
 TEST_F(LifecycleTest, InactiveObjectIsWokenAtFirstActivationAndStartsOnlyOnceActive) {
     LoadScene(R"({"objects": [
         {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "off", "logUpdate": false}]}
