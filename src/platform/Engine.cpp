@@ -11,6 +11,12 @@ namespace qv {
 
 namespace {
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when a newer one (a tool's or a test's) goes, the one before it
+// is current again, so its handles keep resolving.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 
 // Game and real time are sums of float frame steps; a wait counts as reached within this margin,
 // so a 1 s wait at 0.02 s a frame ends in frame 50 and not 51.
@@ -98,6 +104,7 @@ private:
 
 Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_unique<Assets>()) {
     gCurrent = this;
+    LiveEngines().push_back(this);
     immediate_ = std::make_unique<ImmediateContext>(*this);
 }
 
@@ -122,7 +129,10 @@ Engine::~Engine() {
     for (auto& go : objects_)
         for (auto& c : go->components_) c->gameObject_ = go.get();
     objects_.clear();
-    gCurrent = previous == this ? nullptr : previous;
+    // The engine that was current stays so; if it was this one, the newest engine left takes over.
+    std::erase(LiveEngines(), this);
+    if (previous == this) previous = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    gCurrent = previous;
 }
 
 Engine* Engine::Current() { return gCurrent; }
