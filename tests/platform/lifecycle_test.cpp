@@ -261,6 +261,18 @@ TEST_F(LifecycleTest, ApplicationPauseReachesActiveComponents) {
     EXPECT_THAT(Events(), ElementsAre("on:Pause", "on:Resume"));
 }
 
+TEST_F(LifecycleTest, HandlesResolveAgainAfterASecondEngineIsGone) {
+    qv::ObjRef mine(engine.CreateObject("Mine"));
+    {
+        qv::Engine other;
+        EXPECT_EQ(qv::Engine::Current(), &other);
+        other.CreateObject("Theirs");
+    }
+    EXPECT_EQ(qv::Engine::Current(), &engine);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->name, "Mine");
+}
+
 // Each phase sees the work of the phases before it in the same frame.
 class PhaseProbe : public qv::Component {
     QV_COMPONENT(PhaseProbe)
