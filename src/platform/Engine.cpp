@@ -258,7 +258,8 @@ void Engine::DiscardSince(std::size_t firstObject) {
     for (std::size_t i = firstObject; i < objects_.size(); ++i) {
         GameObject* go = objects_[i].get();
         // Only the root can hang under an object from outside the build.
-        if (i == firstObject && go->transform.parent_) std::erase(go->transform.parent_->transform.children_, go);
+        if (i == firstObject && go->transform.parent_)
+            std::erase(go->transform.parent_->transform.children_, go);
         slots_[go->slot_].object = nullptr;
         slots_[go->slot_].gen++;
         freeSlots_.push_back(go->slot_);
@@ -274,8 +275,8 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
             auto n = dataIn.find("name");
             std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
-            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": unknown template " +
-                            t->dump());
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
+                            ": unknown template " + t->dump());
         }
         merged = TemplateData(t->get<std::string>());
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
@@ -766,8 +767,12 @@ void Engine::RunRoutinePhase() {
         if (!r->handle || r->dead) continue;
         bool due = false;
         switch (r->wait) {
-            case WaitKind::GameTime: due = r->waitPhase < routinePhaseSerial_ && now + kTimeEpsilon >= r->waitTarget; break;
-            case WaitKind::RealTime: due = r->waitPhase < routinePhaseSerial_ && real + kTimeEpsilon >= r->waitTarget; break;
+            case WaitKind::GameTime:
+                due = r->waitPhase < routinePhaseSerial_ && now + kTimeEpsilon >= r->waitTarget;
+                break;
+            case WaitKind::RealTime:
+                due = r->waitPhase < routinePhaseSerial_ && real + kTimeEpsilon >= r->waitTarget;
+                break;
             case WaitKind::NextFrame: due = r->waitFrame < time_.frameCount; break;
             case WaitKind::Until: due = r->waitPhase < routinePhaseSerial_ && r->until(); break;
             case WaitKind::Routine: due = !RoutineAlive(r->waitRoutine); break;
@@ -811,7 +816,8 @@ void Engine::RunRoutinePhase() {
 void Engine::ReleaseWaiters(uint64_t endedId) {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         RoutineState* w = routines_[i];
-        if (!w->handle || w->dead || w->running || w->wait != WaitKind::Routine || w->waitRoutine != endedId) continue;
+        if (!w->handle || w->dead || w->running || w->wait != WaitKind::Routine || w->waitRoutine != endedId)
+            continue;
         const uint64_t id = w->id;
         const bool awaited = w->awaited;
         Resume(*w);

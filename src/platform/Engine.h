@@ -167,7 +167,8 @@ public:
     public:
         explicit CallbackScope(Engine& e) : e_(e) { ++e_.callbackDepth_; }
         ~CallbackScope() {
-            if (--e_.callbackDepth_ == 0 && !e_.insideFrame_ && !e_.destroyQueue_.empty()) e_.DestroyPending();
+            if (--e_.callbackDepth_ == 0 && !e_.insideFrame_ && !e_.destroyQueue_.empty())
+                e_.DestroyPending();
         }
         CallbackScope(const CallbackScope&) = delete;
         CallbackScope& operator=(const CallbackScope&) = delete;

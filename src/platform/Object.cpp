@@ -97,7 +97,8 @@ void Transform::SetParent(GameObject* newParent, bool keepWorld) {
         SetPosition(world);
         localEulerAngles.z = worldRotationZ - (parent_ ? parent_->transform.rotationZ() : 0.0f);
         const Vec3 ps = parent_ ? parent_->transform.lossyScale() : Vec3{1, 1, 1};
-        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                      ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     }
     if (owner_->created_) owner_->PropagateActive(parent_ ? parent_->activeInHierarchy() : true);
@@ -197,7 +198,8 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!gameObject_->created_ || !gameObject_->activeInHierarchy() || gameObject_->activationPending_) return;
+    if (!gameObject_->created_ || !gameObject_->activeInHierarchy() || gameObject_->activationPending_)
+        return;
     Engine::CallbackScope scope(engine());
     if (e) {
         if (!awoken_) {

@@ -81,7 +81,8 @@ void Physics2D::FindOverlaps() {
             std::swap(entries_[j], entries_[j - 1]);
     }
     if (moves > budget)
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
 
     current_.clear();
     const std::size_t n = entries_.size();
@@ -113,7 +114,8 @@ void Physics2D::ApplyFields(float dt) {
                 if (!eff || !eff->isActiveAndEnabled()) continue;
                 auto* rb = body->GetComponent<Rigidbody2D>();
                 if (!rb || !rb->isActiveAndEnabled() || !rb->simulated) continue;
-                Vec2 dir = (body->transform().position().xy() - field->transform().position().xy()).Normalized();
+                Vec2 dir =
+                    (body->transform().position().xy() - field->transform().position().xy()).Normalized();
                 rb->velocity += dir * (eff->forceMagnitude / std::max(rb->mass, 1e-4f) * dt);
             }
         }
@@ -132,7 +134,8 @@ void Physics2D::Step(float gameDelta) {
     std::size_t j = 0;
     for (const Pair& p : current_) {
         while (j < previous_.size() && previous_[j] < p) ++j;
-        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa && previous_[j].sb == p.sb;
+        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa &&
+                     previous_[j].sb == p.sb;
         if (!known) fresh_.push_back(p);
     }
     previous_.swap(current_);
