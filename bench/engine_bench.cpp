@@ -122,8 +122,8 @@ void BM_Contacts500MovingTriggers(benchmark::State& state) {
     }
     Contacts::count = 0;
     RunFrames(state, engine);
-    state.counters["contacts/frame"] =
-        benchmark::Counter(static_cast<double>(Contacts::count) / static_cast<double>(state.iterations() + 120));
+    state.counters["contacts/frame"] = benchmark::Counter(static_cast<double>(Contacts::count) /
+                                                          static_cast<double>(state.iterations() + 120));
     state.counters["overlaps"] = static_cast<double>(engine.physics().overlapCount());
 }
 BENCHMARK(BM_Contacts500MovingTriggers);
@@ -143,9 +143,9 @@ void BM_ContactPhase500Triggers(benchmark::State& state) {
     engine.Step(kFrame);
     const uint64_t before = gAllocations.load(std::memory_order_relaxed);
     for (auto _ : state) engine.physics().Step(kFrame);
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
-        static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ContactPhase500Triggers);
 

@@ -25,7 +25,9 @@ public:
     float amplitude = 0.2f;
     float periodSeconds = 2;
     static void Describe(TypeBuilder<Bobber>& t) {
-        t.field("amplitude", &Bobber::amplitude).field("periodSeconds", &Bobber::periodSeconds).state("baseY", &Bobber::baseY);
+        t.field("amplitude", &Bobber::amplitude)
+            .field("periodSeconds", &Bobber::periodSeconds)
+            .state("baseY", &Bobber::baseY);
     }
     void Start() override;
     void Update() override;
@@ -42,7 +44,9 @@ public:
     double intervalSeconds = 1;
     int spawned = 0;
     static void Describe(TypeBuilder<Spawner>& t) {
-        t.field("prefab", &Spawner::prefab).field("intervalSeconds", &Spawner::intervalSeconds).state("spawned", &Spawner::spawned);
+        t.field("prefab", &Spawner::prefab)
+            .field("intervalSeconds", &Spawner::intervalSeconds)
+            .state("spawned", &Spawner::spawned);
     }
     void Start() override;
 

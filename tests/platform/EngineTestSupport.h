@@ -37,7 +37,9 @@ public:
     int updates = 0;
     int starts = 0;
     static void Describe(qv::TypeBuilder<Recorder>& t) {
-        t.field("label", &Recorder::label).field("logUpdate", &Recorder::logUpdate).state("updates", &Recorder::updates);
+        t.field("label", &Recorder::label)
+            .field("logUpdate", &Recorder::logUpdate)
+            .state("updates", &Recorder::updates);
     }
     void Awake() override { Add("Awake"); }
     void OnEnable() override { Add("OnEnable"); }
@@ -79,7 +81,9 @@ public:
         std::ofstream out(path_ / relative, std::ios::binary);
         out << text;
     }
-    void Template(const std::string& name, const std::string& json) const { Write("templates/" + name + ".json", json); }
+    void Template(const std::string& name, const std::string& json) const {
+        Write("templates/" + name + ".json", json);
+    }
     // Writes the scenes in index order: scene i is "s<i>.json".
     void Scenes(const std::vector<std::string>& scenes) const {
         std::string index = "{\"scenes\": [";

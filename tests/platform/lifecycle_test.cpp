@@ -61,7 +61,8 @@ TEST_F(LifecycleTest, LoadedSceneWakesAllObjectsBeforeAnyStart) {
         {"name": "B", "components": [{"type": "Recorder", "label": "b", "logUpdate": false}]}
     ]})");
     // Creation, then enabling, for every object; nothing starts before the first frame.
-    EXPECT_THAT(Events(), ElementsAre("a:Awake", "a:OnEnable", "a1:Awake", "a1:OnEnable", "b:Awake", "b:OnEnable"));
+    EXPECT_THAT(Events(),
+                ElementsAre("a:Awake", "a:OnEnable", "a1:Awake", "a1:OnEnable", "b:Awake", "b:OnEnable"));
     Events().clear();
     Frames(1);
     EXPECT_THAT(Events(), ElementsAre("a:Start", "a1:Start", "b:Start"));
@@ -115,7 +116,8 @@ TEST_F(LifecycleTest, InactiveObjectIsWokenAtFirstActivationAndStartsOnlyOnceAct
     off->SetActive(true);
     Frames(2);
     // Creation and start happen once; enabling follows every activation.
-    EXPECT_THAT(Events(), ElementsAre("off:Awake", "off:OnEnable", "off:Start", "off:OnDisable", "off:OnEnable"));
+    EXPECT_THAT(Events(),
+                ElementsAre("off:Awake", "off:OnEnable", "off:Start", "off:OnDisable", "off:OnEnable"));
 }
 
 TEST_F(LifecycleTest, StartWaitsUntilTheComponentHasBeenActive) {
@@ -199,7 +201,8 @@ TEST_F(LifecycleTest, ActiveInHierarchyNeedsEveryParentActive) {
     leaf->SetActive(true);
     EXPECT_TRUE(leaf->activeInHierarchy());
     // One disable for the parent's switch-off, one enable back; the leaf's own switch kept it quiet.
-    EXPECT_THAT(EventsOf("leaf:"), ElementsAre("leaf:Awake", "leaf:OnEnable", "leaf:OnDisable", "leaf:OnEnable"));
+    EXPECT_THAT(EventsOf("leaf:"),
+                ElementsAre("leaf:Awake", "leaf:OnEnable", "leaf:OnDisable", "leaf:OnEnable"));
     // Moving under an inactive parent deactivates.
     qv::GameObject* off = engine.CreateObject("Off", nullptr, false);
     leaf->transform.SetParent(off);
@@ -232,7 +235,8 @@ TEST_F(LifecycleTest, DestructionHappensAtTheEndOfTheFrameAndValuesStayReadable)
     EXPECT_FALSE(victim);
     EXPECT_FALSE(kid) << "children go with their parent";
     // The victim still took its step in the frame it was destroyed, then went away.
-    EXPECT_THAT(EventsOf("v:"), ElementsAre("v:Awake", "v:OnEnable", "v:Start", "v:Update", "v:OnDisable", "v:OnDestroy"));
+    EXPECT_THAT(EventsOf("v:"),
+                ElementsAre("v:Awake", "v:OnEnable", "v:Start", "v:Update", "v:OnDisable", "v:OnDestroy"));
     EXPECT_EQ(Count("kid:OnDestroy"), 1);
     EXPECT_EQ(engine.FindPath("Victim"), nullptr);
 }

@@ -21,11 +21,20 @@ public:
         Events().push_back(gameObject()->name + "<" + other.gameObject()->name);
         Reaction r = std::exchange(reaction, Reaction::None);
         switch (r) {
-            case Reaction::DestroySelf: engine().Destroy(gameObject()); break;
-            case Reaction::DestroyOther: engine().Destroy(other.gameObject()); break;
-            case Reaction::DeactivateSelf: gameObject()->SetActive(false); break;
-            case Reaction::DeactivateOther: other.gameObject()->SetActive(false); break;
-            case Reaction::None: break;
+            case Reaction::DestroySelf:
+                engine().Destroy(gameObject());
+                break;
+            case Reaction::DestroyOther:
+                engine().Destroy(other.gameObject());
+                break;
+            case Reaction::DeactivateSelf:
+                gameObject()->SetActive(false);
+                break;
+            case Reaction::DeactivateOther:
+                other.gameObject()->SetActive(false);
+                break;
+            case Reaction::None:
+                break;
         }
     }
 };
@@ -83,14 +92,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"circles apart", true, {0, 0}, {1, 0}, {}, true, {2.1f, 0}, {1, 0}, {}, false},
         ShapeCase{"circles overlapping", true, {0, 0}, {1, 0}, {}, true, {1.9f, 0}, {1, 0}, {}, true},
-        ShapeCase{"circle offset into the other", true, {0, 0}, {0.5f, 0}, {2, 0}, true, {3, 0}, {0.6f, 0}, {}, true},
+        ShapeCase{"circle offset into the other",
+                  true,
+                  {0, 0},
+                  {0.5f, 0},
+                  {2, 0},
+                  true,
+                  {3, 0},
+                  {0.6f, 0},
+                  {},
+                  true},
         ShapeCase{"circle offset away", true, {0, 0}, {0.5f, 0}, {-2, 0}, true, {1, 0}, {0.6f, 0}, {}, false},
         ShapeCase{"boxes apart on y", false, {0, 0}, {2, 2}, {}, false, {0, 2.1f}, {2, 2}, {}, false},
         ShapeCase{"boxes overlapping", false, {0, 0}, {2, 2}, {}, false, {1.5f, 1.5f}, {2, 2}, {}, true},
-        ShapeCase{"box offset into the other", false, {0, 0}, {1, 1}, {0, 3}, false, {0, 4}, {1, 1}, {}, true},
-        ShapeCase{"circle near a box corner", true, {1.8f, 1.8f}, {1, 0}, {}, false, {0, 0}, {2, 2}, {}, false},
+        ShapeCase{
+            "box offset into the other", false, {0, 0}, {1, 1}, {0, 3}, false, {0, 4}, {1, 1}, {}, true},
+        ShapeCase{
+            "circle near a box corner", true, {1.8f, 1.8f}, {1, 0}, {}, false, {0, 0}, {2, 2}, {}, false},
         ShapeCase{"circle on a box edge", true, {1.8f, 0}, {1, 0}, {}, false, {0, 0}, {2, 2}, {}, true},
-        ShapeCase{"box offset onto a circle", false, {-5, 0}, {1, 1}, {5, 0}, true, {0.9f, 0}, {0.5f, 0}, {}, true}),
+        ShapeCase{"box offset onto a circle",
+                  false,
+                  {-5, 0},
+                  {1, 1},
+                  {5, 0},
+                  true,
+                  {0.9f, 0},
+                  {0.5f, 0},
+                  {},
+                  true}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) {
         std::string n;
         for (char ch : info.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

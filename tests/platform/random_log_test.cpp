@@ -45,7 +45,8 @@ TEST(RandomTest, FloatRangeIncludesBothEnds) {
 
 TEST(RandomTest, FloatRangeNeverLeavesItsEnds) {
     qv::Random r(5);
-    const std::vector<std::pair<float, float>> ranges{{0.1f, 0.7f}, {-3.3f, 1e-7f}, {-1, 1}, {1e6f, 1e6f + 0.5f}};
+    const std::vector<std::pair<float, float>> ranges{
+        {0.1f, 0.7f}, {-3.3f, 1e-7f}, {-1, 1}, {1e6f, 1e6f + 0.5f}};
     for (auto [lo, hi] : ranges)
         for (int i = 0; i < 20000; ++i) {
             float v = r.Range(lo, hi);

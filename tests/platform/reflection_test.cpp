@@ -88,7 +88,8 @@ protected:
     // A scene with one object holding an Everything set by the given fields.
     std::string SceneWith(const std::string& fields) {
         return R"({"objects": [
-            {"name": "Thing", "components": [{"type": "Everything", )" + fields + R"(}]},
+            {"name": "Thing", "components": [{"type": "Everything", )" +
+               fields + R"(}]},
             {"name": "Other", "tag": "Enemy", "components": [{"type": "Recorder", "label": "o"}],
              "children": [{"name": "Kid"}]}]})";
     }
@@ -180,7 +181,8 @@ TEST_F(ReflectionTest, TemplateReferencesStartingWithDotAreRelativeToTheCopy) {
 }
 
 TEST_F(ReflectionTest, DottedReferenceInsideATemplateCopyPlacedInAScene) {
-    LoadScene(R"({"objects": [{"name": "Left", "template": "turret"}, {"name": "Right", "template": "turret"}]})");
+    LoadScene(
+        R"({"objects": [{"name": "Left", "template": "turret"}, {"name": "Right", "template": "turret"}]})");
     auto* right = engine.FindPath("Right")->GetComponent<Everything>();
     EXPECT_EQ(right->target.get(), engine.FindPath("Right/Barrel"));
 }
@@ -205,37 +207,55 @@ TEST_P(BadDataTest, MessageNamesFileObjectAndField) {
 
 std::string One(const std::string& fields) {
     return R"({"objects": [{"name": "Other", "components": [{"type": "Recorder"}]},
-                           {"name": "Thing", "components": [{"type": "Everything", )" + fields + "}]}]}";
+                           {"name": "Thing", "components": [{"type": "Everything", )" +
+           fields + "}]}]}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDataTest,
     ::testing::Values(
-        BadDataCase{"unknown field", One(R"("speedd": 1)"), {"\"Thing\"", "Everything.speedd", "unknown field"}},
-        BadDataCase{"wrong type", One(R"("count": "three")"), {"\"Thing\"", "Everything.count", "expected integer"}},
+        BadDataCase{
+            "unknown field", One(R"("speedd": 1)"), {"\"Thing\"", "Everything.speedd", "unknown field"}},
+        BadDataCase{
+            "wrong type", One(R"("count": "three")"), {"\"Thing\"", "Everything.count", "expected integer"}},
         BadDataCase{"fraction for an integer", One(R"("count": 1.5)"), {"\"Thing\"", "Everything.count"}},
         BadDataCase{"text for a bool", One(R"("flag": "yes")"), {"Everything.flag", "expected bool"}},
         BadDataCase{"unknown enum name", One(R"("mood": "Happy")"), {"Everything.mood", "Happy", "Calm"}},
         BadDataCase{"bad vector", One(R"("v2": [1])"), {"Everything.v2"}},
         BadDataCase{"bad colour", One(R"("color": "red")"), {"Everything.color"}},
         BadDataCase{"too many slots", One(R"("slots": [1, 2, 3, 4])"), {"Everything.slots"}},
-        BadDataCase{"bad record field", One(R"("wave": {"count": "x"})"), {"Everything.wave", "count", "expected integer"}},
-        BadDataCase{"unknown record field", One(R"("waves": [{"cnt": 1}])"), {"Everything.waves", "[0]", "cnt"}},
-        BadDataCase{"missing reference", One(R"("target": "Nowhere")"), {"\"Thing\"", "Everything.target", "Nowhere"}},
-        BadDataCase{"missing reference in a list", One(R"("targets": ["Other", "Gone"])"), {"Everything.targets", "Gone"}},
-        BadDataCase{"reference without the component", One(R"("recorder": "Thing")"), {"Everything.recorder", "Recorder"}},
-        BadDataCase{"unknown sprite", One(R"("sprite": "nope_sprite")"), {"Everything.sprite", "nope_sprite"}},
+        BadDataCase{"bad record field",
+                    One(R"("wave": {"count": "x"})"),
+                    {"Everything.wave", "count", "expected integer"}},
+        BadDataCase{
+            "unknown record field", One(R"("waves": [{"cnt": 1}])"), {"Everything.waves", "[0]", "cnt"}},
+        BadDataCase{"missing reference",
+                    One(R"("target": "Nowhere")"),
+                    {"\"Thing\"", "Everything.target", "Nowhere"}},
+        BadDataCase{"missing reference in a list",
+                    One(R"("targets": ["Other", "Gone"])"),
+                    {"Everything.targets", "Gone"}},
+        BadDataCase{"reference without the component",
+                    One(R"("recorder": "Thing")"),
+                    {"Everything.recorder", "Recorder"}},
+        BadDataCase{
+            "unknown sprite", One(R"("sprite": "nope_sprite")"), {"Everything.sprite", "nope_sprite"}},
         BadDataCase{"unknown sound", One(R"("sound": "boom")"), {"Everything.sound", "boom"}},
         BadDataCase{"unknown font", One(R"("font": "serif")"), {"Everything.font", "serif"}},
-        BadDataCase{"unknown template reference", One(R"("prefab": "ghost")"), {"Everything.prefab", "ghost"}},
+        BadDataCase{
+            "unknown template reference", One(R"("prefab": "ghost")"), {"Everything.prefab", "ghost"}},
         BadDataCase{"private state", One(R"("secret": 1)"), {"\"Thing\"", "Everything.secret", "private"}},
-        BadDataCase{"unknown component type", R"({"objects": [{"name": "Thing", "components": [{"type": "Nope"}]}]})",
+        BadDataCase{"unknown component type",
+                    R"({"objects": [{"name": "Thing", "components": [{"type": "Nope"}]}]})",
                     {"\"Thing\"", "Nope", "unknown component type"}},
-        BadDataCase{"unknown template", R"({"objects": [{"name": "Copy", "template": "ghost"}]})",
+        BadDataCase{"unknown template",
+                    R"({"objects": [{"name": "Copy", "template": "ghost"}]})",
                     {"\"Copy\"", "template", "ghost"}},
-        BadDataCase{"unknown object key", R"({"objects": [{"name": "Thing", "positon": [1, 2]}]})",
+        BadDataCase{"unknown object key",
+                    R"({"objects": [{"name": "Thing", "positon": [1, 2]}]})",
                     {"\"Thing\"", "positon"}},
-        BadDataCase{"error in a child", R"({"objects": [{"name": "Parent", "children": [
+        BadDataCase{"error in a child",
+                    R"({"objects": [{"name": "Parent", "children": [
                         {"name": "Kid", "components": [{"type": "Everything", "count": false}]}]}]})",
                     {"\"Parent/Kid\"", "Everything.count"}}),
     [](const ::testing::TestParamInfo<BadDataCase>& info) {
@@ -258,9 +278,10 @@ TEST_F(ReflectionTest, AFailedLoadLeavesNoHalfBuiltObjects) {
     LoadScene(R"({"objects": [{"name": "Keep"}]})");
     std::size_t before = engine.liveObjectCount();
     EXPECT_FALSE(ErrorOf([&] {
-        engine.InstantiateJson(qv::Json::parse(R"({"name": "Half", "children": [{"name": "Bad", "wat": 1}]})"),
-                               "inline");
-    }).empty());
+                     engine.InstantiateJson(
+                         qv::Json::parse(R"({"name": "Half", "children": [{"name": "Bad", "wat": 1}]})"),
+                         "inline");
+                 }).empty());
     EXPECT_EQ(engine.liveObjectCount(), before);
     EXPECT_EQ(engine.FindPath("Half"), nullptr);
 }

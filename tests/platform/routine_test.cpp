@@ -132,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, GameWaitTest,
                                            GameWaitCase{0.02f, 1.0, 50}, GameWaitCase{0.1f, 0.3, 3},
                                            GameWaitCase{0.1f, 0.25, 3}, GameWaitCase{1.0f / 60, 0.0, 1}),
                          [](const ::testing::TestParamInfo<GameWaitCase>& info) {
-                             return "wait" + std::to_string(static_cast<int>(info.param.waitSeconds * 1000)) + "ms_step" +
-                                    std::to_string(static_cast<int>(info.param.frameSeconds * 1000 + 0.5f)) + "ms";
+                             return "wait" + std::to_string(static_cast<int>(info.param.waitSeconds * 1000)) +
+                                    "ms_step" +
+                                    std::to_string(static_cast<int>(info.param.frameSeconds * 1000 + 0.5f)) +
+                                    "ms";
                          });
 
 TEST_F(RoutineTest, GameWaitStandsStillWhilePausedAndRealWaitRunsOn) {
@@ -245,7 +247,8 @@ TEST_F(RoutineTest, ARoutineAwaitsAnotherItStarts) {
     };
     runner->StartCoroutine(Steps::Outer(this));
     Frames(4);
-    EXPECT_THAT(Events(), ElementsAre("inner-begin@0", "inner-end@2", "after-inner@2", "instant@2", "after-instant@2"));
+    EXPECT_THAT(Events(),
+                ElementsAre("inner-begin@0", "inner-end@2", "after-inner@2", "instant@2", "after-instant@2"));
     EXPECT_EQ(engine.routineCount(), 0u);
 }
 
@@ -392,7 +395,8 @@ TEST_F(RoutineTest, DelayedCallCountsGameTime) {
     EXPECT_EQ(runner->calls, 0);
     engine.SetTimeScale(1);
     Frames(20);
-    EXPECT_THAT(Events(), ElementsAre("Ping@130")) << "0.5 s of game time are reached in the 30th running frame";
+    EXPECT_THAT(Events(), ElementsAre("Ping@130"))
+        << "0.5 s of game time are reached in the 30th running frame";
     EXPECT_FALSE(runner->IsInvoking("Ping"));
 }
 

@@ -121,7 +121,8 @@ public:
 TEST_F(SceneTest, ACopyDestroyingItselfInAwakeGoesAtTheEndOfThatFrame) {
     Register<Singleton>();
     Singleton::instance = nullptr;
-    data.Scenes({R"({"objects": [{"name": "Manager", "components": [{"type": "Singleton"}, {"type": "Recorder", "label": "m"}]}]})"});
+    data.Scenes(
+        {R"({"objects": [{"name": "Manager", "components": [{"type": "Singleton"}, {"type": "Recorder", "label": "m"}]}]})"});
     engine.SetDataDir(data.path());
     engine.LoadScenesIndex();
     engine.LoadSceneNow(0);  // outside a frame: destruction waits for the load to finish
