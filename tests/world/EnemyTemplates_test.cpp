@@ -11,7 +11,7 @@ namespace qv::testing {
 namespace {
 
 class EnemyTemplates : public WorldFixture {
-protected:
+  protected:
     void SetUp() override {
         WorldFixture::SetUp();
         engine->assets().Load(engine->dataDir());
@@ -25,15 +25,18 @@ protected:
         const std::vector<float>* distance;
     };
     std::vector<KindLists> Kinds() const {
-        return {{Spawner::Normal, &rig->normalEnemy, &rig->normalEnemySpawnRate, &rig->normalEnemySpawnDistance},
-                {Spawner::Fat, &rig->fatEnemy, &rig->fatEnemySpawnRate, &rig->fatEnemySpawnDistance},
-                {Spawner::Dog, &rig->dogEnemy, &rig->dogEnemySpawnRate, &rig->dogEnemySpawnDistance},
-                {Spawner::Giant, &rig->giantEnemy, &rig->giantEnemySpawnRate, &rig->giantEnemySpawnDistance},
-                {Spawner::RocketKind, &rig->rocket, &rig->rocketSpawnRate, &rig->rocketSpawnDistance},
-                {Spawner::TankKind, &rig->tank, &rig->tankSpawnRate, &rig->tankSpawnDistance},
-                {Spawner::AirSupportKind, &rig->airSupport, &rig->airSupportSpawnRate, &rig->airSupportSpawnDistance},
-                {Spawner::WireKind, &rig->wire, &rig->wireSpawnRate, &rig->wireSpawnDistance},
-                {Spawner::SpikeballKind, &rig->spikeball, &rig->spikeballSpawnRate, &rig->spikeballSpawnDistance}};
+        return {
+            {Spawner::Normal, &rig->normalEnemy, &rig->normalEnemySpawnRate, &rig->normalEnemySpawnDistance},
+            {Spawner::Fat, &rig->fatEnemy, &rig->fatEnemySpawnRate, &rig->fatEnemySpawnDistance},
+            {Spawner::Dog, &rig->dogEnemy, &rig->dogEnemySpawnRate, &rig->dogEnemySpawnDistance},
+            {Spawner::Giant, &rig->giantEnemy, &rig->giantEnemySpawnRate, &rig->giantEnemySpawnDistance},
+            {Spawner::RocketKind, &rig->rocket, &rig->rocketSpawnRate, &rig->rocketSpawnDistance},
+            {Spawner::TankKind, &rig->tank, &rig->tankSpawnRate, &rig->tankSpawnDistance},
+            {Spawner::AirSupportKind, &rig->airSupport, &rig->airSupportSpawnRate,
+             &rig->airSupportSpawnDistance},
+            {Spawner::WireKind, &rig->wire, &rig->wireSpawnRate, &rig->wireSpawnDistance},
+            {Spawner::SpikeballKind, &rig->spikeball, &rig->spikeballSpawnRate,
+             &rig->spikeballSpawnDistance}};
     }
     // How hard an enemy is to deal with: armour to strip, guns, and a bump that hurts.
     static float Danger(const Json& enemy) {
@@ -65,9 +68,11 @@ TEST_F(EnemyTemplates, TheRigHasThirteenPointsAndEveryListTheBandsNeed) {
         EXPECT_EQ(static_cast<int>(k.rate->size()), rule.bands) << rule.functionName;
         ASSERT_EQ(static_cast<int>(k.distance->size()), rule.bands + 1) << rule.functionName;
         for (float r : *k.rate) EXPECT_GT(r, 0) << rule.functionName;
-        for (std::size_t b = 1; b < k.distance->size(); ++b) EXPECT_LT((*k.distance)[b - 1], (*k.distance)[b]) << rule.functionName;
+        for (std::size_t b = 1; b < k.distance->size(); ++b)
+            EXPECT_LT((*k.distance)[b - 1], (*k.distance)[b]) << rule.functionName;
         int needed = 0;
-        for (int b = 0; b < rule.bands; ++b) needed = std::max(needed, rule.templates[static_cast<std::size_t>(b)][1] + 1);
+        for (int b = 0; b < rule.bands; ++b)
+            needed = std::max(needed, rule.templates[static_cast<std::size_t>(b)][1] + 1);
         EXPECT_GE(static_cast<int>(k.templates->size()), needed) << rule.functionName;
     }
 }
@@ -91,9 +96,11 @@ TEST_F(EnemyTemplates, DangerAndFoodGrowBandByBand) {
         float lastDanger = -1, lastFood = -1;
         for (int b = 0; b < rule.bands; ++b) {
             float danger = 0, food = 0;
-            int first = rule.templates[static_cast<std::size_t>(b)][0], last = rule.templates[static_cast<std::size_t>(b)][1];
+            int first = rule.templates[static_cast<std::size_t>(b)][0],
+                last = rule.templates[static_cast<std::size_t>(b)][1];
             for (int t = first; t <= last; ++t) {
-                const Json& e = EnemyPart(engine->TemplateData((*k.templates)[static_cast<std::size_t>(t)].name));
+                const Json& e =
+                    EnemyPart(engine->TemplateData((*k.templates)[static_cast<std::size_t>(t)].name));
                 danger += Danger(e);
                 food += e["recoverHealthAmount"].get<float>();
             }
