@@ -57,9 +57,9 @@ const Kind kGiant{"GiantEnemy", "giant", 1.6f, 2.2f, -1.2f, 1.5f, {{-1.0f, 0.25f
 using G = Gun;
 // Normal enemies: band 0 uses 0, band 1 0-2, band 2 3-7, band 3 8-13, band 4 14-19, later 14-22.
 const std::vector<EnemyRow> kNormal = {
-    {"olive", {}, {}, 0, 0, 1.5f, 24, 1.0f, 1, 2},
-    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 30, 1.2f, 1, 2},
-    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 32, 1.2f, 2, 2},
+    {"olive", {}, {}, 0, 0, 1.5f, 26, 1.0f, 1, 2},
+    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 34, 1.2f, 1, 2},
+    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 36, 1.2f, 2, 2},
     {"sand", {"helmet"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
     {"sand", {"vest"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
     {"sand", {}, {G::Rifle}, 3.4f, 5, 1.6f, 40, 1.5f, 2, 2},
@@ -85,8 +85,8 @@ const std::vector<EnemyRow> kNormal = {
 // Fat enemies: slower, richer, more armour; the same band ranges as normal enemies.
 const std::vector<EnemyRow> kFatRows = {
     {"tan", {}, {}, 0, 0, 1.0f, 36, 1.6f, 2, 3},
-    {"tan", {"vest"}, {}, 0, 0, 1.0f, 42, 1.8f, 2, 3},
-    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 44, 1.8f, 3, 3},
+    {"tan", {"vest"}, {}, 0, 0, 1.0f, 46, 1.8f, 2, 3},
+    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 48, 1.8f, 3, 3},
     {"tan", {"helmet", "vest"}, {}, 0, 0, 1.1f, 52, 2.0f, 3, 4},
     {"tan", {"shield"}, {G::Pistol}, 3.4f, 8, 1.1f, 54, 2.1f, 3, 4, 8},
     {"rust", {"helmet"}, {G::Rifle}, 3.6f, 6, 1.1f, 56, 2.2f, 3, 4},
@@ -111,7 +111,7 @@ const std::vector<EnemyRow> kFatRows = {
 
 // Dogs: 0 a loose dog, then riders that charge until the rider is knocked off.
 const std::vector<EnemyRow> kDogRows = {
-    {"brown", {}, {}, 0, 0, 3.0f, 24, 1.0f, 1, 2},
+    {"brown", {}, {}, 0, 0, 3.0f, 28, 1.0f, 1, 2},
     {"brown", {"rider"}, {}, 0, 0, 3.0f, 28, 1.4f, 2, 2, 0, 3.0f},
     {"grey", {"helmet", "rider"}, {}, 0, 0, 3.2f, 38, 1.8f, 3, 3, 0, 3.5f},
     {"black", {"helmet", "vest", "rider"}, {}, 0, 0, 3.4f, 52, 2.2f, 4, 3, 12, 4.0f},
@@ -336,13 +336,13 @@ const std::vector<Schedule> kSchedules = {
      23,
      2,
      {0, 150, 400, 800, 1400, 2200, 3500, 5000, kEnd},
-     {10, 9, 7.5f, 7.5f, 7, 7, 6.5f, 6.5f}},
+     {10, 8, 7, 7, 7, 7, 6.5f, 6.5f}},
     {"fatEnemy",
      "FatEnemy",
      23,
      2,
      {60, 300, 700, 1200, 1900, 2800, 4000, 5500, kEnd},
-     {38, 28, 25, 24, 23, 22, 21, 20}},
+     {32, 26, 25, 24, 23, 22, 21, 20}},
     {"dogEnemy",
      "DogEnemy",
      4,
