@@ -1,0 +1,39 @@
+#pragma once
+// The packed sprite pictures: atlas.json ({"atlases": [png, ...], "sprites": {name: {"atlas": i,
+// "rect": [x, y, w, h]}}}) and its pages, loaded as textures.
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qv {
+
+struct AtlasSprite {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect rect{0, 0, 0, 0};  // pixels in the page, origin top-left
+    int pageWidth = 0, pageHeight = 0;
+};
+
+class SpriteAtlas {
+public:
+    SpriteAtlas() = default;
+    ~SpriteAtlas();
+    SpriteAtlas(const SpriteAtlas&) = delete;
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+
+    // Loads assetDir/atlas.json and its pages. Returns false with the reason when there is no
+    // atlas or it cannot be read; sprites then draw as placeholders.
+    bool Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error);
+    void Clear();
+    const AtlasSprite* Find(const std::string& name) const;
+    std::size_t spriteCount() const { return sprites_.size(); }
+    std::size_t pageCount() const { return pages_.size(); }
+
+private:
+    std::vector<SDL_Texture*> pages_;
+    std::unordered_map<std::string, AtlasSprite> sprites_;
+};
+
+}  // namespace qv
