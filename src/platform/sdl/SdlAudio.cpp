@@ -112,26 +112,38 @@ bool SdlAudio::StillMine(const Playing& p) const {
     return p.mixerChannel >= 0 && Mix_Playing(p.mixerChannel) && Mix_GetChunk(p.mixerChannel) == p.chunk;
 }
 
-void SdlAudio::OutputOneShot(const std::string& clip, float volume) { Start(ChunkFor(clip), volume, false); }
+void SdlAudio::OutputOneShot(Channel ch, const std::string& clip, float volume) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    const int mixer = Start(chunk, volume, false);
+    if (mixer < 0 || ch == 0) return;
+    Source& src = sources_[ch];
+    std::erase_if(src.shots, [this](const Playing& p) { return !StillMine(p); });
+    src.shots.push_back({mixer, chunk, src.volume > 0 ? volume / src.volume : 1.0f});
+}
 
 void SdlAudio::OutputPlay(Channel ch, const std::string& clip, float volume, bool loop) {
     OutputStop(ch);
+    Source& src = sources_[ch];
+    src.volume = volume;
     Mix_Chunk* chunk = ChunkFor(clip);
-    const int mixer = Start(chunk, volume, loop);
-    if (mixer >= 0) playing_[ch] = {mixer, chunk};
+    src.main = {Start(chunk, volume, loop), chunk, 1};
 }
 
 void SdlAudio::OutputStop(Channel ch) {
-    auto it = playing_.find(ch);
-    if (it == playing_.end()) return;
+    auto it = sources_.find(ch);
+    if (it == sources_.end()) return;
     // The mixer channel may since have been given to another sound; only stop our own.
-    if (StillMine(it->second)) Mix_HaltChannel(it->second.mixerChannel);
-    playing_.erase(it);
+    if (StillMine(it->second.main)) Mix_HaltChannel(it->second.main.mixerChannel);
+    it->second.main = {};
+    if (it->second.shots.empty()) sources_.erase(it);
 }
 
 void SdlAudio::OutputSetVolume(Channel ch, float volume) {
-    auto it = playing_.find(ch);
-    if (it != playing_.end() && StillMine(it->second)) Mix_Volume(it->second.mixerChannel, MixVolume(volume));
+    Source& src = sources_[ch];
+    src.volume = volume;
+    if (StillMine(src.main)) Mix_Volume(src.main.mixerChannel, MixVolume(volume));
+    std::erase_if(src.shots, [this](const Playing& p) { return !StillMine(p); });
+    for (const Playing& p : src.shots) Mix_Volume(p.mixerChannel, MixVolume(volume * p.scale));
 }
 
 }  // namespace qv

@@ -38,7 +38,7 @@ public:
     void Prepare(const std::string& clip);
 
 protected:
-    void OutputOneShot(const std::string& clip, float volume) override;
+    void OutputOneShot(Channel ch, const std::string& clip, float volume) override;
     void OutputPlay(Channel ch, const std::string& clip, float volume, bool loop) override;
     void OutputStop(Channel ch) override;
     void OutputSetVolume(Channel ch, float volume) override;
@@ -47,6 +47,13 @@ private:
     struct Playing {
         int mixerChannel = -1;
         Mix_Chunk* chunk = nullptr;
+        float scale = 1;  // one-shots: share of the source's volume
+    };
+    // A source's sounds: its clip, and one-shots that follow its volume and play to their end.
+    struct Source {
+        float volume = 1;
+        Playing main;
+        std::vector<Playing> shots;
     };
     Mix_Chunk* ChunkFor(const std::string& clip);
     int Start(Mix_Chunk* chunk, float volume, bool loop);
@@ -58,7 +65,7 @@ private:
     std::unique_ptr<SoundBank> bank_;
     bool open_ = false;
     std::map<std::pair<std::string, int>, std::pair<Mix_Chunk*, std::vector<Sint16>>> chunks_;
-    std::map<Channel, Playing> playing_;
+    std::map<Channel, Source> sources_;
     std::vector<std::string> warned_;
     std::minstd_rand variantPick_{12345};  // which variant of a clip sounds: no game effect
 };

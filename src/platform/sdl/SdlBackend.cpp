@@ -529,6 +529,27 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         return;
     }
     const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+    if (a && image.type == ImageType::Sliced && image.sliceBorder > 0 && image.fillMethod == FillMethod::None) {
+        SDL_SetTextureColorMod(a->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(a->texture, c.a);
+        // Corners keep their size (border x scale, in output pixels); edges and middle stretch.
+        const Vec2 es = rt->CanvasScale();
+        const float bs = std::min(image.sliceBorder, std::min(src.w, src.h) / 2);
+        const float unit = image.sliceBorder * image.sliceScale * letterbox_.canvasScale() * map.scale;
+        const float bx = std::min(unit * std::fabs(es.x), dst.w / 2), by = std::min(unit * std::fabs(es.y), dst.h / 2);
+        const float sx[4] = {src.x, src.x + bs, src.x + src.w - bs, src.x + src.w};
+        const float sy[4] = {src.y, src.y + bs, src.y + src.h - bs, src.y + src.h};
+        const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
+        const float dy[4] = {dst.y, dst.y + by, dst.y + dst.h - by, dst.y + dst.h};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const SDL_Rect sr{static_cast<int>(std::lround(sx[i])), static_cast<int>(std::lround(sy[j])),
+                                  static_cast<int>(std::lround(sx[i + 1] - sx[i])), static_cast<int>(std::lround(sy[j + 1] - sy[j]))};
+                const SDL_FRect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(renderer_, a->texture, &sr, &dr);
+            }
+        return;
+    }
     if (a) {
         const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                          std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
