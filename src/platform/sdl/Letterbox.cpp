@@ -16,14 +16,16 @@ Letterbox::Letterbox(int outputWidth, int outputHeight)
     viewport_ = {std::floor((w - vw) * 0.5f), std::floor((h - vh) * 0.5f), vw, vh};
 }
 
+// Each axis by its own scale: a whole-pixel picture is 16:9 only to within a pixel, and the canvas's
+// edges must stay on the picture's edges.
 Vec2 Letterbox::OutputToCanvas(Vec2 output) const {
-    const float s = canvasScale();
-    return {(output.x - viewport_.x) / s, (viewport_.y + viewport_.h - output.y) / s};
+    const float sx = viewport_.w / kCanvasSize.x, sy = viewport_.h / kCanvasSize.y;
+    return {(output.x - viewport_.x) / sx, (viewport_.y + viewport_.h - output.y) / sy};
 }
 
 Vec2 Letterbox::CanvasToOutput(Vec2 canvas) const {
-    const float s = canvasScale();
-    return {viewport_.x + canvas.x * s, viewport_.y + viewport_.h - canvas.y * s};
+    const float sx = viewport_.w / kCanvasSize.x, sy = viewport_.h / kCanvasSize.y;
+    return {viewport_.x + canvas.x * sx, viewport_.y + viewport_.h - canvas.y * sy};
 }
 
 }  // namespace qv
