@@ -1,6 +1,7 @@
 // Renders the demo scene without a display and writes it as PNG:
 //   demo_screenshot OUT.png [language] [width height] [asset folder]
 // The language is eng, kor, rom or chs; the asset folder holds atlas.json (the build's assets/).
+// With QV_DEMO_WINDOW=1 it opens a real window on the display (the accelerated renderer) instead.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     }
     const std::string language = argc > 2 ? argv[2] : "eng";
     qv::BackendOptions options;
-    options.offscreen = true;
+    const char* windowed = std::getenv("QV_DEMO_WINDOW");
+    options.offscreen = !(windowed && std::string(windowed) == "1");
     options.audio = false;
     if (argc > 4) {
         options.width = std::atoi(argv[3]);

@@ -226,6 +226,10 @@ TEST_F(Render, SpritesFollowFlipRotationTintPivotAndOrder) {
         if (c.below.r >= 0) {
             EXPECT_TRUE(Near(pic.At(640, 390), c.below)) << c.what << ": below";
         }
+        // The software renderer makes each picture once at its drawn size, not every frame.
+        const uint64_t made = b->pictures().made();
+        b->Render(scene);
+        EXPECT_EQ(b->pictures().made(), made) << c.what;
         b->Detach();
     }
 }

@@ -66,6 +66,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     };
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's pixels stay plain memory: no GL texture behind the software renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     // Touch gives its own events; synthesised mouse events would press twice.
@@ -108,6 +110,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->renderer_, &info);
+    b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    b->startupNotes_.push_back(std::string("sdl: renderer ") + (info.name ? info.name : "?") + ", video " +
+                               SDL_GetCurrentVideoDriver());
+    b->pictures_ = std::make_unique<PictureCache>(b->renderer_);
     b->UpdateLetterbox();
 
     const auto fontsJson = options.dataDir / "fonts.json";
@@ -123,7 +131,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     b->texts_ = std::make_unique<TextCache>(b->renderer_, b->fonts_);
 
     std::string atlasError;
-    if (options.assetDir.empty() || !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError))
+    if (options.assetDir.empty() || !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError, b->software_))
         b->startupNotes_.push_back("sdl: no sprite pictures (" +
                                    (options.assetDir.empty() ? std::string("no asset folder") : atlasError) +
                                    "): sprites draw as rectangles");
@@ -145,6 +153,7 @@ SdlBackend::~SdlBackend() {
     Detach();
     audio_.reset();
     texts_.reset();
+    pictures_.reset();
     atlas_.Clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -320,11 +329,31 @@ void SdlBackend::Draw(Engine& engine) {
     const Camera* cam = Camera::main(engine);
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_, &vp);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &vp);
     DrawWorld(engine);
     DrawInterface(engine);
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// A quad turned about `centre` (offset from its top-left, output pixels) by a clockwise screen angle,
+// textured with the given texture coordinates (or flat when there is no texture).
+static void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
+                float angleDeg, SDL_Color color, float u0, float v0, float u1, float v1) {
+    const float r = -angleDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
+    const float cx[4] = {0, size.x, size.x, 0}, cy[4] = {0, 0, size.y, size.y};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    SDL_Vertex vx[4];
+    for (int i = 0; i < 4; ++i) {
+        const float dx = cx[i] - centre.x, dy = -(cy[i] - centre.y);  // y up for the turn
+        vx[i].position = {at.x + dx * c - dy * s, at.y - (dx * s + dy * c)};
+        vx[i].color = color;
+        vx[i].tex_coord = {us[i], vs[i]};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vx, 4, idx, 6);
 }
 
 void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint size, Vec2 pivot, float angleDeg,
@@ -333,7 +362,28 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
     const float px = flipX ? 1 - pivot.x : pivot.x, py = flipY ? pivot.y : 1 - pivot.y;
     const SDL_FRect dst{at.x - px * size.x, at.y - py * size.y, size.x, size.y};
     const SDL_FPoint centre{px * size.x, py * size.y};
-    if (const AtlasSprite* a = sprite.empty() ? nullptr : atlas_.Find(sprite)) {
+    const AtlasSprite* a = sprite.empty() ? nullptr : atlas_.Find(sprite);
+    if (a && software_) {
+        // A picture made at this size with its flips, then a 1:1 copy (or a turned quad).
+        PictureRequest req;
+        req.width = static_cast<int>(std::lround(size.x));
+        req.height = static_cast<int>(std::lround(size.y));
+        req.flipX = flipX;
+        req.flipY = flipY;
+        SDL_Texture* t = pictures_->Get(sprite, *a, req);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        if (angleDeg == 0) {
+            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), req.width,
+                             req.height};
+            SDL_RenderCopy(renderer_, t, nullptr, &d);
+        } else {
+            TurnedQuad(renderer_, t, at, size, centre, angleDeg, {255, 255, 255, 255}, 0, 0, 1, 1);
+        }
+        return;
+    }
+    if (a) {
         SDL_SetTextureColorMod(a->texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(a->texture, color.a);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -344,21 +394,13 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
     if (!sprite.empty()) WarnOnce("sprite " + sprite + " has no picture");
     if (angleDeg == 0) {
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        // Opaque fills need no blending, which the software renderer does pixel by pixel.
+        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    // A turned placeholder: four corners rotated about the pivot (screen y points down).
-    const float r = -angleDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
-    SDL_Vertex vx[4];
-    const float cx[4] = {0, size.x, size.x, 0}, cy[4] = {0, 0, size.y, size.y};
-    for (int i = 0; i < 4; ++i) {
-        const float dx = cx[i] - centre.x, dy = -(cy[i] - centre.y);
-        vx[i].position = {at.x + dx * c - dy * s, at.y - (dx * s + dy * c)};
-        vx[i].color = color;
-        vx[i].tex_coord = {0, 0};
-    }
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, vx, 4, idx, 6);
+    TurnedQuad(renderer_, nullptr, at, size, centre, angleDeg, color, 0, 0, 0, 0);
 }
 
 void SdlBackend::DrawWorld(Engine& engine) {
@@ -471,10 +513,34 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
     const float f = image.fillAmount;
     if (image.fillMethod != FillMethod::None && f <= 0) return;
     const SDL_Color c = ToSdl(color);
-    // Source rect in page pixels (top-left origin) and destination in canvas units, cut alike.
+    const bool sliced = a && image.type == ImageType::Sliced && image.sliceBorder > 0 && image.fillMethod == FillMethod::None;
+    // Corners of a sliced image keep their size: border x its scale, in output pixels.
+    const Vec2 es = rt->CanvasScale();
+    const float unit = image.sliceBorder * image.sliceScale * letterbox_.canvasScale() * map.scale;
+    const float borderX = unit * std::fabs(es.x), borderY = unit * std::fabs(es.y);
+
+    // The texture, the picture's rect on it (pixels, top-left origin) and the texture's size.
+    SDL_Texture* tex = a ? a->texture : nullptr;
     SDL_FRect src = a ? SDL_FRect{static_cast<float>(a->rect.x), static_cast<float>(a->rect.y),
                                   static_cast<float>(a->rect.w), static_cast<float>(a->rect.h)}
                       : SDL_FRect{0, 0, 1, 1};
+    float texW = a ? static_cast<float>(a->pageWidth) : 1, texH = a ? static_cast<float>(a->pageHeight) : 1;
+    if (a && software_) {
+        const Vec2 tl0 = letterbox_.CanvasToOutput({r.x, r.yMax()}), br0 = letterbox_.CanvasToOutput({r.xMax(), r.y});
+        PictureRequest req;
+        req.width = static_cast<int>(std::lround(br0.x - tl0.x));
+        req.height = static_cast<int>(std::lround(br0.y - tl0.y));
+        if (sliced) {
+            req.sliceSource = image.sliceBorder;
+            req.sliceX = static_cast<int>(std::lround(borderX));
+            req.sliceY = static_cast<int>(std::lround(borderY));
+        }
+        tex = pictures_->Get(name, *a, req);
+        if (!tex) return;
+        src = {0, 0, static_cast<float>(req.width), static_cast<float>(req.height)};
+        texW = src.w;
+        texH = src.h;
+    }
     if (image.fillMethod == FillMethod::Horizontal && f < 1) {
         if (image.fillOrigin == 1) {
             r = {r.x + r.w * (1 - f), r.y, r.w * f, r.h};
@@ -493,6 +559,10 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         }
     }
     const Vec2 tl = letterbox_.CanvasToOutput({r.x, r.yMax()}), br = letterbox_.CanvasToOutput({r.xMax(), r.y});
+    if (tex) {
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+    }
     if (image.fillMethod == FillMethod::Radial360 && f < 1) {
         static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
         const float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
@@ -507,14 +577,13 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         }
         angles.push_back(start + sweep);
         std::vector<SDL_Vertex> vx;
+        const SDL_Color vc = tex ? SDL_Color{255, 255, 255, 255} : c;  // textures carry the colour as modulation
         auto vertex = [&](float u, float v) {  // u, v in [-1, 1], v up
             const float fx = (u + 1) / 2, fy = (v + 1) / 2;
             SDL_Vertex out;
             out.position = {tl.x + (br.x - tl.x) * fx, br.y - (br.y - tl.y) * fy};
-            out.color = c;
-            out.tex_coord = a ? SDL_FPoint{(src.x + src.w * fx) / static_cast<float>(a->pageWidth),
-                                           (src.y + src.h * (1 - fy)) / static_cast<float>(a->pageHeight)}
-                              : SDL_FPoint{0, 0};
+            out.color = vc;
+            out.tex_coord = {(src.x + src.w * fx) / texW, (src.y + src.h * (1 - fy)) / texH};
             return out;
         };
         vx.push_back(vertex(0, 0));
@@ -524,19 +593,14 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         }
         std::vector<int> idx;
         for (int i = 1; i + 1 < static_cast<int>(vx.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-        SDL_RenderGeometry(renderer_, a ? a->texture : nullptr, vx.data(), static_cast<int>(vx.size()), idx.data(),
+        SDL_RenderGeometry(renderer_, tex, vx.data(), static_cast<int>(vx.size()), idx.data(),
                            static_cast<int>(idx.size()));
         return;
     }
     const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
-    if (a && image.type == ImageType::Sliced && image.sliceBorder > 0 && image.fillMethod == FillMethod::None) {
-        SDL_SetTextureColorMod(a->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(a->texture, c.a);
-        // Corners keep their size (border x scale, in output pixels); edges and middle stretch.
-        const Vec2 es = rt->CanvasScale();
+    if (sliced && !software_) {
         const float bs = std::min(image.sliceBorder, std::min(src.w, src.h) / 2);
-        const float unit = image.sliceBorder * image.sliceScale * letterbox_.canvasScale() * map.scale;
-        const float bx = std::min(unit * std::fabs(es.x), dst.w / 2), by = std::min(unit * std::fabs(es.y), dst.h / 2);
+        const float bx = std::min(borderX, dst.w / 2), by = std::min(borderY, dst.h / 2);
         const float sx[4] = {src.x, src.x + bs, src.x + src.w - bs, src.x + src.w};
         const float sy[4] = {src.y, src.y + bs, src.y + src.h - bs, src.y + src.h};
         const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
@@ -546,19 +610,25 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
                 const SDL_Rect sr{static_cast<int>(std::lround(sx[i])), static_cast<int>(std::lround(sy[j])),
                                   static_cast<int>(std::lround(sx[i + 1] - sx[i])), static_cast<int>(std::lround(sy[j + 1] - sy[j]))};
                 const SDL_FRect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(renderer_, a->texture, &sr, &dr);
+                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(renderer_, tex, &sr, &dr);
             }
         return;
     }
-    if (a) {
-        const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                         std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
-        SDL_SetTextureColorMod(a->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(a->texture, c.a);
-        SDL_RenderCopyF(renderer_, a->texture, &s, &dst);
+    if (tex) {
+        const SDL_Rect sr{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                          std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+        if (software_) {
+            // Whole pixels of the made picture, so the copy stays 1:1.
+            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), sr.w, sr.h};
+            SDL_RenderCopy(renderer_, tex, &sr, &d);
+        } else {
+            SDL_RenderCopyF(renderer_, tex, &sr, &dst);
+        }
     } else {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Screen.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "platform/sdl/TextCache.h"
@@ -66,6 +67,8 @@ public:
     FontLibrary& fonts() { return fonts_; }
     TextCache& textCache() { return *texts_; }
     SpriteAtlas& atlas() { return atlas_; }
+    bool softwareRenderer() const { return software_; }
+    PictureCache& pictures() { return *pictures_; }
     // The sound player; its records are kept even without a device.
     SdlAudio& audio() { return *audio_; }
 
@@ -97,6 +100,8 @@ private:
     FontLibrary fonts_;
     std::unique_ptr<TextCache> texts_;
     SpriteAtlas atlas_;
+    bool software_ = false;  // the software renderer: pictures are made at their drawn size
+    std::unique_ptr<PictureCache> pictures_;
     std::unique_ptr<SdlAudio> audio_;
     Engine* attached_ = nullptr;
     Engine* logTo_ = nullptr;

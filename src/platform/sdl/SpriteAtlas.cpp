@@ -11,11 +11,15 @@ SpriteAtlas::~SpriteAtlas() { Clear(); }
 void SpriteAtlas::Clear() {
     for (SDL_Texture* t : pages_)
         if (t) SDL_DestroyTexture(t);
+    for (SDL_Surface* p : surfaces_)
+        if (p) SDL_FreeSurface(p);
     pages_.clear();
+    surfaces_.clear();
     sprites_.clear();
 }
 
-bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error) {
+bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error,
+                       bool asSurfaces) {
     Clear();
     const auto file = assetDir / "atlas.json";
     auto fail = [&](const std::string& why) {
@@ -32,12 +36,24 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
         for (const Json& page : j["atlases"]) {
             if (!page.is_string()) return fail("atlas.json: atlas pages are file names");
             const auto png = assetDir / page.get<std::string>();
+            const std::string cannot = "atlas.json: cannot load " + page.get<std::string>() + ": ";
+            if (asSurfaces) {
+                SDL_Surface* raw = IMG_Load(png.string().c_str());
+                SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+                if (raw) SDL_FreeSurface(raw);
+                if (!s) return fail(cannot + IMG_GetError());
+                surfaces_.push_back(s);
+                pages_.push_back(nullptr);
+                sizes.push_back({s->w, s->h});
+                continue;
+            }
             SDL_Texture* t = IMG_LoadTexture(renderer, png.string().c_str());
-            if (!t) return fail("atlas.json: cannot load " + page.get<std::string>() + ": " + IMG_GetError());
+            if (!t) return fail(cannot + IMG_GetError());
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
             pages_.push_back(t);
+            surfaces_.push_back(nullptr);
             sizes.push_back({w, h});
         }
         for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
@@ -48,6 +64,7 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
                 return fail("atlas.json: sprite \"" + it.key() + "\" needs \"atlas\" and \"rect\": [x, y, w, h]");
             AtlasSprite s;
             s.texture = pages_[static_cast<std::size_t>(page)];
+            s.page = surfaces_[static_cast<std::size_t>(page)];
             s.rect = {r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
             s.pageWidth = sizes[static_cast<std::size_t>(page)].x;
             s.pageHeight = sizes[static_cast<std::size_t>(page)].y;

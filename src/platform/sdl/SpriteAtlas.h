@@ -11,7 +11,8 @@
 namespace qv {
 
 struct AtlasSprite {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // the page, when kept as a texture
+    SDL_Surface* page = nullptr;     // the page, when kept as a surface (software drawing)
     SDL_Rect rect{0, 0, 0, 0};  // pixels in the page, origin top-left
     int pageWidth = 0, pageHeight = 0;
 };
@@ -23,9 +24,10 @@ public:
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    // Loads assetDir/atlas.json and its pages. Returns false with the reason when there is no
-    // atlas or it cannot be read; sprites then draw as placeholders.
-    bool Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error);
+    // Loads assetDir/atlas.json and its pages, as textures or (asSurfaces) as ARGB surfaces. Returns
+    // false with the reason when there is no atlas or it cannot be read; sprites then draw as placeholders.
+    bool Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error,
+              bool asSurfaces = false);
     void Clear();
     const AtlasSprite* Find(const std::string& name) const;
     std::size_t spriteCount() const { return sprites_.size(); }
@@ -33,6 +35,7 @@ public:
 
 private:
     std::vector<SDL_Texture*> pages_;
+    std::vector<SDL_Surface*> surfaces_;
     std::unordered_map<std::string, AtlasSprite> sprites_;
 };
 

@@ -24,8 +24,10 @@ std::string TextCache::KeyOf(const TextStyle& s) {
         Uint8 r, g, b, a;
         float spacing;
         uint32_t fontLength;
-    } f{s.pixelSize, s.wrapWidth, s.outlinePixels, s.alignment, s.outlineColor.r, s.outlineColor.g,
-        s.outlineColor.b, s.outlineColor.a, s.lineSpacing, static_cast<uint32_t>(s.font.size())};
+    } f;
+    std::memset(&f, 0, sizeof f);  // padding too: the bytes are the key
+    f = {s.pixelSize, s.wrapWidth, s.outlinePixels, s.alignment, s.outlineColor.r, s.outlineColor.g,
+         s.outlineColor.b, s.outlineColor.a, s.lineSpacing, static_cast<uint32_t>(s.font.size())};
     std::string key(sizeof f, '\0');
     std::memcpy(key.data(), &f, sizeof f);
     key += s.font;
