@@ -117,8 +117,8 @@ void DemoScene::Build(Engine& e, const std::string& language, const std::filesys
 
     auto* panel = AddImage(e, canvas, "Panel", "ui_popup_unlock", {560, 420, 840, 560}, {1, 1, 1, 1});
     GameObject* p = panel->gameObject();
-    AddText(e, p, "Title", say("title"), {40, 400, 760, 100}, 60, font);
-    AddText(e, p, "Unlock", say("unlock"), {60, 280, 720, 110}, 48, font);
+    AddText(e, p, "Title", say("title"), {40, 370, 760, 100}, 60, font);
+    AddText(e, p, "Unlock", say("unlock"), {60, 270, 720, 100}, 48, font);
     Text* mixed = AddText(e, p, "Mixed", say("mixed").empty() ? say("letters") : say("mixed"), {60, 170, 720, 100}, 34, font);
     mixed->color = {0.96f, 0.78f, 0.19f, 1};
     auto* button = AddImage(e, p, "OkButton", "ui_button_green", {300, 40, 240, 110}, {1, 1, 1, 1});
