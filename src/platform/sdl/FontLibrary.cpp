@@ -9,11 +9,14 @@ namespace {
 constexpr int kProbeSize = 16;
 }  // namespace
 
-FontLibrary::~FontLibrary() {
-    // TTF_Quit may already have run when the library outlives the back end; fonts then are gone.
+FontLibrary::~FontLibrary() { CloseAll(); }
+
+void FontLibrary::CloseAll() {
+    // After TTF_Quit the faces are gone already; closing them then would touch freed memory.
     if (TTF_WasInit())
         for (auto& [key, font] : open_)
             if (font) TTF_CloseFont(font);
+    open_.clear();
 }
 
 void FontLibrary::Load(const std::filesystem::path& fontsJson) {

@@ -47,6 +47,8 @@ public:
     const std::vector<std::string>& missingFiles() const { return missing_; }
     std::vector<std::string> Names() const;
 
+    // Closes every opened face (before TTF_Quit); faces open again on demand.
+    void CloseAll();
     // An opened face at a pixel size and outline width (kept open; null when it cannot be opened).
     TTF_Font* Open(const FontFace& face, int pixelSize, int outlinePixels = 0);
     // Index into the chain of the first face that has the glyph; -1 when none has it.

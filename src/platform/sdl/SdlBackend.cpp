@@ -155,6 +155,7 @@ SdlBackend::~SdlBackend() {
     texts_.reset();
     pictures_.reset();
     atlas_.Clear();
+    fonts_.CloseAll();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsSdl_) {
