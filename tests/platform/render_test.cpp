@@ -294,6 +294,16 @@ TEST_F(Render, ScreenFollowsThePictureNotTheWindow) {
     EXPECT_EQ(engine.service<AudioSystem>(), nullptr);
 }
 
+TEST(SdlBackendCreate, WithoutADisplayAWindowIsRefusedWithTheReason) {
+    // The program then plays headless; an invisible window would leave the player nothing to see.
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+    BackendOptions o;
+    o.audio = false;
+    std::string error;
+    EXPECT_EQ(SdlBackend::Create(o, &error), nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+}
+
 class PauseProbe : public Component {
     QV_COMPONENT(PauseProbe)
 public:

@@ -87,7 +87,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
             }
         }
     } else {
+        // An earlier offscreen back end of this process leaves its hints behind.
+        for (const char* h : {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
+            SDL_ResetHint(h);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        // Without a display SDL quietly falls back to an invisible driver; a window nobody sees is
+        // no window, unless the player chose that driver himself.
+        const char* driver = videoUp ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !chosen) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return fail("cannot open a display (no X11 or Wayland display is set)");
+        }
     }
     if (!videoUp) return fail(std::string("cannot open a display: ") + SDL_GetError());
     b->ownsSdl_ = true;
