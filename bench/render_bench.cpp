@@ -29,7 +29,6 @@ std::string Numbered(std::string prefix, int i) {
     return prefix;
 }
 
-
 std::filesystem::path BuildAssets() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -40,15 +39,21 @@ void BuildScene(qv::Engine& e, bool smallSprites) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> x(-9, 9), y(-5, 5), unit(0, 1);
     e.CreateObject("Camera")->AddComponent<qv::Camera>();
-    const std::vector<std::string> world = {"item_coin", "item_meat_small_chop", "enemy_soldier_olive_idle",
-                                            "enemy_dog_brown_idle", "enemy_bullet", "creature_body", "item_box",
+    const std::vector<std::string> world = {"item_coin",
+                                            "item_meat_small_chop",
+                                            "enemy_soldier_olive_idle",
+                                            "enemy_dog_brown_idle",
+                                            "enemy_bullet",
+                                            "creature_body",
+                                            "item_box",
                                             "lab_cell"};
     for (int i = 0; i < 500; ++i) {
         qv::GameObject* go = e.CreateObject(Numbered("s", i));
         go->transform.localPosition = {x(rng), y(rng)};
         if (i % 10 == 0) go->transform.localEulerAngles = {0, 0, unit(rng) * 360};
         auto* r = go->AddComponent<qv::SpriteRenderer>();
-        r->sprite.name = smallSprites ? std::string("item_coin") : world[static_cast<std::size_t>(i) % world.size()];
+        r->sprite.name =
+            smallSprites ? std::string("item_coin") : world[static_cast<std::size_t>(i) % world.size()];
         r->sortingOrder = i % 7;
         r->flipX = i % 3 == 0;
     }
@@ -70,11 +75,11 @@ void BuildScene(qv::Engine& e, bool smallSprites) {
         rt->sizeDelta = {w, h};
         return go;
     };
-    const std::vector<std::string> ui = {"ui_panel_small", "ui_button_green", "ui_gold_icon", "ui_icon_lock",
-                                         "ui_hp_bar_fill", ""};
+    const std::vector<std::string> ui = {"ui_panel_small", "ui_button_green", "ui_gold_icon",
+                                         "ui_icon_lock",   "ui_hp_bar_fill",  ""};
     for (int i = 0; i < 30; ++i) {
-        auto* img = place(Numbered("i", i), 60.0f * static_cast<float>(i), 40.0f + 30.0f * static_cast<float>(i % 5),
-                          160, 120)
+        auto* img = place(Numbered("i", i), 60.0f * static_cast<float>(i),
+                          40.0f + 30.0f * static_cast<float>(i % 5), 160, 120)
                         ->AddComponent<qv::Image>();
         img->sprite.name = ui[static_cast<std::size_t>(i) % ui.size()];
         if (i % 6 == 4) {
@@ -86,11 +91,11 @@ void BuildScene(qv::Engine& e, bool smallSprites) {
             img->fillAmount = 0.7f;
         }
     }
-    const std::vector<std::string> words = {"SELECT MUTATION!", "돌연변이 선택!", "ALEGE EVOLUARE! ș ț", "选择变异！",
-                                            "1,024 m"};
+    const std::vector<std::string> words = {"SELECT MUTATION!", "돌연변이 선택!", "ALEGE EVOLUARE! ș ț",
+                                            "选择变异！", "1,024 m"};
     for (int i = 0; i < 20; ++i) {
-        auto* t = place(Numbered("t", i), 90.0f * static_cast<float>(i % 10), 600.0f + 120.0f * static_cast<float>(i / 10),
-                        600, 100)
+        auto* t = place(Numbered("t", i), 90.0f * static_cast<float>(i % 10),
+                        600.0f + 120.0f * static_cast<float>(i / 10), 600, 100)
                       ->AddComponent<qv::Text>();
         t->text = Numbered(words[static_cast<std::size_t>(i) % words.size()] + " ", i);
         t->fontSize = 40;

@@ -29,7 +29,7 @@ struct Gap {
 };
 
 class FontCoverage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
         fonts_ = std::make_unique<FontLibrary>();
@@ -55,7 +55,8 @@ protected:
             for (auto it = j.begin(); it != j.end(); ++it)
                 Walk(it.value(), where + "/" + it.key(), chinese || StartsWithChs(it.key()), gaps);
         } else if (j.is_array()) {
-            for (std::size_t i = 0; i < j.size(); ++i) Walk(j[i], where + "[" + std::to_string(i) + "]", chinese, gaps);
+            for (std::size_t i = 0; i < j.size(); ++i)
+                Walk(j[i], where + "[" + std::to_string(i) + "]", chinese, gaps);
         }
     }
     static std::string Describe(const std::vector<Gap>& gaps) {
@@ -114,7 +115,8 @@ TEST_F(FontCoverage, MixedTextsNeedTheWholeChain) {
     FontLibrary single;
     single.SetChain("mainFont", {fonts_->Chain("mainFont").front()});
     std::vector<Gap> gaps;
-    for (const char* text : {"새로운 아이템이 언락됨!", "解锁新装备!"}) Check(single, "mainFont", text, text, gaps);
+    for (const char* text : {"새로운 아이템이 언락됨!", "解锁新装备!"})
+        Check(single, "mainFont", text, text, gaps);
     EXPECT_FALSE(gaps.empty()) << "the Latin font alone should lack Hangul and Han";
     gaps.clear();
     FontLibrary cjkOnly;

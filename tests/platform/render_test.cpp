@@ -31,7 +31,7 @@ struct Rgb {
 
 // The pixels of a PNG, read back as a person would see them.
 class Picture {
-public:
+  public:
     explicit Picture(const std::filesystem::path& png) {
         SDL_Surface* raw = IMG_Load(png.string().c_str());
         if (raw) {
@@ -46,9 +46,11 @@ public:
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     Rgb At(int x, int y) const {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                          y * surface_->pitch);
         const Uint32 p = row[x];
-        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
     }
     int DistinctColours() const {
         std::set<Uint32> seen;
@@ -60,7 +62,7 @@ public:
         return static_cast<int>(seen.size());
     }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
 };
 
@@ -68,15 +70,15 @@ private:
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
-                                         << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kCyan{0, 255, 255}, kBlue{0, 0, 255},
     kYellow{255, 255, 0};
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<SdlBackend> Open(int w, int h, std::filesystem::path assetDir = {}) {
         return Open(engine, w, h, std::move(assetDir));
     }
@@ -103,7 +105,8 @@ protected:
     SpriteRenderer* AddSprite(const std::string& sprite, Vec2 at, int order, Color tint = {1, 1, 1, 1}) {
         return AddSprite(engine, sprite, at, order, tint);
     }
-    static SpriteRenderer* AddSprite(Engine& engine, const std::string& sprite, Vec2 at, int order, Color tint) {
+    static SpriteRenderer* AddSprite(Engine& engine, const std::string& sprite, Vec2 at, int order,
+                                     Color tint) {
         GameObject* go = engine.CreateObject(sprite);
         go->transform.localPosition = at;
         auto* r = go->AddComponent<SpriteRenderer>();
@@ -242,7 +245,8 @@ TEST_F(Render, HigherSortingOrderDrawsOnTopAndPivotPlacesThePicture) {
     engine.assets().AddSprite({"corner", "", {100, 100}, 100, {0, 0}, false});
     AddSprite("square", {0, 0}, 5, {1, 0, 0, 1});  // made first, drawn last
     AddSprite("square", {0, 0}, 1, {0, 1, 0, 1});
-    AddSprite("corner", {-4, 0}, 0, {0, 1, 1, 1});  // pivot bottom-left: the square lies up and right of x = -4
+    AddSprite("corner", {-4, 0}, 0,
+              {0, 1, 1, 1});  // pivot bottom-left: the square lies up and right of x = -4
     Picture pic = Shoot(*b);
     ASSERT_TRUE(pic.ok());
     EXPECT_TRUE(Near(pic.At(640, 360), kRed));
@@ -306,7 +310,7 @@ TEST(SdlBackendCreate, WithoutADisplayAWindowIsRefusedWithTheReason) {
 
 class PauseProbe : public Component {
     QV_COMPONENT(PauseProbe)
-public:
+  public:
     std::vector<bool> calls;
     static void Describe(TypeBuilder<PauseProbe>&) {}
     void OnApplicationPause(bool paused) override { calls.push_back(paused); }

@@ -35,7 +35,8 @@ RectTransform* Place(GameObject* go, float x, float y, float w, float h) {
     return rt;
 }
 
-Image* AddImage(Engine& e, GameObject* parent, const std::string& name, const std::string& sprite, Rect r, Color c) {
+Image* AddImage(Engine& e, GameObject* parent, const std::string& name, const std::string& sprite, Rect r,
+                Color c) {
     GameObject* go = e.CreateObject(name, parent);
     Place(go, r.x, r.y, r.w, r.h);
     auto* img = go->AddComponent<Image>();
@@ -44,8 +45,8 @@ Image* AddImage(Engine& e, GameObject* parent, const std::string& name, const st
     return img;
 }
 
-Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& text, Rect r, int size,
-              const std::string& font) {
+Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& text, Rect r,
+              int size, const std::string& font) {
     GameObject* go = e.CreateObject(name, parent);
     Place(go, r.x, r.y, r.w, r.h);
     auto* t = go->AddComponent<Text>();
@@ -109,7 +110,8 @@ void DemoScene::Build(Engine& e, const std::string& language, const std::filesys
     dial->fillAmount = 0.25f;
 
     auto* hpFrame = AddImage(e, canvas, "HpFrame", "ui_hp_bar_frame", {40, 960, 560, 88}, {1, 1, 1, 1});
-    auto* hpFill = AddImage(e, hpFrame->gameObject(), "HpFill", "ui_hp_bar_fill", {46, 24, 468, 40}, {1, 1, 1, 1});
+    auto* hpFill =
+        AddImage(e, hpFrame->gameObject(), "HpFill", "ui_hp_bar_fill", {46, 24, 468, 40}, {1, 1, 1, 1});
     hpFill->fillMethod = FillMethod::Horizontal;
     hpFill->fillAmount = 0.7f;
     AddImage(e, canvas, "Gold", "ui_gold_plate", {1580, 970, 300, 80}, {1, 1, 1, 1});
@@ -119,7 +121,8 @@ void DemoScene::Build(Engine& e, const std::string& language, const std::filesys
     GameObject* p = panel->gameObject();
     AddText(e, p, "Title", say("title"), {40, 370, 760, 100}, 60, font);
     AddText(e, p, "Unlock", say("unlock"), {60, 270, 720, 100}, 48, font);
-    Text* mixed = AddText(e, p, "Mixed", say("mixed").empty() ? say("letters") : say("mixed"), {60, 170, 720, 100}, 34, font);
+    Text* mixed = AddText(e, p, "Mixed", say("mixed").empty() ? say("letters") : say("mixed"),
+                          {60, 170, 720, 100}, 34, font);
     mixed->color = {0.96f, 0.78f, 0.19f, 1};
     auto* button = AddImage(e, p, "OkButton", "ui_button_green", {300, 40, 240, 110}, {1, 1, 1, 1});
     button->gameObject()->AddComponent<Button>();

@@ -54,7 +54,9 @@ void FontLibrary::Load(const std::filesystem::path& fontsJson) {
     }
 }
 
-void FontLibrary::SetChain(const std::string& name, std::vector<FontFace> chain) { chains_[name] = std::move(chain); }
+void FontLibrary::SetChain(const std::string& name, std::vector<FontFace> chain) {
+    chains_[name] = std::move(chain);
+}
 
 const std::vector<FontFace>& FontLibrary::Chain(const std::string& name) const {
     auto it = chains_.find(name);

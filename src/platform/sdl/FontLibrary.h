@@ -26,7 +26,7 @@ struct FontRun {
 };
 
 class FontLibrary {
-public:
+  public:
     static constexpr const char* kDefaultFont = "mainFont";
 
     FontLibrary() = default;
@@ -56,7 +56,7 @@ public:
     // Splits the text into runs by FaceFor; characters no face has go with face 0.
     std::vector<FontRun> SplitRuns(const std::string& name, std::string_view utf8);
 
-private:
+  private:
     std::map<std::string, std::vector<FontFace>> chains_;
     std::map<std::tuple<FontFace, int, int>, TTF_Font*> open_;
     std::vector<std::string> missing_;

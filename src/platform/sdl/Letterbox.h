@@ -7,7 +7,7 @@
 namespace qv {
 
 class Letterbox {
-public:
+  public:
     static constexpr float kAspect = 16.0f / 9.0f;
     static constexpr Vec2 kCanvasSize{1920, 1080};
 
@@ -28,7 +28,7 @@ public:
     // Canvas reference pixel (origin bottom-left) to output pixel (y down).
     Vec2 CanvasToOutput(Vec2 canvas) const;
 
-private:
+  private:
     int outputWidth_ = 1920, outputHeight_ = 1080;
     Rect viewport_{0, 0, 1920, 1080};
 };

@@ -23,7 +23,8 @@ SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) c
     };
     const SDL_Rect src = a.rect;
     if (r.sliceSource > 0 && (r.sliceX > 0 || r.sliceY > 0)) {
-        const int b = static_cast<int>(std::lround(std::min(r.sliceSource, static_cast<float>(std::min(src.w, src.h)) / 2)));
+        const int b = static_cast<int>(
+            std::lround(std::min(r.sliceSource, static_cast<float>(std::min(src.w, src.h)) / 2)));
         const int bx = std::min(r.sliceX, r.width / 2), by = std::min(r.sliceY, r.height / 2);
         const int sx[4] = {src.x, src.x + b, src.x + src.w - b, src.x + src.w};
         const int sy[4] = {src.y, src.y + b, src.y + src.h - b, src.y + src.h};

@@ -21,7 +21,7 @@ struct PictureRequest {
 };
 
 class PictureCache {
-public:
+  public:
     PictureCache(SDL_Renderer* renderer, std::size_t maxPixels = 8u << 20, std::size_t maxEntries = 4096);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -32,7 +32,7 @@ public:
     std::size_t size() const { return lru_.size(); }
     uint64_t made() const { return made_; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         SDL_Texture* texture;

@@ -20,8 +20,10 @@ SdlAudio::SdlAudio(const std::filesystem::path& soundsJson, bool openDevice) {
     if (!soundsJson.empty() && std::filesystem::exists(soundsJson)) {
         try {
             bank_ = std::make_unique<SoundBank>(soundsJson.string(), kRate);
-            for (const auto& n : bank_->ClipNames()) durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
-            for (const auto& n : bank_->MusicNames()) durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
+            for (const auto& n : bank_->ClipNames())
+                durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
+            for (const auto& n : bank_->MusicNames())
+                durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
         } catch (const std::exception& e) {
             Note(std::string("audio: sound bank not loaded: ") + e.what());
         }
@@ -51,8 +53,10 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Note(std::string line) {
-    if (log_) log_->Write(std::move(line));
-    else pending_.push_back(std::move(line));
+    if (log_)
+        log_->Write(std::move(line));
+    else
+        pending_.push_back(std::move(line));
 }
 
 void SdlAudio::SetLog(Log* log) {

@@ -20,7 +20,7 @@ class Log;
 class SoundBank;
 
 class SdlAudio : public AudioSystem {
-public:
+  public:
     // Reads the bank at soundsJson (when present) and opens the mixer when asked; a failure is
     // noted and the system stays silent.
     SdlAudio(const std::filesystem::path& soundsJson, bool openDevice);
@@ -37,13 +37,13 @@ public:
     // Converts one clip's samples ahead of its first play (start-up warm-up).
     void Prepare(const std::string& clip);
 
-protected:
+  protected:
     void OutputOneShot(Channel ch, const std::string& clip, float volume) override;
     void OutputPlay(Channel ch, const std::string& clip, float volume, bool loop) override;
     void OutputStop(Channel ch) override;
     void OutputSetVolume(Channel ch, float volume) override;
 
-private:
+  private:
     struct Playing {
         int mixerChannel = -1;
         Mix_Chunk* chunk = nullptr;

@@ -51,7 +51,9 @@ struct SdlBackend::PressMap {
     Vec2 origin{0, 0};
     float scale = 1;
     Vec2 operator()(Vec2 p) const { return origin + p * scale; }
-    Rect operator()(const Rect& r) const { return {origin.x + r.x * scale, origin.y + r.y * scale, r.w * scale, r.h * scale}; }
+    Rect operator()(const Rect& r) const {
+        return {origin.x + r.x * scale, origin.y + r.y * scale, r.w * scale, r.h * scale};
+    }
     PressMap Around(Vec2 pivot, float s) const {
         // q -> pivot + (q - pivot) * s, then this map.
         PressMap inner{pivot * (1 - s), s};
@@ -88,7 +90,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         }
     } else {
         // An earlier offscreen back end of this process leaves its hints behind.
-        for (const char* h : {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
+        for (const char* h :
+             {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
             SDL_ResetHint(h);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         // Without a display SDL quietly falls back to an invisible driver; a window nobody sees is
@@ -108,15 +111,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    b->window_ = SDL_CreateWindow("Quorvid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 16),
-                                  std::max(options.height, 9), flags);
+    b->window_ = SDL_CreateWindow("Quorvid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 16), std::max(options.height, 9), flags);
     if (!b->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     b->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowMinimumSize(b->window_, 320, 180);
     if (!options.offscreen) {
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1,
-                                          SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-        if (!b->renderer_) b->startupNotes_.push_back(std::string("sdl: no accelerated renderer: ") + SDL_GetError());
+        b->renderer_ = SDL_CreateRenderer(
+            b->window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!b->renderer_)
+            b->startupNotes_.push_back(std::string("sdl: no accelerated renderer: ") + SDL_GetError());
     }
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
@@ -137,18 +141,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
             b->startupNotes_.push_back(std::string("sdl: fonts not loaded: ") + e.what());
         }
     }
-    for (const auto& f : b->fonts_.missingFiles()) b->startupNotes_.push_back("sdl: font file not found: " + f);
-    if (b->fonts_.Chain(FontLibrary::kDefaultFont).empty()) b->fonts_.SetChain(FontLibrary::kDefaultFont, DefaultChain());
+    for (const auto& f : b->fonts_.missingFiles())
+        b->startupNotes_.push_back("sdl: font file not found: " + f);
+    if (b->fonts_.Chain(FontLibrary::kDefaultFont).empty())
+        b->fonts_.SetChain(FontLibrary::kDefaultFont, DefaultChain());
     b->texts_ = std::make_unique<TextCache>(b->renderer_, b->fonts_);
 
     std::string atlasError;
-    if (options.assetDir.empty() || !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError, b->software_))
+    if (options.assetDir.empty() ||
+        !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError, b->software_))
         b->startupNotes_.push_back("sdl: no sprite pictures (" +
                                    (options.assetDir.empty() ? std::string("no asset folder") : atlasError) +
                                    "): sprites draw as rectangles");
 
-    b->audio_ = std::make_unique<SdlAudio>(options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json",
-                                           options.audio);
+    b->audio_ = std::make_unique<SdlAudio>(
+        options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json", options.audio);
     return b;
 }
 
@@ -186,7 +193,8 @@ void SdlBackend::Attach(Engine& engine) {
     for (auto& note : startupNotes_) engine.log().Write(note);
     audio_->SetLog(&engine.log());
     startupNotes_.clear();
-    if (!audio_->deviceOpen() && options_.audio) engine.log().Write("sdl: no sound device: sounds are only recorded");
+    if (!audio_->deviceOpen() && options_.audio)
+        engine.log().Write("sdl: no sound device: sounds are only recorded");
     // Every manifest sprite the atlas lacks, in one line, so a missing picture is noticed once.
     if (atlas_.spriteCount() > 0) {
         std::string missing;
@@ -196,7 +204,8 @@ void SdlBackend::Attach(Engine& engine) {
                 missing += (count++ ? ", " : "") + name;
                 warned_.insert("sprite " + name);
             }
-        if (count) engine.log().Write("sdl: " + std::to_string(count) + " sprite(s) without a picture: " + missing);
+        if (count)
+            engine.log().Write("sdl: " + std::to_string(count) + " sprite(s) without a picture: " + missing);
     }
     UpdateLetterbox();
 }
@@ -228,7 +237,9 @@ void SdlBackend::SetFullscreen(bool on) {
     UpdateLetterbox();
 }
 
-void SdlBackend::UpdateHeld(Engine& engine) { engine.SetPointerHeld(mouseHeld_ || spaceHeld_ || !fingers_.empty()); }
+void SdlBackend::UpdateHeld(Engine& engine) {
+    engine.SetPointerHeld(mouseHeld_ || spaceHeld_ || !fingers_.empty());
+}
 
 void SdlBackend::SetPaused(Engine& engine, bool paused) {
     if (paused == paused_) return;
@@ -247,16 +258,27 @@ void SdlBackend::PumpEvents(Engine& engine) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        SetPaused(engine, true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: SetPaused(engine, false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateLetterbox(); break;
-                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        SetPaused(engine, false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateLetterbox();
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
@@ -285,7 +307,8 @@ void SdlBackend::PumpEvents(Engine& engine) {
             case SDL_MOUSEBUTTONUP: {
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                 const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-                const Vec2 p = WindowToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                const Vec2 p =
+                    WindowToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
                 engine.input().pointerPosition = p;
                 engine.PushPointerEvent({p, down});
                 mouseHeld_ = down;
@@ -297,15 +320,19 @@ void SdlBackend::PumpEvents(Engine& engine) {
                 const bool down = ev.type == SDL_FINGERDOWN;
                 int ww = 1, wh = 1;
                 SDL_GetWindowSize(window_, &ww, &wh);
-                const Vec2 p = WindowToCanvas(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh));
+                const Vec2 p = WindowToCanvas(ev.tfinger.x * static_cast<float>(ww),
+                                              ev.tfinger.y * static_cast<float>(wh));
                 engine.input().pointerPosition = p;
                 engine.PushPointerEvent({p, down});
-                if (down) fingers_.insert(ev.tfinger.fingerId);
-                else fingers_.erase(ev.tfinger.fingerId);
+                if (down)
+                    fingers_.insert(ev.tfinger.fingerId);
+                else
+                    fingers_.erase(ev.tfinger.fingerId);
                 UpdateHeld(engine);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -319,7 +346,8 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png
     Draw(engine);
     const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                           shot->pitch) == 0;
     if (ok) {
         if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path());
         ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
@@ -337,7 +365,8 @@ void SdlBackend::Draw(Engine& engine) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const Rect v = letterbox_.viewport();
-    const SDL_Rect vp{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.w), static_cast<int>(v.h)};
+    const SDL_Rect vp{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.w),
+                      static_cast<int>(v.h)};
     const Camera* cam = Camera::main(engine);
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -352,8 +381,9 @@ void SdlBackend::Draw(Engine& engine) {
 
 // A quad turned about `centre` (offset from its top-left, output pixels) by a clockwise screen angle,
 // textured with the given texture coordinates (or flat when there is no texture).
-static void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
-                float angleDeg, SDL_Color color, float u0, float v0, float u1, float v1) {
+static void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FPoint at, SDL_FPoint size,
+                       SDL_FPoint centre, float angleDeg, SDL_Color color, float u0, float v0, float u1,
+                       float v1) {
     const float r = -angleDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
     const float cx[4] = {0, size.x, size.x, 0}, cy[4] = {0, 0, size.y, size.y};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
@@ -368,8 +398,8 @@ static void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FPoint 
     SDL_RenderGeometry(renderer, texture, vx, 4, idx, 6);
 }
 
-void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint size, Vec2 pivot, float angleDeg,
-                          bool flipX, bool flipY, SDL_Color color) {
+void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint size, Vec2 pivot,
+                          float angleDeg, bool flipX, bool flipY, SDL_Color color) {
     // Flipping mirrors the picture about its pivot, so the pivot point moves to the other side.
     const float px = flipX ? 1 - pivot.x : pivot.x, py = flipY ? pivot.y : 1 - pivot.y;
     const SDL_FRect dst{at.x - px * size.x, at.y - py * size.y, size.x, size.y};
@@ -387,8 +417,8 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         if (angleDeg == 0) {
-            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), req.width,
-                             req.height};
+            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                             req.width, req.height};
             SDL_RenderCopy(renderer_, t, nullptr, &d);
         } else {
             TurnedQuad(renderer_, t, at, size, centre, angleDeg, {255, 255, 255, 255}, 0, 0, 1, 1);
@@ -399,8 +429,11 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         SDL_SetTextureColorMod(a->texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(a->texture, color.a);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (angleDeg == 0 && flip == 0) SDL_RenderCopyF(renderer_, a->texture, &a->rect, &dst);
-        else SDL_RenderCopyExF(renderer_, a->texture, &a->rect, &dst, angleDeg, &centre, static_cast<SDL_RendererFlip>(flip));
+        if (angleDeg == 0 && flip == 0)
+            SDL_RenderCopyF(renderer_, a->texture, &a->rect, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, a->texture, &a->rect, &dst, angleDeg, &centre,
+                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
     if (!sprite.empty()) WarnOnce("sprite " + sprite + " has no picture");
@@ -422,7 +455,9 @@ void SdlBackend::DrawWorld(Engine& engine) {
     const float k = v.h / (cam->orthographicSize * 2);  // output pixels per world unit
     const Vec2 eye = cam->transform().position().xy();
     const float halfW = v.w / 2 / k, halfH = v.h / 2 / k;
-    auto toScreen = [&](Vec2 w) { return SDL_FPoint{v.x + v.w / 2 + (w.x - eye.x) * k, v.y + v.h / 2 - (w.y - eye.y) * k}; };
+    auto toScreen = [&](Vec2 w) {
+        return SDL_FPoint{v.x + v.w / 2 + (w.x - eye.x) * k, v.y + v.h / 2 - (w.y - eye.y) * k};
+    };
     auto visible = [&](Vec2 c, float radius) {
         return std::fabs(c.x - eye.x) <= halfW + radius && std::fabs(c.y - eye.y) <= halfH + radius;
     };
@@ -437,7 +472,8 @@ void SdlBackend::DrawWorld(Engine& engine) {
         if (s->enabled() && !s->sprite.name.empty()) items.push_back({s->sortingOrder, s, nullptr});
     for (const ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>())
         if (p->enabled() && p->particleCount() > 0) items.push_back({p->sortingOrder, nullptr, p});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.order < b.order; });
 
     const Assets& assets = engine.assets();
     for (const Item& it : items) {
@@ -459,18 +495,20 @@ void SdlBackend::DrawWorld(Engine& engine) {
             const Vec2 pos = t.position().xy();
             if (!visible(pos, size.x + size.y)) continue;
             const bool fx = s->flipX != (scale.x < 0), fy = s->flipY != (scale.y < 0);
-            DrawQuad(name, toScreen(pos), {size.x * k, size.y * k}, pivot, -t.rotationZ(), fx, fy, ToSdl(s->color));
+            DrawQuad(name, toScreen(pos), {size.x * k, size.y * k}, pivot, -t.rotationZ(), fx, fy,
+                     ToSdl(s->color));
         } else {
             const ParticleSystem* p = it.particles;
             const std::string& name = p->sprite.name;
             const AtlasSprite* a = name.empty() ? nullptr : atlas_.Find(name);
             // Particles keep the picture's shape at their size (their height in world units).
-            const float aspect = a && a->rect.h > 0 ? static_cast<float>(a->rect.w) / static_cast<float>(a->rect.h) : 1.0f;
+            const float aspect =
+                a && a->rect.h > 0 ? static_cast<float>(a->rect.w) / static_cast<float>(a->rect.h) : 1.0f;
             for (const Particle& q : p->particles()) {
                 const Vec2 pos = p->WorldPosition(q);
                 if (!visible(pos, q.size)) continue;
-                DrawQuad(a ? name : std::string(), toScreen(pos), {q.size * aspect * k, q.size * k}, {0.5f, 0.5f}, 0,
-                         false, false, ToSdl(q.color));
+                DrawQuad(a ? name : std::string(), toScreen(pos), {q.size * aspect * k, q.size * k},
+                         {0.5f, 0.5f}, 0, false, false, ToSdl(q.color));
             }
         }
     }
@@ -525,7 +563,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
     const float f = image.fillAmount;
     if (image.fillMethod != FillMethod::None && f <= 0) return;
     const SDL_Color c = ToSdl(color);
-    const bool sliced = a && image.type == ImageType::Sliced && image.sliceBorder > 0 && image.fillMethod == FillMethod::None;
+    const bool sliced =
+        a && image.type == ImageType::Sliced && image.sliceBorder > 0 && image.fillMethod == FillMethod::None;
     // Corners of a sliced image keep their size: border x its scale, in output pixels.
     const Vec2 es = rt->CanvasScale();
     const float unit = image.sliceBorder * image.sliceScale * letterbox_.canvasScale() * map.scale;
@@ -538,7 +577,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
                       : SDL_FRect{0, 0, 1, 1};
     float texW = a ? static_cast<float>(a->pageWidth) : 1, texH = a ? static_cast<float>(a->pageHeight) : 1;
     if (a && software_) {
-        const Vec2 tl0 = letterbox_.CanvasToOutput({r.x, r.yMax()}), br0 = letterbox_.CanvasToOutput({r.xMax(), r.y});
+        const Vec2 tl0 = letterbox_.CanvasToOutput({r.x, r.yMax()}),
+                   br0 = letterbox_.CanvasToOutput({r.xMax(), r.y});
         PictureRequest req;
         req.width = static_cast<int>(std::lround(br0.x - tl0.x));
         req.height = static_cast<int>(std::lround(br0.y - tl0.y));
@@ -570,7 +610,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
             src = {src.x, src.y + src.h * (1 - f), src.w, src.h * f};
         }
     }
-    const Vec2 tl = letterbox_.CanvasToOutput({r.x, r.yMax()}), br = letterbox_.CanvasToOutput({r.xMax(), r.y});
+    const Vec2 tl = letterbox_.CanvasToOutput({r.x, r.yMax()}),
+               br = letterbox_.CanvasToOutput({r.xMax(), r.y});
     if (tex) {
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
@@ -582,15 +623,17 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         std::vector<float> angles{start};
         // Corners of the square lie on odd multiples of 45 degrees; each one inside the sweep is a vertex.
         for (int i = 1; i <= 8; ++i) {
-            const float step = image.fillClockwise ? -45.0f * static_cast<float>(i) : 45.0f * static_cast<float>(i);
+            const float step =
+                image.fillClockwise ? -45.0f * static_cast<float>(i) : 45.0f * static_cast<float>(i);
             const float cand = start + step;
             const float corner = std::fmod(std::fabs(cand - 45.0f), 90.0f);
             if (std::fabs(step) < std::fabs(sweep) && corner < 0.01f) angles.push_back(cand);
         }
         angles.push_back(start + sweep);
         std::vector<SDL_Vertex> vx;
-        const SDL_Color vc = tex ? SDL_Color{255, 255, 255, 255} : c;  // textures carry the colour as modulation
-        auto vertex = [&](float u, float v) {  // u, v in [-1, 1], v up
+        const SDL_Color vc =
+            tex ? SDL_Color{255, 255, 255, 255} : c;  // textures carry the colour as modulation
+        auto vertex = [&](float u, float v) {         // u, v in [-1, 1], v up
             const float fx = (u + 1) / 2, fy = (v + 1) / 2;
             SDL_Vertex out;
             out.position = {tl.x + (br.x - tl.x) * fx, br.y - (br.y - tl.y) * fy};
@@ -620,7 +663,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 const SDL_Rect sr{static_cast<int>(std::lround(sx[i])), static_cast<int>(std::lround(sy[j])),
-                                  static_cast<int>(std::lround(sx[i + 1] - sx[i])), static_cast<int>(std::lround(sy[j + 1] - sy[j]))};
+                                  static_cast<int>(std::lround(sx[i + 1] - sx[i])),
+                                  static_cast<int>(std::lround(sy[j + 1] - sy[j]))};
                 const SDL_FRect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
                 if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(renderer_, tex, &sr, &dr);
             }
@@ -628,10 +672,12 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
     }
     if (tex) {
         const SDL_Rect sr{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                          std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+                          std::max(1, static_cast<int>(std::lround(src.w))),
+                          std::max(1, static_cast<int>(std::lround(src.h)))};
         if (software_) {
             // Whole pixels of the made picture, so the copy stays 1:1.
-            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), sr.w, sr.h};
+            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), sr.w,
+                             sr.h};
             SDL_RenderCopy(renderer_, tex, &sr, &d);
         } else {
             SDL_RenderCopyF(renderer_, tex, &sr, &dst);
@@ -659,7 +705,8 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     // Rasterised at the window's scale; element scales (tweens, presses) stretch the cached picture.
     style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * s)));
     style.wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rt->LocalRect().w * s))) : 0;
-    style.outlinePixels = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
+    style.outlinePixels =
+        text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
     style.outlineColor = ToSdl(text.outlineColor);
     style.lineSpacing = text.lineSpacing;
     const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
@@ -671,7 +718,8 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     const float sx = std::fabs(scale.x) * map.scale, sy = std::fabs(scale.y) * map.scale;
     if (sx <= 0 || sy <= 0) return;
     const Rect r = map(rt->CanvasRect());
-    const Vec2 tl = letterbox_.CanvasToOutput({r.x, r.yMax()}), br = letterbox_.CanvasToOutput({r.xMax(), r.y});
+    const Vec2 tl = letterbox_.CanvasToOutput({r.x, r.yMax()}),
+               br = letterbox_.CanvasToOutput({r.xMax(), r.y});
     const float w = static_cast<float>(t.width) * sx, h = static_cast<float>(t.height) * sy;
     const float ox = static_cast<float>(t.outlinePixels) * sx, oy = static_cast<float>(t.outlinePixels) * sy;
     const float x = column == 0 ? tl.x - ox : column == 2 ? br.x - w + ox : (tl.x + br.x - w) / 2;

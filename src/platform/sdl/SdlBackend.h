@@ -35,7 +35,7 @@ struct BackendOptions {
 };
 
 class SdlBackend {
-public:
+  public:
     // Null with the reason in *error when no window can be opened (no display).
     static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, std::string* error);
     // Takes its services back from the attached engine, which must still be alive (or Detach first).
@@ -72,7 +72,7 @@ public:
     // The sound player; its records are kept even without a device.
     SdlAudio& audio() { return *audio_; }
 
-private:
+  private:
     SdlBackend() = default;
     struct PressMap;  // scale of pressed buttons around their pivots, applied to their subtrees
     void Draw(Engine& engine);
@@ -83,8 +83,8 @@ private:
     void DrawImage(const Image& image, const PressMap& map);
     void DrawText(const Text& text, const PressMap& map);
     // A world-space quad: pivot at screen point, size in output pixels, picture or placeholder.
-    void DrawQuad(const std::string& sprite, SDL_FPoint pivotScreen, SDL_FPoint size, Vec2 pivot, float angleDeg,
-                  bool flipX, bool flipY, SDL_Color color);
+    void DrawQuad(const std::string& sprite, SDL_FPoint pivotScreen, SDL_FPoint size, Vec2 pivot,
+                  float angleDeg, bool flipX, bool flipY, SDL_Color color);
     void WarnOnce(const std::string& what);
     void UpdateHeld(Engine& engine);
     void SetPaused(Engine& engine, bool paused);

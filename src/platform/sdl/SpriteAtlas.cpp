@@ -30,7 +30,8 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
     if (!std::filesystem::exists(file)) return fail("no atlas.json in the asset folder");
     try {
         Json j = ParseJsonFile(file);
-        if (!j.contains("atlases") || !j["atlases"].is_array() || !j.contains("sprites") || !j["sprites"].is_object())
+        if (!j.contains("atlases") || !j["atlases"].is_array() || !j.contains("sprites") ||
+            !j["sprites"].is_object())
             return fail("atlas.json: expected {\"atlases\": [...], \"sprites\": {...}}");
         std::vector<SDL_Point> sizes;
         for (const Json& page : j["atlases"]) {
@@ -61,7 +62,8 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
             const int page = e.value("atlas", -1);
             const Json& r = e.contains("rect") ? e["rect"] : Json();
             if (page < 0 || page >= static_cast<int>(pages_.size()) || !r.is_array() || r.size() != 4)
-                return fail("atlas.json: sprite \"" + it.key() + "\" needs \"atlas\" and \"rect\": [x, y, w, h]");
+                return fail("atlas.json: sprite \"" + it.key() +
+                            "\" needs \"atlas\" and \"rect\": [x, y, w, h]");
             AtlasSprite s;
             s.texture = pages_[static_cast<std::size_t>(page)];
             s.page = surfaces_[static_cast<std::size_t>(page)];

@@ -13,12 +13,12 @@ namespace qv {
 struct AtlasSprite {
     SDL_Texture* texture = nullptr;  // the page, when kept as a texture
     SDL_Surface* page = nullptr;     // the page, when kept as a surface (software drawing)
-    SDL_Rect rect{0, 0, 0, 0};  // pixels in the page, origin top-left
+    SDL_Rect rect{0, 0, 0, 0};       // pixels in the page, origin top-left
     int pageWidth = 0, pageHeight = 0;
 };
 
 class SpriteAtlas {
-public:
+  public:
     SpriteAtlas() = default;
     ~SpriteAtlas();
     SpriteAtlas(const SpriteAtlas&) = delete;
@@ -33,7 +33,7 @@ public:
     std::size_t spriteCount() const { return sprites_.size(); }
     std::size_t pageCount() const { return pages_.size(); }
 
-private:
+  private:
     std::vector<SDL_Texture*> pages_;
     std::vector<SDL_Surface*> surfaces_;
     std::unordered_map<std::string, AtlasSprite> sprites_;

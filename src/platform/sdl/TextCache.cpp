@@ -4,7 +4,8 @@
 
 namespace qv {
 
-TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries, std::size_t maxPixels)
+TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries,
+                     std::size_t maxPixels)
     : renderer_(renderer), renderer2d_(fonts), maxEntries_(maxEntries), maxPixels_(maxPixels) {}
 
 TextCache::~TextCache() { Clear(); }
@@ -26,8 +27,11 @@ std::string TextCache::KeyOf(const TextStyle& s) {
         uint32_t fontLength;
     } f;
     std::memset(&f, 0, sizeof f);  // padding too: the bytes are the key
-    f = {s.pixelSize, s.wrapWidth, s.outlinePixels, s.alignment, s.outlineColor.r, s.outlineColor.g,
-         s.outlineColor.b, s.outlineColor.a, s.lineSpacing, static_cast<uint32_t>(s.font.size())};
+    f = {s.pixelSize,      s.wrapWidth,
+         s.outlinePixels,  s.alignment,
+         s.outlineColor.r, s.outlineColor.g,
+         s.outlineColor.b, s.outlineColor.a,
+         s.lineSpacing,    static_cast<uint32_t>(s.font.size())};
     std::string key(sizeof f, '\0');
     std::memcpy(key.data(), &f, sizeof f);
     key += s.font;

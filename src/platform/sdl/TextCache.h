@@ -19,7 +19,7 @@ struct TextTexture {
 };
 
 class TextCache {
-public:
+  public:
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries = 512,
               std::size_t maxPixels = 16u << 20);
     ~TextCache();
@@ -35,7 +35,7 @@ public:
     uint64_t rasterised() const { return rasterised_; }  // misses since start
     uint64_t hits() const { return hits_; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         TextTexture value;

@@ -39,7 +39,8 @@ void BlendMask(SDL_Surface* dst, SDL_Surface* mask, int x, int y, SDL_Color c) {
     for (int sy = 0; sy < src->h; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= dst->h) continue;
-        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+        const auto* srow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
         auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
         for (int sx = 0; sx < src->w; ++sx) {
             const int dx = x + sx;
@@ -54,7 +55,8 @@ void BlendMask(SDL_Surface* dst, SDL_Surface* mask, int x, int y, SDL_Color c) {
                 const float dv = static_cast<float>((d >> shift) & 0xFF);
                 return static_cast<Uint32>(std::lround((s * a + dv * k) / oa)) << shift;
             };
-            drow[dx] = (static_cast<Uint32>(std::lround(oa * 255)) << 24) | mix(cr, 16) | mix(cg, 8) | mix(cb, 0);
+            drow[dx] =
+                (static_cast<Uint32>(std::lround(oa * 255)) << 24) | mix(cr, 16) | mix(cg, 8) | mix(cb, 0);
         }
     }
     if (src != mask) SDL_FreeSurface(src);
@@ -79,7 +81,8 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
     std::vector<int> face(cps.size(), 0);
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const char32_t c = cps[i];
-        face[i] = (c <= U' ' || IsSpace(c)) ? (i > 0 ? face[i - 1] : 0) : std::max(fonts_.FaceFor(style.font, c), 0);
+        face[i] = (c <= U' ' || IsSpace(c)) ? (i > 0 ? face[i - 1] : 0)
+                                            : std::max(fonts_.FaceFor(style.font, c), 0);
     }
     std::vector<TTF_Font*> fill(chain.size()), outline(chain.size());
     for (std::size_t f = 0; f < chain.size(); ++f) {
@@ -92,8 +95,8 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
 
     auto advance = [&](std::size_t i) {
         int adv = 0;
-        TTF_GlyphMetrics32(fill[static_cast<std::size_t>(face[i])], static_cast<Uint32>(cps[i]), nullptr, nullptr,
-                           nullptr, nullptr, &adv);
+        TTF_GlyphMetrics32(fill[static_cast<std::size_t>(face[i])], static_cast<Uint32>(cps[i]), nullptr,
+                           nullptr, nullptr, nullptr, &adv);
         return adv;
     };
     // Width of a range as drawn: each same-face run measured whole, so kerning counts.
@@ -202,7 +205,9 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
     for (int pass = o > 0 ? 0 : 1; pass < 2; ++pass) {
         for (std::size_t li = 0; li < lines.size(); ++li) {
             const Line& l = lines[li];
-            int x = o + (style.alignment == 0 ? 0 : style.alignment == 2 ? maxWidth - l.width : (maxWidth - l.width) / 2);
+            int x = o + (style.alignment == 0   ? 0
+                         : style.alignment == 2 ? maxWidth - l.width
+                                                : (maxWidth - l.width) / 2);
             const int baseline = o + static_cast<int>(li) * lineStep + ascent;
             for (std::size_t i = l.begin; i < l.end;) {
                 std::size_t j = i;
@@ -215,8 +220,10 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
                 if (font) {
                     if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.c_str(), white)) {
                         const int top = baseline - TTF_FontAscent(fill[f]);
-                        if (pass == 0) BlendMask(out, s, x - o, top - o, style.outlineColor);
-                        else BlendMask(out, s, x, top, white);
+                        if (pass == 0)
+                            BlendMask(out, s, x - o, top - o, style.outlineColor);
+                        else
+                            BlendMask(out, s, x, top, white);
                         SDL_FreeSurface(s);
                     }
                 }

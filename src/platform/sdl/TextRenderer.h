@@ -24,12 +24,12 @@ struct TextStyle {
 };
 
 class TextRenderer {
-public:
+  public:
     explicit TextRenderer(FontLibrary& fonts) : fonts_(fonts) {}
     // A new ARGB surface the caller frees; null for an empty text or when no face opens.
     SDL_Surface* Render(const TextStyle& style);
 
-private:
+  private:
     FontLibrary& fonts_;
 };
 
