@@ -82,7 +82,8 @@ void Codec<AnimationTrack>::Decode(const Json& j, AnimationTrack& t, LoadContext
         }
     }
     if (t.keys.empty()) throw DataError("keys: a track needs at least one key");
-    std::stable_sort(t.keys.begin(), t.keys.end(), [](const AnimationKey& a, const AnimationKey& b) { return a.t < b.t; });
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](const AnimationKey& a, const AnimationKey& b) { return a.t < b.t; });
     const std::string prop = EnumNames<AnimatedProperty>::Names()[static_cast<std::size_t>(t.property)];
     for (std::size_t i = 0; i < t.keys.size(); ++i) {
         const AnimationKey& k = t.keys[i];
@@ -90,24 +91,36 @@ void Codec<AnimationTrack>::Decode(const Json& j, AnimationTrack& t, LoadContext
         bool ok = false;
         switch (t.property) {
             case AnimatedProperty::Position:
-            case AnimatedProperty::AnchoredPosition: ok = k.text.empty() && (k.count == 2 || k.count == 3); break;
-            case AnimatedProperty::Scale: ok = k.text.empty() && k.count >= 1 && k.count <= 3; break;
+            case AnimatedProperty::AnchoredPosition:
+                ok = k.text.empty() && (k.count == 2 || k.count == 3);
+                break;
+            case AnimatedProperty::Scale:
+                ok = k.text.empty() && k.count >= 1 && k.count <= 3;
+                break;
             case AnimatedProperty::PositionX:
             case AnimatedProperty::PositionY:
             case AnimatedProperty::ScaleX:
             case AnimatedProperty::ScaleY:
             case AnimatedProperty::Rotation:
             case AnimatedProperty::Alpha:
-            case AnimatedProperty::FillAmount: ok = k.text.empty() && k.count == 1; break;
-            case AnimatedProperty::Color: ok = k.text.empty() && (k.count == 3 || k.count == 4); break;
+            case AnimatedProperty::FillAmount:
+                ok = k.text.empty() && k.count == 1;
+                break;
+            case AnimatedProperty::Color:
+                ok = k.text.empty() && (k.count == 3 || k.count == 4);
+                break;
             case AnimatedProperty::Sprite:
                 ok = !k.text.empty();
                 if (ok && ctx && !ctx->HasAsset(AssetKind::Sprite, k.text))
                     throw DataError("keys: [" + std::to_string(i) + "]: unknown sprite \"" + k.text + "\"");
                 break;
-            case AnimatedProperty::Active: ok = isBool; break;
+            case AnimatedProperty::Active:
+                ok = isBool;
+                break;
         }
-        if (!ok) throw DataError("keys: [" + std::to_string(i) + "]: value does not fit property \"" + prop + "\"");
+        if (!ok)
+            throw DataError("keys: [" + std::to_string(i) + "]: value does not fit property \"" + prop +
+                            "\"");
     }
 }
 
@@ -162,14 +175,19 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::Awake() {
+    const std::string where = "Animator on " + gameObject()->Path() + ": ";
+    if (!defaultClip.empty() && !FindClip(defaultClip))
+        engine().log().Write(where + "no default clip \"" + defaultClip + "\"");
+    for (const auto& tr : transitions)
+        if (!FindClip(tr.to)) engine().log().Write(where + "transition to unknown clip \"" + tr.to + "\"");
     // Events name methods of this object's components: report the unknown ones once, early.
     for (const auto& clip : clips)
         for (const auto& ev : clip.events) {
             bool found = false;
             for (const auto& c : gameObject()->components()) found = found || c->Type().FindMethod(ev.method);
             if (!found)
-                engine().log().Write("Animator on " + gameObject()->Path() + ": clip \"" + clip.name + "\" event method \"" +
-                                     ev.method + "\" is not on this object");
+                engine().log().Write(where + "clip \"" + clip.name + "\" event method \"" + ev.method +
+                                     "\" is not on this object");
         }
 }
 
@@ -230,14 +248,16 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
             engine().CallMethod(comp, ev.method, args);
         }
         if (!found)
-            engine().log().Write("Animator event on " + go->Path() + ": no component has method \"" + ev.method + "\"");
+            engine().log().Write("Animator event on " + go->Path() + ": no component has method \"" +
+                                 ev.method + "\"");
         if (serial != playSerial_ || !go->activeInHierarchy()) return;
     }
 }
 
 void Animator::CheckTransitions() {
     for (const auto& tr : transitions) {
-        if (tr.from == "any" ? tr.to == current_ : tr.from != current_) continue;
+        if (tr.from == "any" ? tr.to == current_ && tr.trigger.empty() : tr.from != current_) continue;
+        if (!FindClip(tr.to)) continue;  // reported at creation
         bool go = false;
         if (!tr.trigger.empty()) {
             go = GetTrigger(tr.trigger);
@@ -282,7 +302,8 @@ void Animator::Apply(const AnimationClip& clip, float t) {
     for (const auto& track : clip.tracks) {
         GameObject* target = track.path.empty() ? gameObject() : transform().Find(track.path);
         if (!target) continue;
-        const bool stepped = track.property == AnimatedProperty::Sprite || track.property == AnimatedProperty::Active;
+        const bool stepped =
+            track.property == AnimatedProperty::Sprite || track.property == AnimatedProperty::Active;
         const AnimationKey k = Sample(track.keys, t, stepped);
         Transform& tf = target->transform;
         switch (track.property) {
@@ -291,27 +312,41 @@ void Animator::Apply(const AnimationClip& clip, float t) {
                 tf.localPosition.y = k.v[1];
                 if (k.count == 3) tf.localPosition.z = k.v[2];
                 break;
-            case AnimatedProperty::PositionX: tf.localPosition.x = k.v[0]; break;
-            case AnimatedProperty::PositionY: tf.localPosition.y = k.v[0]; break;
+            case AnimatedProperty::PositionX:
+                tf.localPosition.x = k.v[0];
+                break;
+            case AnimatedProperty::PositionY:
+                tf.localPosition.y = k.v[0];
+                break;
             case AnimatedProperty::Scale:
                 tf.localScale.x = k.v[0];
                 tf.localScale.y = k.count == 1 ? k.v[0] : k.v[1];
                 if (k.count == 3) tf.localScale.z = k.v[2];
                 break;
-            case AnimatedProperty::ScaleX: tf.localScale.x = k.v[0]; break;
-            case AnimatedProperty::ScaleY: tf.localScale.y = k.v[0]; break;
-            case AnimatedProperty::Rotation: tf.localEulerAngles.z = k.v[0]; break;
+            case AnimatedProperty::ScaleX:
+                tf.localScale.x = k.v[0];
+                break;
+            case AnimatedProperty::ScaleY:
+                tf.localScale.y = k.v[0];
+                break;
+            case AnimatedProperty::Rotation:
+                tf.localEulerAngles.z = k.v[0];
+                break;
             case AnimatedProperty::Color: {
                 const Color c{k.v[0], k.v[1], k.v[2], k.count == 4 ? k.v[3] : 1.0f};
                 SetTint(*target, [&](Color& x) { x = c; });
                 break;
             }
-            case AnimatedProperty::Alpha: SetTint(*target, [&](Color& x) { x.a = k.v[0]; }); break;
+            case AnimatedProperty::Alpha:
+                SetTint(*target, [&](Color& x) { x.a = k.v[0]; });
+                break;
             case AnimatedProperty::Sprite:
                 if (auto* s = target->GetComponent<SpriteRenderer>()) s->sprite = k.text;
                 if (auto* i = target->GetComponent<Image>()) i->sprite = k.text;
                 break;
-            case AnimatedProperty::Active: target->SetActive(k.flag); break;
+            case AnimatedProperty::Active:
+                target->SetActive(k.flag);
+                break;
             case AnimatedProperty::AnchoredPosition:
                 if (auto* r = target->GetComponent<RectTransform>()) r->anchoredPosition = {k.v[0], k.v[1]};
                 break;

@@ -13,10 +13,10 @@
 namespace qv {
 
 enum class AnimatedProperty {
-    Position,          // local position [x, y(, z)]
+    Position,  // local position [x, y(, z)]
     PositionX,
     PositionY,
-    Scale,             // local scale [x, y(, z)] or one number for x and y
+    Scale,  // local scale [x, y(, z)] or one number for x and y
     ScaleX,
     ScaleY,
     Rotation,          // local z rotation, degrees
@@ -31,8 +31,8 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 }  // namespace qv
 
-QV_ENUM_NAMES(qv::AnimatedProperty, "position", "position.x", "position.y", "scale", "scale.x", "scale.y", "rotation",
-              "color", "alpha", "sprite", "active", "anchoredPosition", "fillAmount")
+QV_ENUM_NAMES(qv::AnimatedProperty, "position", "position.x", "position.y", "scale", "scale.x", "scale.y",
+              "rotation", "color", "alpha", "sprite", "active", "anchoredPosition", "fillAmount")
 QV_ENUM_NAMES(qv::AnimatorUpdateMode, "Normal", "UnscaledTime")
 
 namespace qv {
@@ -67,7 +67,9 @@ struct AnimationTrack {
     AnimatedProperty property = AnimatedProperty::Position;
     std::vector<AnimationKey> keys;  // sorted by t at load
     static void Describe(RecordBuilder<AnimationTrack>& b) {
-        b.field("path", &AnimationTrack::path).field("property", &AnimationTrack::property).field("keys", &AnimationTrack::keys);
+        b.field("path", &AnimationTrack::path)
+            .field("property", &AnimationTrack::property)
+            .field("keys", &AnimationTrack::keys);
     }
 };
 
@@ -76,7 +78,9 @@ struct AnimationEvent {
     std::string method;
     Json argument;  // null: no argument; anything else is passed as the one argument
     static void Describe(RecordBuilder<AnimationEvent>& b) {
-        b.field("time", &AnimationEvent::time).field("method", &AnimationEvent::method).field("argument", &AnimationEvent::argument);
+        b.field("time", &AnimationEvent::time)
+            .field("method", &AnimationEvent::method)
+            .field("argument", &AnimationEvent::argument);
     }
 };
 
@@ -87,14 +91,17 @@ struct AnimationClip {
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;
     static void Describe(RecordBuilder<AnimationClip>& b) {
-        b.field("name", &AnimationClip::name).field("length", &AnimationClip::length).field("loop", &AnimationClip::loop)
-            .field("tracks", &AnimationClip::tracks).field("events", &AnimationClip::events);
+        b.field("name", &AnimationClip::name)
+            .field("length", &AnimationClip::length)
+            .field("loop", &AnimationClip::loop)
+            .field("tracks", &AnimationClip::tracks)
+            .field("events", &AnimationClip::events);
     }
 };
 
-// Moves to `to` when the current clip is `from` (or from is "any", except into the clip already
-// playing) and: the trigger is set (it is consumed), or the bool has `value`, or — when neither
-// is named — the current non-looping clip has reached its end.
+// Moves to `to` when the current clip is `from` (or from is "any") and: the trigger is set (it is
+// consumed), or the bool has `value`, or — when neither is named — the current non-looping clip
+// has reached its end. From "any", a trigger restarts the clip already playing; a bool does not.
 struct AnimatorTransition {
     std::string trigger;
     std::string boolName;
@@ -102,15 +109,17 @@ struct AnimatorTransition {
     std::string from = "any";
     std::string to;
     static void Describe(RecordBuilder<AnimatorTransition>& b) {
-        b.field("trigger", &AnimatorTransition::trigger).field("bool", &AnimatorTransition::boolName)
-            .field("value", &AnimatorTransition::value).field("from", &AnimatorTransition::from)
+        b.field("trigger", &AnimatorTransition::trigger)
+            .field("bool", &AnimatorTransition::boolName)
+            .field("value", &AnimatorTransition::value)
+            .field("from", &AnimatorTransition::from)
             .field("to", &AnimatorTransition::to);
     }
 };
 
 class Animator : public Component {
     QV_COMPONENT(Animator)
-public:
+  public:
     std::vector<AnimationClip> clips;
     std::string defaultClip;  // played when the object becomes active; "" plays nothing
     std::vector<AnimatorTransition> transitions;
@@ -138,14 +147,14 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     void Apply(const AnimationClip& clip, float t);
     void FireEvents(const AnimationClip& clip, float from, float to, bool includeEnd);
     void CheckTransitions();
     std::string current_;
     float time_ = 0;  // within the current loop
     int loops_ = 0;
-    bool finished_ = false;  // a non-looping clip reached its end
+    bool finished_ = false;    // a non-looping clip reached its end
     uint64_t playSerial_ = 0;  // tells event firing that an event started another clip
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;

@@ -64,9 +64,15 @@ void AudioSource::PlayOneShot(SoundRef oneShotClip, float volumeScale) {
         engine().log().Write("AudioSource on " + gameObject()->Path() + ": cannot play while inactive");
         return;
     }
-    if (AudioSystem* a = audio())
-        a->PlayOneShot(engine(), oneShotClip.name, Clamp01(effectiveVolume() * std::max(0.0f, volumeScale)),
-                       gameObject()->Path());
+    AudioSystem* a = audio();
+    if (!a) return;
+    if (channel_ == 0) channel_ = a->NewChannel();
+    if (effectiveVolume() != lastVolume_) {  // the back end knows the channel's volume before each shot
+        lastVolume_ = effectiveVolume();
+        a->SetVolume(channel_, lastVolume_);
+    }
+    a->PlayOneShot(engine(), channel_, oneShotClip.name,
+                   Clamp01(effectiveVolume() * std::max(0.0f, volumeScale)), gameObject()->Path());
 }
 
 void AudioSource::Stop() {
@@ -101,13 +107,10 @@ void AudioSource::Update() {
         delayed_ = false;
         StartNow();
     }
-    if (!playing_) return;
-    if (!isPlaying()) {
-        playing_ = false;
-        return;
-    }
+    if (playing_ && !isPlaying()) playing_ = false;
+    // The channel's volume also scales one-shots still sounding, so follow it even when idle.
     const float v = effectiveVolume();
-    if (v != lastVolume_) {
+    if (v != lastVolume_ && channel_ != 0) {
         lastVolume_ = v;
         if (AudioSystem* a = audio()) a->SetVolume(channel_, v);
     }

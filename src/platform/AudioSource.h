@@ -12,7 +12,7 @@ class AudioSystem;
 
 class AudioSource : public Component {
     QV_COMPONENT(AudioSource)
-public:
+  public:
     SoundRef clip;
     UnitFloat volume = 1.0f;
     bool loop = false;
@@ -38,7 +38,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void StartNow();
     AudioSystem* audio() const;
     uint64_t channel_ = 0;

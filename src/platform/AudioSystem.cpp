@@ -6,9 +6,10 @@ namespace qv {
 
 AudioSystem* AudioSystem::Of(const Engine& e) { return e.service<AudioSystem>(); }
 
-void AudioSystem::PlayOneShot(const Engine& e, const std::string& clip, float volume, const std::string& sourcePath) {
+void AudioSystem::PlayOneShot(const Engine& e, Channel ch, const std::string& clip, float volume,
+                              const std::string& sourcePath) {
     records_.push_back({clip, sourcePath, volume, e.time().time, e.time().realtimeSinceStartup, true, false});
-    OutputOneShot(clip, volume);
+    OutputOneShot(ch, clip, volume);
 }
 
 void AudioSystem::Play(const Engine& e, Channel ch, const std::string& clip, float volume, bool loop,

@@ -23,14 +23,18 @@ struct SoundRecord {
 };
 
 class AudioSystem {
-public:
+  public:
     using Channel = uint64_t;  // one per AudioSource; 0 is none
 
     virtual ~AudioSystem() = default;
 
     // Called by AudioSource. Each records, then calls the matching Output* of the back end.
-    void PlayOneShot(const Engine& e, const std::string& clip, float volume, const std::string& sourcePath);
-    void Play(const Engine& e, Channel ch, const std::string& clip, float volume, bool loop, const std::string& sourcePath);
+    // volume is the source's volume x the shot's scale. The channel's volume (SetVolume, always
+    // sent before a shot when it changed) scales the shots still sounding by its change since.
+    void PlayOneShot(const Engine& e, Channel ch, const std::string& clip, float volume,
+                     const std::string& sourcePath);
+    void Play(const Engine& e, Channel ch, const std::string& clip, float volume, bool loop,
+              const std::string& sourcePath);
     void Stop(Channel ch) { OutputStop(ch); }
     void SetVolume(Channel ch, float volume) { OutputSetVolume(ch, volume); }
     Channel NewChannel() { return nextChannel_++; }
@@ -47,14 +51,14 @@ public:
     // The installed system, or null (sources then play silently and record nothing).
     static AudioSystem* Of(const Engine& e);
 
-protected:
+  protected:
     // Back-end output; the headless player makes no sound.
-    virtual void OutputOneShot(const std::string& /*clip*/, float /*volume*/) {}
+    virtual void OutputOneShot(Channel /*ch*/, const std::string& /*clip*/, float /*volume*/) {}
     virtual void OutputPlay(Channel /*ch*/, const std::string& /*clip*/, float /*volume*/, bool /*loop*/) {}
     virtual void OutputStop(Channel /*ch*/) {}
     virtual void OutputSetVolume(Channel /*ch*/, float /*volume*/) {}
 
-private:
+  private:
     std::vector<SoundRecord> records_;
     SoundDurations durations_;
     Channel nextChannel_ = 1;

@@ -19,8 +19,10 @@ struct ButtonCall {
     std::string method;
     Json argument;  // null: the method takes no argument
     static void Describe(RecordBuilder<ButtonCall>& b) {
-        b.field("target", &ButtonCall::target).field("component", &ButtonCall::component)
-            .field("method", &ButtonCall::method).field("argument", &ButtonCall::argument);
+        b.field("target", &ButtonCall::target)
+            .field("component", &ButtonCall::component)
+            .field("method", &ButtonCall::method)
+            .field("argument", &ButtonCall::argument);
     }
 };
 
@@ -34,7 +36,7 @@ std::string CheckButtonCall(const ButtonCall& c);
 
 class Button : public Component {
     QV_COMPONENT(Button)
-public:
+  public:
     bool interactable = true;
     std::vector<ButtonCall> onClick;
     // The look while held and while not interactable; the back end multiplies the images of the
@@ -60,7 +62,7 @@ public:
 
     void OnDisable() override { pressed_ = false; }
 
-private:
+  private:
     std::vector<Listener> listeners_;
     bool pressed_ = false;
 };

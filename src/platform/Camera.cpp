@@ -37,7 +37,8 @@ Vec2 Camera::ScreenToWorldPoint(Vec2 px) const {
 Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
     const Screen& s = Screen::Of(engine());
     const Rect v = WorldView();
-    return {(world.x - v.x) / v.w * static_cast<float>(s.width), (world.y - v.y) / v.h * static_cast<float>(s.height)};
+    return {(world.x - v.x) / v.w * static_cast<float>(s.width),
+            (world.y - v.y) / v.h * static_cast<float>(s.height)};
 }
 
 }  // namespace qv

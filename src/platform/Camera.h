@@ -7,7 +7,7 @@ namespace qv {
 
 class Camera : public Component {
     QV_COMPONENT(Camera)
-public:
+  public:
     float orthographicSize = 5;  // half the view height in world units
     Color backgroundColor{0.18f, 0.23f, 0.31f, 1};
     int depth = 0;

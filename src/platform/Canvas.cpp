@@ -35,7 +35,8 @@ std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
         if (parent && Of(*parent)) continue;  // nested canvases draw inside their parent
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

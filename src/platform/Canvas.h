@@ -12,7 +12,7 @@ namespace qv {
 
 class Canvas : public Component {
     QV_COMPONENT(Canvas)
-public:
+  public:
     int sortingOrder = 0;
     Vec2 referenceResolution{1920, 1080};
 

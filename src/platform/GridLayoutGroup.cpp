@@ -33,18 +33,23 @@ int GridLayoutGroup::CountCells() const {
 int GridLayoutGroup::columns() const {
     const int n = CountCells();
     switch (constraint) {
-        case GridConstraint::FixedColumnCount: return std::max(1, constraintCount);
-        case GridConstraint::FixedRowCount: return std::max(1, CeilDiv(n, std::max(1, constraintCount)));
-        case GridConstraint::Flexible: break;
+        case GridConstraint::FixedColumnCount:
+            return std::max(1, constraintCount);
+        case GridConstraint::FixedRowCount:
+            return std::max(1, CeilDiv(n, std::max(1, constraintCount)));
+        case GridConstraint::Flexible:
+            break;
     }
     const RectTransform* rt = GetComponent<RectTransform>();
     const Rect r = rt ? rt->LocalRect() : Rect{};
     if (startAxis == GridAxis::Horizontal) {
         const float w = r.w - padding.left - padding.right;
-        return std::max(1, static_cast<int>(std::floor((w + spacing.x) / std::max(1e-3f, cellSize.x + spacing.x))));
+        return std::max(
+            1, static_cast<int>(std::floor((w + spacing.x) / std::max(1e-3f, cellSize.x + spacing.x))));
     }
     const float h = r.h - padding.top - padding.bottom;
-    const int perColumn = std::max(1, static_cast<int>(std::floor((h + spacing.y) / std::max(1e-3f, cellSize.y + spacing.y))));
+    const int perColumn =
+        std::max(1, static_cast<int>(std::floor((h + spacing.y) / std::max(1e-3f, cellSize.y + spacing.y))));
     return std::max(1, CeilDiv(n, perColumn));
 }
 
@@ -55,7 +60,8 @@ int GridLayoutGroup::rows() const {
         const RectTransform* rt = GetComponent<RectTransform>();
         const Rect r = rt ? rt->LocalRect() : Rect{};
         const float h = r.h - padding.top - padding.bottom;
-        return std::max(1, static_cast<int>(std::floor((h + spacing.y) / std::max(1e-3f, cellSize.y + spacing.y))));
+        return std::max(
+            1, static_cast<int>(std::floor((h + spacing.y) / std::max(1e-3f, cellSize.y + spacing.y))));
     }
     return std::max(1, CeilDiv(n, columns()));
 }
@@ -66,7 +72,8 @@ void GridLayoutGroup::Layout() {
     const Rect r = own->LocalRect();
     const int cols = columns(), rowCount = rows();
     const float blockW = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
-    const float blockH = static_cast<float>(rowCount) * cellSize.y + static_cast<float>(rowCount - 1) * spacing.y;
+    const float blockH =
+        static_cast<float>(rowCount) * cellSize.y + static_cast<float>(rowCount - 1) * spacing.y;
     const int a = static_cast<int>(childAlignment);
     const float hx = static_cast<float>(a % 3) * 0.5f, vy = static_cast<float>(a / 3) * 0.5f;
     const float availW = r.w - padding.left - padding.right, availH = r.h - padding.top - padding.bottom;

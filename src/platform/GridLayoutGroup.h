@@ -21,14 +21,16 @@ namespace qv {
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
     static void Describe(RecordBuilder<RectOffset>& b) {
-        b.field("left", &RectOffset::left).field("right", &RectOffset::right).field("top", &RectOffset::top)
+        b.field("left", &RectOffset::left)
+            .field("right", &RectOffset::right)
+            .field("top", &RectOffset::top)
             .field("bottom", &RectOffset::bottom);
     }
 };
 
 class GridLayoutGroup : public Component {
     QV_COMPONENT(GridLayoutGroup)
-public:
+  public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     GridConstraint constraint = GridConstraint::Flexible;
@@ -48,7 +50,7 @@ public:
 
     void Update() override { Layout(); }
 
-private:
+  private:
     int CountCells() const;
 };
 

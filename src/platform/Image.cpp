@@ -5,6 +5,9 @@ namespace qv {
 void Image::Describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)
+        .field("type", &Image::type)
+        .field("sliceBorder", &Image::sliceBorder)
+        .field("sliceScale", &Image::sliceScale)
         .field("fillAmount", &Image::fillAmount)
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)

@@ -36,6 +36,12 @@ std::vector<GameObject*> TopmostFirst(const Engine& engine) {
     return order;
 }
 
+// Zero-sized elements (a panel tweened to scale 0) take no clicks.
+bool Hits(GameObject& go, Vec2 p) {
+    const Rect r = go.GetComponent<RectTransform>()->CanvasRect();
+    return r.w > 0 && r.h > 0 && r.Contains(p);
+}
+
 // The button an element belongs to: its own or the nearest one above it within its canvas.
 Button* OwningButton(GameObject& go) {
     for (GameObject* at = &go; at; at = at->transform.parentObject()) {
@@ -48,13 +54,13 @@ Button* OwningButton(GameObject& go) {
 
 GameObject* InterfaceInput::ElementAt(Vec2 p) const {
     for (GameObject* go : TopmostFirst(engine_))
-        if (go->GetComponent<RectTransform>()->CanvasRect().Contains(p)) return go;
+        if (Hits(*go, p)) return go;
     return nullptr;
 }
 
 Button* InterfaceInput::HitTest(Vec2 p) const {
     for (GameObject* go : TopmostFirst(engine_)) {
-        if (!go->GetComponent<RectTransform>()->CanvasRect().Contains(p)) continue;
+        if (!Hits(*go, p)) continue;
         if (Button* b = OwningButton(*go)) {
             if (b->interactable) return b;
             continue;  // a button that cannot be pressed lets the click through

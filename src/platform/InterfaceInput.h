@@ -13,7 +13,7 @@ namespace qv {
 class Button;
 
 class InterfaceInput {
-public:
+  public:
     // Makes the router of this engine and registers its input-phase hook; the engine keeps it
     // alive for its whole life. A second call returns the same router.
     static InterfaceInput& Install(Engine& engine);
@@ -39,7 +39,7 @@ public:
 
     void HandleEvents();  // the input-phase hook
 
-private:
+  private:
     explicit InterfaceInput(Engine& e) : engine_(e) {}
     Engine& engine_;
     CompRef<Button> pressed_;

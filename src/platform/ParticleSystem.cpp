@@ -35,10 +35,15 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 void ParticleSystem::Awake() { particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles))); }
 
 void ParticleSystem::OnEnable() {
-    if (playOnAwake) Play();
+    // Shown again: a fresh effect, not the leftovers of the last one.
+    if (!playOnAwake) return;
+    Stop();
+    Clear();
+    Play();
 }
 
 void ParticleSystem::Play() {
+    if (playing_) return;  // already running: keeps going, as Stop() then Play() restarts
     if (particles_.capacity() < static_cast<std::size_t>(std::max(0, maxParticles)))
         particles_.reserve(static_cast<std::size_t>(maxParticles));
     playing_ = emitting_ = true;

@@ -18,32 +18,32 @@ struct Particle {
 
 class ParticleSystem : public Component {
     QV_COMPONENT(ParticleSystem)
-public:
+  public:
     SpriteRef sprite;
     bool looping = false;
-    float duration = 1;            // seconds of emission per cycle
-    bool playOnAwake = true;       // plays each time the object becomes active
-    Vec2 startLifetime{1, 1};      // min, max seconds
-    Vec2 startSpeed{2, 2};         // min, max units per second
-    float startSize = 0.3f;        // world units
+    float duration = 1;        // seconds of emission per cycle
+    bool playOnAwake = true;   // plays each time the object becomes active
+    Vec2 startLifetime{1, 1};  // min, max seconds
+    Vec2 startSpeed{2, 2};     // min, max units per second
+    float startSize = 0.3f;    // world units
     float endSize = 0.3f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 1};
-    Vec2 gravity{0, 0};            // units per second squared
-    float rateOverTime = 0;        // particles per second while emitting
-    int burstCount = 0;            // emitted at the start of each cycle
-    float shapeRadius = 0;         // particles start inside this circle
-    float spreadAngle = 360;       // full cone, degrees, around direction
+    Vec2 gravity{0, 0};       // units per second squared
+    float rateOverTime = 0;   // particles per second while emitting
+    int burstCount = 0;       // emitted at the start of each cycle
+    float shapeRadius = 0;    // particles start inside this circle
+    float spreadAngle = 360;  // full cone, degrees, around direction
     Vec2 direction{0, 1};
-    bool useRealTime = false;      // simulate during pauses
+    bool useRealTime = false;  // simulate during pauses
     int maxParticles = 100;
-    bool worldSpace = true;        // particles stay where emitted when the emitter moves
+    bool worldSpace = true;  // particles stay where emitted when the emitter moves
     int sortingOrder = 0;
     bool destroyWhenDone = false;  // destroys the object once stopped and empty
 
     static void Describe(TypeBuilder<ParticleSystem>& t);
 
-    void Play();   // restarts the cycle and emits the burst
+    void Play();   // starts a cycle with its burst; no effect while isPlaying()
     void Stop();   // stops emitting; live particles finish their lives
     void Clear();  // removes every live particle
     void Emit(int count);
@@ -63,7 +63,7 @@ public:
     // Advances the simulation by dt seconds; Update calls it with game or real frame time.
     void Simulate(float dt);
 
-private:
+  private:
     void EmitOne();
     std::vector<Particle> particles_;
     float elapsed_ = 0;

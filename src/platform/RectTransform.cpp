@@ -56,7 +56,8 @@ Rect LayoutRect(const GameObject& go) {
 
 Rect MapRect(const Affine& m, const Rect& r) {
     const Vec2 a = m(r.min()), b = m(r.max());
-    return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+    return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)},
+                            {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 }  // namespace
 

@@ -9,12 +9,12 @@ namespace qv {
 
 class RectTransform : public Component {
     QV_COMPONENT(RectTransform)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rect
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      // fraction of the own rect
-    Vec2 anchoredPosition{};     // pivot offset from the anchors' reference point, reference pixels
-    Vec2 sizeDelta{100, 100};    // size beyond the anchors' span
+    Vec2 pivot{0.5f, 0.5f};    // fraction of the own rect
+    Vec2 anchoredPosition{};   // pivot offset from the anchors' reference point, reference pixels
+    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
 
     static void Describe(TypeBuilder<RectTransform>& t);
 
@@ -22,7 +22,8 @@ public:
     Rect LocalRect() const;
     // Where the element is on the canvas, parents' and own scale applied.
     Rect CanvasRect() const;
-    // Product of the scales down to this element (what the back end scales sprites and text by).
+    // Product of the scales down to this element (what the back end scales sprites and text by);
+    // negative when mirrored, as a card turned past 90 degrees about y shows its back.
     Vec2 CanvasScale() const;
     Vec2 size() const { return LocalRect().size(); }
 

@@ -7,7 +7,7 @@
 namespace qv {
 
 class SoundDurations {
-public:
+  public:
     static constexpr float kDefaultSeconds = 1.0f;
     void Set(const std::string& clip, float seconds) { seconds_[clip] = seconds; }
     float Of(const std::string& clip) const {
@@ -16,7 +16,7 @@ public:
     }
     bool Has(const std::string& clip) const { return seconds_.count(clip) != 0; }
 
-private:
+  private:
     std::map<std::string, float> seconds_;
 };
 

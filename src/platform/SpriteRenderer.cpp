@@ -1,9 +1,9 @@
 #include "platform/SpriteRenderer.h"
 
+#include <utility>
+
 #include "platform/Assets.h"
 #include "platform/Engine.h"
-
-#include <utility>
 
 namespace qv {
 

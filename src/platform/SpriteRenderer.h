@@ -8,7 +8,7 @@ namespace qv {
 
 class SpriteRenderer : public Component {
     QV_COMPONENT(SpriteRenderer)
-public:
+  public:
     SpriteRef sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;

@@ -9,15 +9,24 @@ float Evaluate(Ease ease, float t) {
     t = Clamp01(t);
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
     }
     return t;
 }
@@ -57,7 +66,8 @@ void UITween::ApplyProgress(float p) {
         transform().localScale.x = Lerp(closedScale.x, openScale.x, p);
         transform().localScale.y = Lerp(closedScale.y, openScale.y, p);
     } else if (RectTransform* rt = GetComponent<RectTransform>()) {
-        rt->anchoredPosition = {Lerp(closedPosition.x, openPosition.x, p), Lerp(closedPosition.y, openPosition.y, p)};
+        rt->anchoredPosition = {Lerp(closedPosition.x, openPosition.x, p),
+                                Lerp(closedPosition.y, openPosition.y, p)};
     } else {
         transform().localPosition.x = Lerp(closedPosition.x, openPosition.x, p);
         transform().localPosition.y = Lerp(closedPosition.y, openPosition.y, p);
@@ -109,7 +119,10 @@ void UITween::OnDisable() {
 void UITween::Update() {
     if (!animating_) return;
     const float span = duration * std::abs(to_ - from_);
-    const float f = span > 0 ? Clamp01(static_cast<float>(engine().time().realtimeSinceStartup - startReal_ + 1e-6) / span) : 1.0f;
+    const float f =
+        span > 0
+            ? Clamp01(static_cast<float>(engine().time().realtimeSinceStartup - startReal_ + 1e-6) / span)
+            : 1.0f;
     current_ = from_ + (to_ - from_) * Evaluate(ease, f);
     ApplyProgress(current_);
     if (f >= 1) {

@@ -11,7 +11,8 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCu
 }  // namespace qv
 
 QV_ENUM_NAMES(qv::TweenMode, "Scale", "Slide")
-QV_ENUM_NAMES(qv::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InBack", "OutBack")
+QV_ENUM_NAMES(qv::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic",
+              "InBack", "OutBack")
 
 namespace qv {
 
@@ -20,13 +21,13 @@ float Evaluate(Ease ease, float t);
 
 class UITween : public Component {
     QV_COMPONENT(UITween)
-public:
+  public:
     TweenMode mode = TweenMode::Scale;
     Vec2 closedPosition{0, -1200};  // anchored positions, Slide
     Vec2 openPosition{0, 0};
-    Vec2 closedScale{0, 0};         // local scale x and y, Scale
+    Vec2 closedScale{0, 0};  // local scale x and y, Scale
     Vec2 openScale{1, 1};
-    float duration = 0.3f;          // real seconds
+    float duration = 0.3f;  // real seconds
     Ease ease = Ease::OutBack;
     bool startOpen = false;
     bool hideWhenClosed = true;
@@ -46,13 +47,13 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void Init();
     void ApplyProgress(float p);  // 0 closed, 1 open (eased value applied)
     bool initialised_ = false;
     bool open_ = false;
     bool animating_ = false;
-    float from_ = 0, to_ = 0;     // progress at the start and end of the running animation
+    float from_ = 0, to_ = 0;  // progress at the start and end of the running animation
     double startReal_ = 0;
     float current_ = 0;
 };

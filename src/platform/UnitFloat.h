@@ -9,7 +9,7 @@
 namespace qv {
 
 class UnitFloat {
-public:
+  public:
     constexpr UnitFloat() = default;
     UnitFloat(float v) : v_(Clean(v)) {}
     UnitFloat& operator=(float v) {
@@ -19,7 +19,7 @@ public:
     operator float() const { return v_; }
     float value() const { return v_; }
 
-private:
+  private:
     static float Clean(float v) { return std::isnan(v) ? 0.0f : Clamp01(v); }
     float v_ = 1;
 };

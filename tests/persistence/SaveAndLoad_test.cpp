@@ -105,7 +105,10 @@ TEST_F(Save, DamagedStringsStopAtTheFirstBadPiece) {
 
     // Ends after position 110: everything up to the install flags loads, the tutorial keeps its values.
     std::string cut;
-    for (int i = 0; i <= 110; ++i) cut += (i == 0 ? std::string("5") : pieces[static_cast<std::size_t>(i)]) + "%";
+    for (int i = 0; i <= 110; ++i) {
+        cut += i == 0 ? std::string("5") : pieces[static_cast<std::size_t>(i)];
+        cut += '%';
+    }
     p.tutorial = {false, true};
     p.currentGold = 0;
     SaveAndLoad::Instance()->LoadFromString(cut);
@@ -118,7 +121,10 @@ TEST_F(Save, DamagedStringsStopAtTheFirstBadPiece) {
     auto bad = pieces;
     bad[3] = "x";
     std::string text;
-    for (std::size_t i = 0; i + 1 < bad.size(); ++i) text += bad[i] + "%";
+    for (std::size_t i = 0; i + 1 < bad.size(); ++i) {
+        text += bad[i];
+        text += '%';
+    }
     p.wearHatNumber = -1;
     p.gateLevel = 0;
     SaveAndLoad::Instance()->LoadFromString(text);

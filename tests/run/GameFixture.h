@@ -26,6 +26,17 @@ protected:
         engine = std::make_unique<Engine>();
         engine->SetService<PreferencesStore>(&store);
         engine->SetService<Clock>(&clock);
+        engine->SetService<AudioSystem>(&audio);
+    }
+    // A fresh engine on the same store and clock, as for the next case of a table.
+    void ResetEngine() {
+        engine.reset();
+        ResetStatics();
+        audio.ClearRecords();
+        engine = std::make_unique<Engine>();
+        engine->SetService<PreferencesStore>(&store);
+        engine->SetService<Clock>(&clock);
+        engine->SetService<AudioSystem>(&audio);
     }
     void TearDown() override {
         engine.reset();
@@ -45,6 +56,49 @@ protected:
         engine->InstantiateJson(Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "test");
         engine->InstantiateJson(Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "test");
     }
+
+    // A sound manager whose effects source records every clip, a camera and a creature with its
+    // body picture, blood and revive effects and the result screen.
+    GameManager& MakeFullRun(const char* gameManagerFields = "{}") {
+        if (!DataManager::Instance()) MakeProfile();
+        engine->InstantiateJson(Json::parse(R"({"name": "SoundManager", "components": [{"type": "SoundManager",
+            "SFXSource": "./Sfx", "BGMSource": "./Bgm", "clickClip": "click", "enemyAttackedClip": ["hit"],
+            "boosterClip": ["puff", "boost"], "playerDeathClip": "death", "rebornClip": "reborn", "itemUseClip": "item",
+            "resultClip": ["result0", "result1"], "explosionClip": "boom"}],
+            "children": [{"name": "Sfx", "components": [{"type": "AudioSource"}]},
+                         {"name": "Bgm", "components": [{"type": "AudioSource"}]}]})"),
+                                "test");
+        engine->InstantiateJson(Json::parse(R"({"name": "Main Camera", "position": [0, 0, -10],
+            "components": [{"type": "Camera", "orthographicSize": 5}]})"),
+                                "test");
+        engine->InstantiateJson(Json::parse(R"({"name": "Player", "tag": "Player", "position": [-5, 0, 0],
+            "components": [{"type": "Player"}], "children": [
+            {"name": "Body", "components": [{"type": "SpriteRenderer"}]},
+            {"name": "Shadow", "components": [{"type": "SpriteRenderer"}]},
+            {"name": "Dead", "active": false, "components": [{"type": "SpriteRenderer"}]},
+            {"name": "Blood", "components": [{"type": "ParticleSystem", "playOnAwake": false, "burstCount": 5}]},
+            {"name": "ReviveFx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "burstCount": 5}]}]})"),
+                                "test");
+        engine->InstantiateJson(Json::parse(R"({"name": "Result", "children": [
+            {"name": "Panel", "active": false},
+            {"name": "FoundBox", "active": false},
+            {"name": "Distance", "components": [{"type": "Text"}]},
+            {"name": "Best", "active": false, "components": [{"type": "Text"}]},
+            {"name": "Next", "components": [{"type": "Text"}]},
+            {"name": "Unlock", "active": false, "components": [{"type": "Text"}]},
+            {"name": "Gold", "components": [{"type": "Text"}]},
+            {"name": "X2Button"}, {"name": "X2Line", "active": false}]})"),
+                                "test");
+        Json fields = Json::parse(R"({"player": "Player", "bodySprite": "Player/Body", "shadowSprite": "Player/Shadow",
+            "deadSprite": "Player/Dead", "bleedEffect": "Player/Blood", "reviveEffect": "Player/ReviveFx",
+            "resultPanel": "Result/Panel", "foundBoxPanel": "Result/FoundBox", "result_currentDistance": "Result/Distance",
+            "result_bestRecordText": "Result/Best", "result_nextLevelDistance": "Result/Next",
+            "result_equippedmentUnlockText": "Result/Unlock", "result_GoldText": "Result/Gold",
+            "x2goldButton": "Result/X2Button", "x2goldLine": "Result/X2Line", "consumableBonusLifeRecoverAmout": 0.3})");
+        fields.update(Json::parse(gameManagerFields));
+        return MakeRun(fields.dump().c_str());
+    }
+    std::size_t Plays(const std::string& clip) const { return audio.RecordsOf(clip).size(); }
 
     GameManager& MakeRun(const char* gameManagerFields = "{}") {
         if (!DataManager::Instance()) MakeProfile();
@@ -84,6 +138,7 @@ protected:
     }
     std::string TextOf(const char* path) { return engine->FindPath(path)->GetComponent<Text>()->text; }
 
+    AudioSystem audio;
     MemoryPreferencesStore store;
     ManualClock clock;
     std::unique_ptr<Engine> engine;

@@ -185,11 +185,7 @@ TEST_F(RunManager, SpecialHatsApplyThreeRandomCards) {
         for (const auto& c : cards.cardProperty) levels += c.currentCardLevel;
         EXPECT_EQ(levels, 3) << hat;
         for (std::size_t i = 17; i < cards.cardProperty.size(); ++i) EXPECT_EQ(cards.cardProperty[i].currentCardLevel, 0);
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        engine->SetService<PreferencesStore>(&store);
-        engine->SetService<Clock>(&clock);
-        ResetStatics();
+        ResetEngine();
     }
 }
 
