@@ -15,7 +15,17 @@
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
+#include "world/Box.h"
+#include "world/Edible.h"
+#include "world/Enemy.h"
+#include "world/Hazard.h"
+#include "world/Meat.h"
+#include "world/ObjectPooler.h"
+#include "world/Projectile.h"
+#include "world/Rocket.h"
 #include "world/Spawner.h"
+#include "world/Tank.h"
+#include "world/TankMissile.h"
 
 namespace qv {
 
@@ -31,6 +41,16 @@ void RegisterGameTypes() {
     RegisterType<CardManager>();
     // world
     RegisterType<Spawner>();
+    RegisterType<ObjectPooler>();
+    RegisterType<Edible>();
+    RegisterType<Meat>();
+    RegisterType<Box>();
+    RegisterType<Hazard>();
+    RegisterType<Projectile>();
+    RegisterType<Enemy>();
+    RegisterType<Rocket>();
+    RegisterType<Tank>();
+    RegisterType<TankMissile>();
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();

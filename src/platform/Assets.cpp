@@ -50,8 +50,13 @@ void Assets::Load(const std::filesystem::path& dataDir) {
     for (const auto& f : spriteFiles) LoadSprites(f, sprites_);
     if (auto f = dataDir / "sounds.json"; std::filesystem::exists(f)) {
         Json j = ParseJsonFile(f);
+        // "clip" plays variant 0; "clip:v" names variant v.
         if (j.contains("clips") && j["clips"].is_object())
-            for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) sounds_.insert(it.key());
+            for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
+                sounds_.insert(it.key());
+                const std::size_t variants = it.value().is_array() ? it.value().size() : 1;
+                for (std::size_t v = 0; v < variants; ++v) sounds_.insert(it.key() + ":" + std::to_string(v));
+            }
         if (j.contains("music") && j["music"].is_object())
             for (auto it = j["music"].begin(); it != j["music"].end(); ++it) sounds_.insert(it.key());
     }

@@ -101,6 +101,8 @@ Engine::~Engine() {
     // Every object goes the normal way, so OnDestroy runs and statics let go of their instances.
     Engine* previous = gCurrent;
     gCurrent = this;
+    // Services belong to the program and may already be gone; components see none while they end.
+    services_.clear();
     insideFrame_ = false;
     std::vector<ObjRef> roots;
     for (const auto& go : objects_)
@@ -217,10 +219,14 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     for (GameObject* go : all) go->created_ = true;
     for (GameObject* go : all)
         for (auto& c : go->components_) Register(*c);
+    // A destroy asked for by a notification waits until every object has been notified.
+    ++notifyDepth_;
     for (GameObject* r : roots) {
         GameObject* p = r->transform.parent_;
         r->PropagateActive(p ? p->activeInHierarchy() : true);
     }
+    --notifyDepth_;
+    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
 }
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
@@ -354,7 +360,7 @@ void Engine::Destroy(GameObject* go, double delaySeconds) {
     }
     go->pendingDestroy_ = true;
     destroyQueue_.push_back(ObjRef(go));
-    if (!insideFrame_) DestroyPending();
+    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {

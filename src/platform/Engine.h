@@ -228,6 +228,7 @@ private:
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;
     bool insideFrame_ = false;
+    int notifyDepth_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// Base of everything the creature can eat: what a bite gives, scrolling against the floor,
+// removal at the end line and drawing order by height. Enemies, rockets and tanks derive from it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace qv {
+
+class SpriteRenderer;
+
+class Edible : public Component {
+    QV_COMPONENT(Edible)
+  public:
+    // Drawing-order steps per world unit of height: lower on screen draws in front.
+    static float sortLayerRatio;
+
+    bool notEatable = false;
+    float moveSpeed = 2;  // own speed to the right, against the scroll
+    float recoverHealthAmount = 5;
+    float increaseExpAmount = 1;
+    double dropGold = 1;
+    bool isObjectPool = false;
+    bool coin = false;
+    bool meat = false;
+    std::vector<int32_t> originalSortLayer;
+    std::vector<CompRef<SpriteRenderer>> spriteRenderers;
+
+    // Hooks: creation is empty here; the first activation records the drawing order.
+    // Derived classes call these from their own or replace them.
+    void Awake() override {}
+    void Start() override { InitSortLayerOrder(); }
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    void InitSortLayerOrder();
+    void ChangeSortLayerOrder();
+
+    // The height rule shared with hazards: template order plus height x ratio, truncated.
+    static int SortOrderAt(int32_t original, float height);
+    // Records the renderers of `go` and its children (depth first) with their template orders.
+    static void RecordSortLayers(GameObject& go, std::vector<CompRef<SpriteRenderer>>& renderers,
+                                 std::vector<int32_t>& orders);
+    static void ApplySortLayers(float height, const std::vector<CompRef<SpriteRenderer>>& renderers,
+                                const std::vector<int32_t>& orders);
+
+    static void Describe(TypeBuilder<Edible>& t);
+};
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#include "world/ObjectPooler.h"
+
+namespace qv {
+
+ObjectPooler* ObjectPooler::current = nullptr;
+
+void ObjectPooler::Describe(TypeBuilder<ObjectPooler>& t) {
+    t.field("coin", &ObjectPooler::coin)
+        .field("coinPooledAmount", &ObjectPooler::coinPooledAmount)
+        .state("coinPooledObjects", &ObjectPooler::coinPooledObjects)
+        .field("projectile0", &ObjectPooler::projectile0)
+        .field("projectile0PooledAmount", &ObjectPooler::projectile0PooledAmount)
+        .state("projectile0PooledObjects", &ObjectPooler::projectile0PooledObjects)
+        .field("projectile1", &ObjectPooler::projectile1)
+        .field("projectile1PooledAmount", &ObjectPooler::projectile1PooledAmount)
+        .state("projectile1PooledObjects", &ObjectPooler::projectile1PooledObjects)
+        .field("smallMeat", &ObjectPooler::smallMeat)
+        .field("smallMeatPooledAmount", &ObjectPooler::smallMeatPooledAmount)
+        .state("smallMeatPooledObjects", &ObjectPooler::smallMeatPooledObjects)
+        .field("bigMeat", &ObjectPooler::bigMeat)
+        .field("bigMeatPooledAmount", &ObjectPooler::bigMeatPooledAmount)
+        .state("bigMeatPooledObjects", &ObjectPooler::bigMeatPooledObjects)
+        .field("willGrow", &ObjectPooler::willGrow);
+}
+
+void ObjectPooler::Awake() { current = this; }
+
+void ObjectPooler::OnDestroy() {
+    if (current == this) current = nullptr;
+}
+
+void ObjectPooler::Start() {
+    Fill(coin, coinPooledAmount, coinPooledObjects);
+    Fill(projectile0, projectile0PooledAmount, projectile0PooledObjects);
+    Fill(projectile1, projectile1PooledAmount, projectile1PooledObjects);
+    Fill(smallMeat, smallMeatPooledAmount, smallMeatPooledObjects);
+    Fill(bigMeat, bigMeatPooledAmount, bigMeatPooledObjects);
+}
+
+void ObjectPooler::Fill(const TemplateRef& tmpl, int32_t amount, std::vector<ObjRef>& list) {
+    list.clear();
+    if (tmpl.empty()) return;
+    const std::string source = "templates/" + tmpl.name + ".json";
+    for (int32_t i = 0; i < amount; ++i) {
+        // Built inactive, so a bullet does not aim and a meat piece does not pick its picture
+        // until someone takes it.
+        Json data = engine().TemplateData(tmpl.name);
+        data["active"] = false;
+        list.emplace_back(engine().InstantiateJson(data, source));
+    }
+}
+
+GameObject* ObjectPooler::Take(const TemplateRef& tmpl, std::vector<ObjRef>& list) {
+    for (const ObjRef& r : list)
+        if (GameObject* go = r.get(); go && !go->activeSelf()) return go;
+    if (!willGrow || tmpl.empty()) return nullptr;
+    GameObject* go = engine().Instantiate(tmpl.name, {});
+    list.emplace_back(go);
+    return go;
+}
+
+GameObject* ObjectPooler::GetPooledCoin() { return Take(coin, coinPooledObjects); }
+GameObject* ObjectPooler::GetPooledProjectile0() { return Take(projectile0, projectile0PooledObjects); }
+GameObject* ObjectPooler::GetPooledProjectile1() { return Take(projectile1, projectile1PooledObjects); }
+GameObject* ObjectPooler::GetPooledSmallMeat() { return Take(smallMeat, smallMeatPooledObjects); }
+GameObject* ObjectPooler::GetPooledBigMeat() { return Take(bigMeat, bigMeatPooledObjects); }
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+// A tank's missile: flies left faster than the floor and explodes on the player.
+#include "platform/Engine.h"
+
+namespace qv {
+
+class GameManager;
+
+class TankMissile : public Component {
+    QV_COMPONENT(TankMissile)
+public:
+    float moveSpeed = 20;
+    float damage = 0;  // set by the tank that fires it
+
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    static void Describe(TypeBuilder<TankMissile>& t);
+
+private:
+    CompRef<GameManager> gameManager;
+};
+
+}  // namespace qv
