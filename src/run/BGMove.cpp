@@ -60,7 +60,8 @@ void BGMove::StepScroll(float dx) {
         SpriteRenderer* sr = i < wallSpriteRenderer_.size() ? wallSpriteRenderer_[i].get() : nullptr;
         if (!sr) continue;
         if (!wallSprite.empty())
-            sr->sprite = wallSprite[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(wallSprite.size())))];
+            sr->sprite = wallSprite[static_cast<std::size_t>(
+                engine().random().Range(0, static_cast<int>(wallSprite.size())))];
         sr->sortingOrder += wallCount;
     }
 }

@@ -11,7 +11,7 @@ class SpriteRenderer;
 
 class BGMove : public Component {
     QV_COMPONENT(BGMove)
-public:
+  public:
     std::vector<ObjRef> floorTransform;
     CompRef<SpriteRenderer> floorSpriteRenderer;
     std::vector<SpriteRef> wallSprite;
@@ -27,7 +27,7 @@ public:
 
     static void Describe(TypeBuilder<BGMove>& t);
 
-private:
+  private:
     void Measure();
     Routine ScrollBG();
     void StepScroll(float dx);

@@ -8,7 +8,9 @@ namespace qv {
 
 void LevelFlag::Describe(TypeBuilder<LevelFlag>& /*t*/) {}
 
-void LevelFlag::Update() { transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0}); }
+void LevelFlag::Update() {
+    transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
+}
 
 void LevelFlag::OnTriggerEnter2D(Collider2D& other) {
     GameObject* go = other.gameObject();

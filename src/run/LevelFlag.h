@@ -7,7 +7,7 @@ namespace qv {
 
 class LevelFlag : public Component {
     QV_COMPONENT(LevelFlag)
-public:
+  public:
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 

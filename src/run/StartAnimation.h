@@ -12,7 +12,7 @@ class GameManager;
 
 class StartAnimation : public Component {
     QV_COMPONENT(StartAnimation)
-public:
+  public:
     CompRef<UITween> jailTween;
     CompRef<UITween> healthTween;
     CompRef<UITween> puffTween;
@@ -26,7 +26,7 @@ public:
 
     static void Describe(TypeBuilder<StartAnimation>& t);
 
-private:
+  private:
     void ActivateStartTrigger();
     Routine MoveToStartPosition();
 

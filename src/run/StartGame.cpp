@@ -4,7 +4,9 @@
 
 namespace qv {
 
-void StartGame::Describe(TypeBuilder<StartGame>& t) { t.method("ClickStartGame", &StartGame::ClickStartGame); }
+void StartGame::Describe(TypeBuilder<StartGame>& t) {
+    t.method("ClickStartGame", &StartGame::ClickStartGame);
+}
 
 void StartGame::ClickStartGame() {
     ADManager::ShowAD(ADManager::ADName::ShowStart, nullptr);

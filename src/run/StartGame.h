@@ -6,7 +6,7 @@ namespace qv {
 
 class StartGame : public Component {
     QV_COMPONENT(StartGame)
-public:
+  public:
     static constexpr int kGameScene = 1;
     void ClickStartGame();
     static void Describe(TypeBuilder<StartGame>& t);

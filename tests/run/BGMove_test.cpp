@@ -13,14 +13,15 @@ namespace {
 // Two floor pieces 20 units wide laid end to end and two 20-unit wall pieces 11 apart, with
 // three wall pictures to choose from.
 class Background : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterPresentationTypes();
         RegisterGameTypes();
         engine = std::make_unique<Engine>();
         engine->random().Seed(3);
         for (const char* s : {"floor", "wall_a", "wall_b", "wall_c"})
-            engine->assets().AddSprite({s, "", {2000, std::string(s) == "floor" ? 120.0f : 700.0f}, 100, {0.5f, 0.5f}, false});
+            engine->assets().AddSprite(
+                {s, "", {2000, std::string(s) == "floor" ? 120.0f : 700.0f}, 100, {0.5f, 0.5f}, false});
         GameObject* go = engine->InstantiateJson(Json::parse(R"({"name": "BG", "components": [
             {"type": "BGMove", "floorTransform": ["./FloorA", "./FloorB"], "floorSpriteRenderer": "./FloorA",
              "wallSprite": ["wall_b", "wall_c"], "wallTransform": ["./WallA", "./WallB"], "wallMinX": -11}],
@@ -29,7 +30,7 @@ protected:
             {"name": "FloorB", "position": [20, -4.4, 0], "components": [{"type": "SpriteRenderer", "sprite": "floor"}]},
             {"name": "WallA", "position": [0, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "wall_a", "sortingOrder": -100}]},
             {"name": "WallB", "position": [11, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "wall_a", "sortingOrder": -99}]}]})"),
-                                               "test");
+                                                 "test");
         bg = go->GetComponent<BGMove>();
         GameManager::playerMoveSpeed = 8;
         Step();  // scene start: the floor is measured
@@ -38,12 +39,16 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60);
     }
-    float X(const char* child) { return engine->FindPath(std::string("BG/") + child)->transform.position().x; }
+    float X(const char* child) {
+        return engine->FindPath(std::string("BG/") + child)->transform.position().x;
+    }
     void SetX(const char* child, float x) {
         Transform& t = engine->FindPath(std::string("BG/") + child)->transform;
         t.SetPosition({x, t.position().y, 0});
     }
-    SpriteRenderer& Wall(const char* child) { return *engine->FindPath(std::string("BG/") + child)->GetComponent<SpriteRenderer>(); }
+    SpriteRenderer& Wall(const char* child) {
+        return *engine->FindPath(std::string("BG/") + child)->GetComponent<SpriteRenderer>();
+    }
 
     std::unique_ptr<Engine> engine;
     BGMove* bg = nullptr;
@@ -66,9 +71,9 @@ TEST_F(Background, NothingMovesBeforeTheStartAnimation) {
 
 TEST_F(Background, AtMostOneRecycleStepPerFrame) {
     struct Case {
-        float speed;     // units per second, one frame is 1/60 s
-        float startX;    // of FloorA and WallA
-        float floorX;    // after one frame
+        float speed;   // units per second, one frame is 1/60 s
+        float startX;  // of FloorA and WallA
+        float floorX;  // after one frame
         float wallX;
     } cases[] = {
         {60, 0, -1, -1},            // no recycle yet
@@ -102,7 +107,8 @@ TEST_F(Background, RecycledWallsGetAPictureFromTheListAndAreDrawnOnTop) {
             EXPECT_EQ(Wall("WallA").sortingOrder, orderBefore + 2) << "raised by the number of wall pieces";
             EXPECT_TRUE(Wall("WallA").sprite.name == "wall_b" || Wall("WallA").sprite.name == "wall_c")
                 << Wall("WallA").sprite.name;
-            EXPECT_GT(Wall("WallA").sortingOrder, Wall("WallB").sortingOrder) << "drawn over the piece it overlaps";
+            EXPECT_GT(Wall("WallA").sortingOrder, Wall("WallB").sortingOrder)
+                << "drawn over the piece it overlaps";
             orderBefore = Wall("WallA").sortingOrder;
         }
         last = now;

@@ -11,17 +11,22 @@ namespace {
 // A flag scrolling at 8 units/s towards the creature and the end line, with a sound manager that
 // records every clip.
 class GateFlag : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        engine->InstantiateJson(Json::parse(R"({"name": "SoundManager", "components": [{"type": "SoundManager",
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "SoundManager", "components": [{"type": "SoundManager",
             "SFXSource": "./Sfx", "BGMSource": "./Bgm", "barricadePassClip": "barricadePassClip"}], "children": [
             {"name": "Sfx", "components": [{"type": "AudioSource"}]}, {"name": "Bgm", "components": [{"type": "AudioSource"}]}]})"),
-                                "test");
-        player = engine->InstantiateJson(Json::parse(R"({"name": "Player", "tag": "Player", "position": [-5, 0, 0],
-            "components": [{"type": "CircleCollider2D", "radius": 0.6}]})"), "test");
-        engine->InstantiateJson(Json::parse(R"({"name": "EndLine", "tag": "EndLine", "position": [-12.5, 0, 0],
-            "components": [{"type": "BoxCollider2D", "size": [2, 14]}]})"), "test");
+            "test");
+        player =
+            engine->InstantiateJson(Json::parse(R"({"name": "Player", "tag": "Player", "position": [-5, 0, 0],
+            "components": [{"type": "CircleCollider2D", "radius": 0.6}]})"),
+                                    "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "EndLine", "tag": "EndLine", "position": [-12.5, 0, 0],
+            "components": [{"type": "BoxCollider2D", "size": [2, 14]}]})"),
+            "test");
         flag = ObjRef(engine->Instantiate("LevelFlag", {11, -1.4f, 0}));
         GameManager::playerMoveSpeed = 8;
     }

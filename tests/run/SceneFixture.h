@@ -21,7 +21,7 @@
 namespace qv::testing {
 
 class SceneFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterPresentationTypes();
         RegisterType<CircleCollider2D>();
@@ -82,7 +82,7 @@ protected:
     AudioSystem audio;
     std::unique_ptr<Engine> engine;
 
-private:
+  private:
     std::vector<std::string> pendingClicks_;
 };
 

@@ -23,11 +23,14 @@ namespace {
 
 using Scenes = SceneFixture;
 
-Json SceneData(const std::string& file) { return ParseJsonFile(std::string(QV_SOURCE_DATA_DIR) + "/scenes/" + file); }
+Json SceneData(const std::string& file) {
+    return ParseJsonFile(std::string(QV_SOURCE_DATA_DIR) + "/scenes/" + file);
+}
 
 // Every string of the data that names an object of the scene must come back from the loaded
 // component as that same path: a reference that resolved to nothing or elsewhere shows here.
-void ExpectReferencesAsWritten(const Engine& engine, const Json& data, const Json& loaded, const std::string& where) {
+void ExpectReferencesAsWritten(const Engine& engine, const Json& data, const Json& loaded,
+                               const std::string& where) {
     if (data.is_string()) {
         const std::string path = data.get<std::string>();
         if (!path.empty() && engine.FindPath(path)) {
@@ -45,8 +48,10 @@ void ExpectReferencesAsWritten(const Engine& engine, const Json& data, const Jso
 
 int CheckSceneReferences(const Engine& engine, const Json& scene) {
     int checked = 0;
-    std::function<void(const Json&, const std::string&)> visit = [&](const Json& o, const std::string& parent) {
-        const std::string path = parent.empty() ? o.value("name", "Object") : parent + "/" + o.value("name", "Object");
+    std::function<void(const Json&, const std::string&)> visit = [&](const Json& o,
+                                                                     const std::string& parent) {
+        const std::string path =
+            parent.empty() ? o.value("name", "Object") : parent + "/" + o.value("name", "Object");
         GameObject* go = engine.FindPath(path);
         if (go && o.contains("components")) {
             for (const Json& cd : o["components"]) {
@@ -55,7 +60,8 @@ int CheckSceneReferences(const Engine& engine, const Json& scene) {
                 for (auto it = cd.begin(); it != cd.end(); ++it) {
                     const FieldInfo* f = c->Type().FindField(it.key());
                     if (!f) continue;
-                    ExpectReferencesAsWritten(engine, it.value(), f->get(*c), path + ":" + cd["type"].get<std::string>() + "." + it.key());
+                    ExpectReferencesAsWritten(engine, it.value(), f->get(*c),
+                                              path + ":" + cd["type"].get<std::string>() + "." + it.key());
                     ++checked;
                 }
             }
@@ -95,8 +101,8 @@ TEST_F(Scenes, StartSceneThenGameSceneWithEveryReferenceResolved) {
     EXPECT_GT(CheckSceneReferences(*engine, SceneData("game.json")), 100);
 
     EXPECT_FLOAT_EQ(Path("Main Camera")->GetComponent<Camera>()->orthographicSize, 5);
-    for (const char* name : {"GameManager", "Spawner", "CardManager", "ShopManager", "BoxcardManager", "IAPManager",
-                             "TutorialManager", "Canvas", "World"})
+    for (const char* name : {"GameManager", "Spawner", "CardManager", "ShopManager", "BoxcardManager",
+                             "IAPManager", "TutorialManager", "Canvas", "World"})
         EXPECT_NE(engine->Find(name), nullptr) << name;
     ASSERT_NE(Path("Player"), nullptr);
     EXPECT_TRUE(Path("Player")->CompareTag("Player"));
@@ -125,23 +131,16 @@ TEST_F(Scenes, GameSceneStartsOnItsOwnWithEveryRunFieldSet) {
         EXPECT_TRUE(gm.consumableItemText[static_cast<std::size_t>(i)]) << i;
     }
     EXPECT_GE(gm.explosionEffect.size(), 3u);
-    // Every reference field of the run manager is set (the creature's parts, the HUD, the panels).
+    // No reference of the run manager is left empty: an unset object or component reads as null.
     int refs = 0;
     for (const FieldInfo& f : gm.Type().fields) {
         if (!f.loadable) continue;
-        const std::string n = f.name;
-        Json v = f.get(gm);
-        const bool isRef = n == "player" || n == "shopManager" || n == "boxcardManager" || n == "consumableItemTextSet" ||
-                           n.find("Panel") != std::string::npos || n.find("Text") != std::string::npos ||
-                           n.find("Image") != std::string::npos || n.find("Bar") != std::string::npos ||
-                           n.find("Sprite") != std::string::npos || n.find("Effect") != std::string::npos ||
-                           n.find("Button") != std::string::npos || n.find("Tween") != std::string::npos ||
-                           n.find("result_") == 0 || n == "puff" || n == "gameStartAnim" || n == "hatAnimator" ||
-                           n == "playerSkills" || n == "confettiParticle" || n == "x2goldLine" || n == "giveUpButtonGB";
-        if (!isRef) continue;
-        EXPECT_FALSE(v.is_null() || (v.is_array() && v.empty()) || (v.is_string() && v.get<std::string>().empty()))
-            << "GameManager." << n;
-        ++refs;
+        const Json v = f.get(gm);
+        EXPECT_FALSE(v.is_null()) << "GameManager." << f.name;
+        if (v.is_array()) {
+            for (const Json& e : v) EXPECT_FALSE(e.is_null()) << "GameManager." << f.name << " entry";
+        }
+        refs += v.is_string() && engine->FindPath(v.get<std::string>()) ? 1 : 0;
     }
     EXPECT_GT(refs, 40);
 
@@ -150,7 +149,8 @@ TEST_F(Scenes, GameSceneStartsOnItsOwnWithEveryRunFieldSet) {
     for (const FieldInfo& f : sm.Type().fields) {
         if (f.name.find("Clip") == std::string::npos && f.name.find("BGM") == std::string::npos) continue;
         Json v = f.get(sm);
-        EXPECT_FALSE(v.is_null() || (v.is_string() && v.get<std::string>().empty()) || (v.is_array() && v.empty()))
+        EXPECT_FALSE(v.is_null() || (v.is_string() && v.get<std::string>().empty()) ||
+                     (v.is_array() && v.empty()))
             << "SoundManager." << f.name;
     }
     EXPECT_GE(sm.boosterClip.size(), 2u);
@@ -160,7 +160,8 @@ TEST_F(Scenes, GameSceneStartsOnItsOwnWithEveryRunFieldSet) {
     ShopManager& shop = Get<ShopManager>("ShopManager");
     ASSERT_EQ(shop.upgradePro.size(), 15u);
     for (const auto& row : shop.upgradePro) {
-        EXPECT_FALSE(row.engName.empty() || row.korName.empty() || row.romName.empty() || row.chsName.empty());
+        EXPECT_FALSE(row.engName.empty() || row.korName.empty() || row.romName.empty() ||
+                     row.chsName.empty());
         EXPECT_GT(row.increaseStatsAmount, 0);
         EXPECT_GT(row.basicPrice, 0);
         EXPECT_GT(row.maxLevel, 0);
@@ -190,7 +191,7 @@ TEST_F(Scenes, TheLobbyStandsStillUntilTheStart) {
 
 // ---- the start sequence on the real game scene -------------------------------------------------
 class StartSequence : public SceneFixture {
-protected:
+  protected:
     void Prepare(std::array<int, 5> items, int hat) {
         engine->LoadSceneNow(1);
         Step();
@@ -205,7 +206,13 @@ protected:
         for (const auto& c : Get<CardManager>("CardManager").cardProperty) sum += c.currentCardLevel;
         return sum;
     }
-    int PauseCount() { return SaveAndLoad::Instance()->Type().FindField("timeScaleZeroNumber")->get(*SaveAndLoad::Instance()).get<int>(); }
+    int PauseCount() {
+        return SaveAndLoad::Instance()
+            ->Type()
+            .FindField("timeScaleZeroNumber")
+            ->get(*SaveAndLoad::Instance())
+            .get<int>();
+    }
     bool Icon(int i) { return Run().consumableItemImage[static_cast<std::size_t>(i)]->activeSelf(); }
 };
 
@@ -256,12 +263,15 @@ TEST_F(StartSequence, WornHatAppliesItsCards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hat);
         Prepare({0, 0, 0, 0, 0}, c.hat);
-        if (c.hat >= 0) Get<ShopManager>("ShopManager").normalHatPro[static_cast<std::size_t>(c.hat)].cardAbilityNum = c.listed;
+        if (c.hat >= 0)
+            Get<ShopManager>("ShopManager").normalHatPro[static_cast<std::size_t>(c.hat)].cardAbilityNum =
+                c.listed;
         PressStart();
         StepSeconds(0.7);
         EXPECT_EQ(CardLevels(), c.levels);
         const auto& cards = Get<CardManager>("CardManager").cardProperty;
-        for (std::size_t i = 17; i < cards.size(); ++i) EXPECT_EQ(cards[i].currentCardLevel, 0) << "only cards 0 to 16";
+        for (std::size_t i = 17; i < cards.size(); ++i)
+            EXPECT_EQ(cards[i].currentCardLevel, 0) << "only cards 0 to 16";
         if (c.hat == 5) {
             EXPECT_EQ(cards[2].currentCardLevel, 2);
             EXPECT_EQ(cards[9].currentCardLevel, 1);
