@@ -11,6 +11,16 @@ namespace qv {
 
 namespace {
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when a newer one (a tool's or a test's) goes, the one before it
+// is current again, so its handles keep resolving.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+
+// Game and real time are sums of float frame steps; a wait counts as reached within this margin,
+// so a 1 s wait at 0.02 s a frame ends in frame 50 and not 51.
+constexpr double kTimeEpsilon = 1e-6;
 
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -94,6 +104,7 @@ private:
 
 Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_unique<Assets>()) {
     gCurrent = this;
+    LiveEngines().push_back(this);
     immediate_ = std::make_unique<ImmediateContext>(*this);
 }
 
@@ -118,7 +129,10 @@ Engine::~Engine() {
     for (auto& go : objects_)
         for (auto& c : go->components_) c->gameObject_ = go.get();
     objects_.clear();
-    gCurrent = previous == this ? nullptr : previous;
+    // The engine that was current stays so; if it was this one, the newest engine left takes over.
+    std::erase(LiveEngines(), this);
+    if (previous == this) previous = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    gCurrent = previous;
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -161,18 +175,25 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent, bool acti
     GameObject* go = NewObject(std::move(name), parent);
     go->activeSelf_ = active;
     go->created_ = true;
+    CallbackScope scope(*this);
     go->PropagateActive(parent ? parent->activeInHierarchy() : true);
     return go;
 }
 
 void Engine::Register(Component& c) {
     if (c.Type().hasUpdate) updaters_.push_back(&c);
-    if (auto* col = dynamic_cast<Collider2D*>(&c)) physics_->Add(col);
+    if (auto* col = dynamic_cast<Collider2D*>(&c))
+        physics_->Add(col);
+    else if (auto* body = dynamic_cast<Rigidbody2D*>(&c))
+        physics_->AddBody(body);
+    else if (auto* field = dynamic_cast<PointEffector2D*>(&c))
+        physics_->AddEffector(field);
 }
 
 void Engine::OnComponentAdded(Component& c) {
     Register(c);
-    if (!c.gameObject_->activeInHierarchy()) return;
+    // An object still waiting for its build's notifications gets them, this component included, then.
+    if (!c.gameObject_->activeInHierarchy() || c.gameObject_->activationPending_) return;
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && c.gameObject_->activeInHierarchy()) {
@@ -188,6 +209,7 @@ void Engine::QueueStart(Component& c) {
 }
 
 void Engine::NotifyActivation(GameObject& go, bool active) {
+    if (active) go.activationPending_ = false;
     // Index loop: a notification may add components to this object.
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
@@ -219,14 +241,30 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     for (GameObject* go : all) go->created_ = true;
     for (GameObject* go : all)
         for (auto& c : go->components_) Register(*c);
-    // A destroy asked for by a notification waits until every object has been notified.
-    ++notifyDepth_;
-    for (GameObject* r : roots) {
-        GameObject* p = r->transform.parent_;
-        r->PropagateActive(p ? p->activeInHierarchy() : true);
+    // Everything built is active before the first creation handler runs, so an Awake finds the
+    // objects later in the same file. Then the notifications go out in file order.
+    for (GameObject* go : all) {
+        GameObject* p = go->transform.parent_;
+        go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
+        go->activationPending_ = go->activeInHierarchy_;
     }
-    --notifyDepth_;
-    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
+    CallbackScope scope(*this);  // a handler's Destroy waits until every object was told
+    for (GameObject* go : all)
+        if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
+}
+
+void Engine::DiscardSince(std::size_t firstObject) {
+    // Objects of a failed build: never placed, so no notification is owed to them.
+    for (std::size_t i = firstObject; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        // Only the root can hang under an object from outside the build.
+        if (i == firstObject && go->transform.parent_)
+            std::erase(go->transform.parent_->transform.children_, go);
+        slots_[go->slot_].object = nullptr;
+        slots_[go->slot_].gen++;
+        freeSlots_.push_back(go->slot_);
+    }
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(firstObject), objects_.end());
 }
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
@@ -234,8 +272,12 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
     const Json* data = &dataIn;
     Json merged;
     if (auto t = dataIn.find("template"); t != dataIn.end()) {
-        if (!t->is_string() || !HasTemplate(t->get<std::string>()))
-            throw DataError(ctx.Where(where, "template") + ": unknown template " + t->dump());
+        if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
+            auto n = dataIn.find("name");
+            std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
+                            ": unknown template " + t->dump());
+        }
         merged = TemplateData(t->get<std::string>());
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
             static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
@@ -335,8 +377,16 @@ const Json& Engine::TemplateData(const std::string& name) {
 
 GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
     FileContext ctx(*this, sourceName);
-    GameObject* go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
-    ctx.RunFixups();
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    CallbackScope scope(*this);
     FinishBuild({go});
     return go;
 }
@@ -344,10 +394,18 @@ GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceN
 GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
     const Json& data = TemplateData(templateName);
     FileContext ctx(*this, "templates/" + templateName + ".json");
-    GameObject* go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
-    ctx.RunFixups();
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
     go->transform.SetPosition(position);
     go->transform.localEulerAngles = eulerAngles;
+    CallbackScope scope(*this);
     FinishBuild({go});
     return go;
 }
@@ -360,7 +418,7 @@ void Engine::Destroy(GameObject* go, double delaySeconds) {
     }
     go->pendingDestroy_ = true;
     destroyQueue_.push_back(ObjRef(go));
-    if (!insideFrame_ && notifyDepth_ == 0) DestroyPending();
+    if (!insideFrame_ && callbackDepth_ == 0) DestroyPending();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -382,7 +440,12 @@ void Engine::DestroyNow(GameObject* root) {
         for (auto& c : go->components_) {
             StopRoutines(*c);
             if (c->awoken_) c->OnDestroy();
-            if (auto* col = dynamic_cast<Collider2D*>(c.get())) physics_->Remove(col);
+            if (auto* col = dynamic_cast<Collider2D*>(c.get()))
+                physics_->Remove(col);
+            else if (auto* body = dynamic_cast<Rigidbody2D*>(c.get()))
+                physics_->RemoveBody(body);
+            else if (auto* field = dynamic_cast<PointEffector2D*>(c.get()))
+                physics_->RemoveEffector(field);
         }
     if (GameObject* p = root->transform.parent_) {
         auto& s = p->transform.children_;
@@ -405,12 +468,14 @@ void Engine::DestroyNow(GameObject* root) {
 }
 
 void Engine::DestroyPending() {
+    ++callbackDepth_;
     // Index loop: an OnDestroy may destroy more objects.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         // Null when it already went with a destroyed parent.
         if (GameObject* go = destroyQueue_[i].get()) DestroyNow(go);
     }
     destroyQueue_.clear();
+    --callbackDepth_;
 }
 
 GameObject* Engine::FindPath(std::string_view path) const {
@@ -491,13 +556,20 @@ void Engine::LoadSceneInternal(int index) {
         throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     FileContext ctx(*this, "scenes/" + file);
     std::vector<GameObject*> roots;
-    for (const Json& o : data["objects"]) {
+    const std::size_t first = objects_.size();
+    try {
+        for (const Json& o : data["objects"]) {
+            ctx.root_ = nullptr;
+            GameObject* go = BuildObject(o, nullptr, ctx, "");
+            roots.push_back(go);
+        }
         ctx.root_ = nullptr;
-        GameObject* go = BuildObject(o, nullptr, ctx, "");
-        roots.push_back(go);
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
     }
-    ctx.root_ = nullptr;
-    ctx.RunFixups();
+    CallbackScope scope(*this);
     FinishBuild(roots);
 }
 
@@ -529,6 +601,8 @@ void Engine::Step(float frameSeconds) {
         int s = pendingScene_;
         pendingScene_ = -1;
         LoadSceneInternal(s);
+        // What the new scene's Awake handlers destroyed goes at the end of this frame too.
+        DestroyPending();
     }
     insideFrame_ = false;
     // 9 drawing
@@ -563,6 +637,7 @@ void Engine::RunUpdatePhase() {
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
+    CallbackScope scope(*this);
     std::vector<Component*> targets;
     for (const auto& go : objects_)
         if (go->created_ && go->activeInHierarchy_)
@@ -571,6 +646,7 @@ void Engine::RaiseApplicationPause(bool paused) {
 }
 
 void Engine::RaiseApplicationQuit() {
+    CallbackScope scope(*this);
     std::vector<Component*> targets;
     for (const auto& go : objects_)
         if (go->created_ && go->activeInHierarchy_)
@@ -585,6 +661,7 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
         log_.Write("Unknown method " + c.Type().name + "." + method + " on " + c.gameObject()->Path());
         return std::nullopt;
     }
+    CallbackScope scope(*this);
     try {
         return m->call(c, args, immediate_.get());
     } catch (const DataError& e) {
@@ -629,6 +706,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     routineById_[s->id] = s;
     owner.routineCount_++;
     uint64_t id = s->id;
+    CallbackScope scope(*this);  // the first step may destroy its own object
     Resume(*s);
     return {id};
 }
@@ -654,6 +732,8 @@ void Engine::FreeRoutine(RoutineState* r) {
     r->until = nullptr;
     r->owner->routineCount_--;
     routineById_.erase(r->id);
+    // A sub-routine started by `co_await Sub()` is part of its parent and ends with it.
+    if (uint64_t child = std::exchange(r->child, 0)) StopRoutine({child});
 }
 
 void Engine::StopRoutine(RoutineHandle h) {
@@ -687,14 +767,22 @@ void Engine::RunRoutinePhase() {
         if (!r->handle || r->dead) continue;
         bool due = false;
         switch (r->wait) {
-            case WaitKind::GameTime: due = r->waitPhase < routinePhaseSerial_ && now + 1e-9 >= r->waitTarget; break;
-            case WaitKind::RealTime: due = r->waitPhase < routinePhaseSerial_ && real + 1e-9 >= r->waitTarget; break;
+            case WaitKind::GameTime:
+                due = r->waitPhase < routinePhaseSerial_ && now + kTimeEpsilon >= r->waitTarget;
+                break;
+            case WaitKind::RealTime:
+                due = r->waitPhase < routinePhaseSerial_ && real + kTimeEpsilon >= r->waitTarget;
+                break;
             case WaitKind::NextFrame: due = r->waitFrame < time_.frameCount; break;
             case WaitKind::Until: due = r->waitPhase < routinePhaseSerial_ && r->until(); break;
             case WaitKind::Routine: due = !RoutineAlive(r->waitRoutine); break;
             case WaitKind::None: due = true; break;
         }
-        if (due && r->handle && !r->dead) Resume(*r);
+        if (!due || !r->handle || r->dead) continue;
+        const uint64_t id = r->id;
+        const bool awaited = r->awaited;
+        Resume(*r);
+        if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
     std::erase_if(routines_, [](RoutineState* r) {
         if (r->handle) return false;
@@ -706,7 +794,7 @@ void Engine::RunRoutinePhase() {
     const std::size_t n = invocations_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Invocation& inv = invocations_[i];
-        if (inv.done || inv.phaseSerial >= routinePhaseSerial_ || now + 1e-9 < inv.due) continue;
+        if (inv.done || inv.phaseSerial >= routinePhaseSerial_ || now + kTimeEpsilon < inv.due) continue;
         inv.done = true;
         if (!inv.object) continue;
         Component* c = inv.component;
@@ -716,12 +804,29 @@ void Engine::RunRoutinePhase() {
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
 
     for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
-        if (now + 1e-9 < delayedDestroys_[i].due) continue;
+        if (now + kTimeEpsilon < delayedDestroys_[i].due) continue;
         GameObject* go = delayedDestroys_[i].object.get();
         delayedDestroys_[i].object = ObjRef();
         if (go) Destroy(go);
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+}
+
+// A routine waiting for one that just ended goes on in the same phase, wherever it sits in the list.
+void Engine::ReleaseWaiters(uint64_t endedId) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineState* w = routines_[i];
+        if (!w->handle || w->dead || w->running || w->wait != WaitKind::Routine || w->waitRoutine != endedId)
+            continue;
+        const uint64_t id = w->id;
+        const bool awaited = w->awaited;
+        Resume(*w);
+        if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
+    }
+}
+
+void Engine::MarkAwaited(RoutineHandle h) {
+    if (auto it = routineById_.find(h.id); it != routineById_.end()) it->second->awaited = true;
 }
 
 void Engine::AddInvoke(Component& c, const std::string& method, double delaySeconds) {
@@ -789,6 +894,7 @@ void WaitFor::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);
     s.wait = WaitKind::Routine;
     s.waitRoutine = routine.id;
+    Engine::Current()->MarkAwaited(routine);
 }
 
 bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
@@ -798,6 +904,8 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
     if (!e.RoutineAlive(started.id)) return false;  // finished at once: go on without waiting
     s.wait = WaitKind::Routine;
     s.waitRoutine = started.id;
+    s.child = started.id;
+    e.MarkAwaited(started);
     return true;
 }
 

@@ -125,6 +125,10 @@ public:
 
     // ---- the loop
     void Step(float frameSeconds);
+    // Headless runs step at a fixed frame time, 1/60 s unless set.
+    void Step() { Step(fixedFrameTime_); }
+    void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float fixedFrameTime() const { return fixedFrameTime_; }
     void RaiseApplicationPause(bool paused);
     void RaiseApplicationQuit();
     // The game asks to end the application; the program's loop stops after the frame.
@@ -153,6 +157,25 @@ public:
 
     // A context for resolving object paths at once (driver, method arguments).
     LoadContext& immediateContext();
+
+    // Internal: a routine is waited for by another, which then goes on in the same phase.
+    void MarkAwaited(RoutineHandle h);
+
+    // Internal: while engine callbacks run outside a frame, destruction waits until the outermost
+    // one returns, so no caller is left holding a freed object or component.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(Engine& e) : e_(e) { ++e_.callbackDepth_; }
+        ~CallbackScope() {
+            if (--e_.callbackDepth_ == 0 && !e_.insideFrame_ && !e_.destroyQueue_.empty())
+                e_.DestroyPending();
+        }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        Engine& e_;
+    };
 
     // Internal: component bookkeeping called by GameObject.
     void OnComponentAdded(Component& c);
@@ -190,6 +213,8 @@ private:
     void LoadSceneInternal(int index);
     void CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) const;
     void FreeRoutine(RoutineState* r);
+    void ReleaseWaiters(uint64_t endedId);
+    void DiscardSince(std::size_t firstObject);
     void Register(Component& c);
 
     Log log_;
@@ -228,8 +253,9 @@ private:
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;
     bool insideFrame_ = false;
-    int notifyDepth_ = 0;
     bool quitRequested_ = false;
+    int callbackDepth_ = 0;
+    float fixedFrameTime_ = 1.0f / 60.0f;
 };
 
 template <class T>

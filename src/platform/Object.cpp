@@ -82,14 +82,25 @@ void Transform::SetParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->transform.parent_)
         if (p == owner_) return;  // would make a cycle
-    Vec3 world = position();
+    Engine::CallbackScope scope(owner_->engine());
+    const Vec3 world = position();
+    const float worldRotationZ = rotationZ();
+    const Vec3 worldScale = lossyScale();
     if (parent_) {
         auto& siblings = parent_->transform.children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
     }
     parent_ = newParent;
     if (parent_) parent_->transform.children_.push_back(owner_);
-    if (keepWorld) SetPosition(world);
+    if (keepWorld) {
+        // The object stays where it is drawn: same world position, turn and size.
+        SetPosition(world);
+        localEulerAngles.z = worldRotationZ - (parent_ ? parent_->transform.rotationZ() : 0.0f);
+        const Vec3 ps = parent_ ? parent_->transform.lossyScale() : Vec3{1, 1, 1};
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                      ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                      ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+    }
     if (owner_->created_) owner_->PropagateActive(parent_ ? parent_->activeInHierarchy() : true);
 }
 
@@ -135,6 +146,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (!created_) return;
+    Engine::CallbackScope scope(*engine_);
     PropagateActive(transform.parent_ ? transform.parent_->activeInHierarchy_ : true);
 }
 
@@ -162,7 +174,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    if (created_) engine_->OnComponentAdded(*raw);
+    if (created_) {
+        Engine::CallbackScope scope(*engine_);
+        engine_->OnComponentAdded(*raw);
+    }
     return raw;
 }
 
@@ -183,7 +198,9 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!gameObject_->created_ || !gameObject_->activeInHierarchy()) return;
+    if (!gameObject_->created_ || !gameObject_->activeInHierarchy() || gameObject_->activationPending_)
+        return;
+    Engine::CallbackScope scope(engine());
     if (e) {
         if (!awoken_) {
             awoken_ = true;

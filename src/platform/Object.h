@@ -135,6 +135,7 @@ private:
     bool pendingDestroy_ = false;
     bool surviveLoads_ = false;
     bool created_ = false;  // placed in the scene: notifications may run
+    bool activationPending_ = false;  // built active, its enabling notifications not yet sent
 };
 
 // Base of every behaviour. Notifications follow the engine's fixed order (see Engine.h).

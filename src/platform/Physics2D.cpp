@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 
 namespace qv {
+
+namespace {
+constexpr float kOff = std::numeric_limits<float>::infinity();
+}  // namespace
 
 Collider2D::Shape CircleCollider2D::WorldShape() const {
     const Transform& t = transform();
@@ -47,11 +52,11 @@ bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b) {
 
 void Physics2D::Add(Collider2D* c) {
     c->colliderId_ = nextId_++;
-    colliders_.push_back(c);
+    entries_.push_back({c, c->gameObject(), {}, kOff, kOff});
 }
 
 void Physics2D::Remove(Collider2D* c) {
-    std::erase(colliders_, c);
+    std::erase_if(entries_, [c](const Entry& e) { return e.collider == c; });
     auto involves = [c](const Pair& p) { return p.ca == c || p.cb == c; };
     std::erase_if(current_, involves);
     std::erase_if(previous_, involves);
@@ -59,25 +64,39 @@ void Physics2D::Remove(Collider2D* c) {
 }
 
 void Physics2D::FindOverlaps() {
-    entries_.clear();
-    for (Collider2D* c : colliders_) {
-        if (!c->isActiveAndEnabled()) continue;
-        Collider2D::Shape s = c->WorldShape();
-        entries_.push_back({c, s, s.center.x - s.halfExtents.x, s.center.x + s.halfExtents.x});
+    for (Entry& e : entries_) {
+        if (!e.collider->isActiveAndEnabled()) {
+            e.minX = e.maxX = kOff;
+            continue;
+        }
+        e.shape = e.collider->WorldShape();
+        e.minX = e.shape.center.x - e.shape.halfExtents.x;
+        e.maxX = e.shape.center.x + e.shape.halfExtents.x;
     }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+    // Insertion sort on last frame's order; a big shuffle (a scene load, many teleports) falls back.
+    std::size_t moves = 0;
+    const std::size_t budget = 8 * entries_.size() + 64;
+    for (std::size_t i = 1; i < entries_.size() && moves <= budget; ++i) {
+        for (std::size_t j = i; j > 0 && entries_[j].minX < entries_[j - 1].minX; --j, ++moves)
+            std::swap(entries_[j], entries_[j - 1]);
+    }
+    if (moves > budget)
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+
     current_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n && entries_[i].minX != kOff; ++i) {
         const Entry& a = entries_[i];
-        for (std::size_t j = i + 1; j < entries_.size() && entries_[j].minX <= a.maxX; ++j) {
+        for (std::size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
             const Entry& b = entries_[j];
-            if (a.collider->gameObject() == b.collider->gameObject()) continue;
             if (std::fabs(a.shape.center.y - b.shape.center.y) > a.shape.halfExtents.y + b.shape.halfExtents.y) continue;
-            if (!Overlaps(a.shape, b.shape)) continue;
+            if (a.object == b.object || !Overlaps(a.shape, b.shape)) continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
             if (ca->colliderId_ > cb->colliderId_) std::swap(ca, cb);
-            current_.push_back({ca->colliderId_, cb->colliderId_, ca->activationSerial_, cb->activationSerial_, ca, cb});
+            const uint64_t key = (static_cast<uint64_t>(ca->colliderId_) << 32) | cb->colliderId_;
+            current_.push_back({key, ca->activationSerial_, cb->activationSerial_, ca, cb});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -86,25 +105,24 @@ void Physics2D::FindOverlaps() {
 void Physics2D::ApplyFields(float dt) {
     if (dt <= 0) return;
     // Force fields act on bodies inside their trigger (overlaps of the previous step).
-    for (const Pair& p : previous_) {
-        for (int k = 0; k < 2; ++k) {
-            Collider2D* field = k == 0 ? p.ca : p.cb;
-            Collider2D* body = k == 0 ? p.cb : p.ca;
-            auto* eff = field->GetComponent<PointEffector2D>();
-            if (!eff || !eff->isActiveAndEnabled()) continue;
-            auto* rb = body->GetComponent<Rigidbody2D>();
-            if (!rb || !rb->isActiveAndEnabled() || !rb->simulated) continue;
-            Vec2 dir = (body->transform().position().xy() - field->transform().position().xy()).Normalized();
-            rb->velocity += dir * (eff->forceMagnitude / std::max(rb->mass, 1e-4f) * dt);
+    if (!effectors_.empty())
+        for (const Pair& p : previous_) {
+            for (int k = 0; k < 2; ++k) {
+                Collider2D* field = k == 0 ? p.ca : p.cb;
+                Collider2D* body = k == 0 ? p.cb : p.ca;
+                auto* eff = field->GetComponent<PointEffector2D>();
+                if (!eff || !eff->isActiveAndEnabled()) continue;
+                auto* rb = body->GetComponent<Rigidbody2D>();
+                if (!rb || !rb->isActiveAndEnabled() || !rb->simulated) continue;
+                Vec2 dir =
+                    (body->transform().position().xy() - field->transform().position().xy()).Normalized();
+                rb->velocity += dir * (eff->forceMagnitude / std::max(rb->mass, 1e-4f) * dt);
+            }
         }
-    }
-    Engine* e = Engine::Current();
-    for (const auto& go : e->objects()) {
-        if (!go->activeInHierarchy()) continue;
-        auto* rb = go->GetComponent<Rigidbody2D>();
-        if (!rb || !rb->enabled() || !rb->simulated) continue;
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->simulated || !rb->isActiveAndEnabled()) continue;
         if (rb->drag > 0) rb->velocity = rb->velocity * (1.0f / (1.0f + rb->drag * dt));
-        if (rb->velocity.x != 0 || rb->velocity.y != 0) go->transform.Translate(Vec3(rb->velocity * dt));
+        if (rb->velocity.x != 0 || rb->velocity.y != 0) rb->transform().Translate(Vec3(rb->velocity * dt));
     }
 }
 
@@ -116,7 +134,8 @@ void Physics2D::Step(float gameDelta) {
     std::size_t j = 0;
     for (const Pair& p : current_) {
         while (j < previous_.size() && previous_[j] < p) ++j;
-        bool known = j < previous_.size() && !(p < previous_[j]) && previous_[j].sa == p.sa && previous_[j].sb == p.sb;
+        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa &&
+                     previous_[j].sb == p.sb;
         if (!known) fresh_.push_back(p);
     }
     previous_.swap(current_);

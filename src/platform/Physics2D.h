@@ -80,30 +80,39 @@ class Physics2D {
 public:
     void Add(Collider2D* c);
     void Remove(Collider2D* c);
+    // Bodies and fields are kept in lists so a frame never walks every object to find them.
+    void AddBody(Rigidbody2D* b) { bodies_.push_back(b); }
+    void RemoveBody(Rigidbody2D* b) { std::erase(bodies_, b); }
+    void AddEffector(PointEffector2D* e) { effectors_.push_back(e); }
+    void RemoveEffector(PointEffector2D* e) { std::erase(effectors_, e); }
     // Integrates bodies, finds new overlaps and delivers the enter contacts.
     void Step(float gameDelta);
-    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t colliderCount() const { return entries_.size(); }
     std::size_t overlapCount() const { return current_.size(); }
 
 private:
     struct Entry {
         Collider2D* collider;
+        GameObject* object;
         Collider2D::Shape shape;
-        float minX, maxX;
+        float minX, maxX;  // +inf when the collider is off: such entries sort last
     };
     struct Pair {
-        uint32_t a, b;    // collider ids, a < b
+        uint64_t key;     // collider ids a < b, as (a << 32) | b
         uint32_t sa, sb;  // activation serials at the time of the overlap
         Collider2D* ca;
         Collider2D* cb;
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator<(const Pair& o) const { return key < o.key; }
     };
     void FindOverlaps();
     void ApplyFields(float gameDelta);
 
-    std::vector<Collider2D*> colliders_;
     uint32_t nextId_ = 1;
+    // Every collider, kept sorted by the last frame's minX: objects move little between frames,
+    // so re-sorting is close to a single pass.
     std::vector<Entry> entries_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<PointEffector2D*> effectors_;
     std::vector<Pair> current_, previous_, fresh_;
 };
 

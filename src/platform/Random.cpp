@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -37,7 +39,10 @@ uint32_t Random::NextU32() {
 float Random::Value() { return static_cast<float>(NextU32() >> 8) / 16777215.0f; }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
+    const float v = minInclusive + (maxInclusive - minInclusive) * Value();
+    // Float rounding can step just past an end; both ends are in the range, nothing beyond.
+    return minInclusive <= maxInclusive ? std::clamp(v, minInclusive, maxInclusive)
+                                        : std::clamp(v, maxInclusive, minInclusive);
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {

@@ -68,9 +68,11 @@ struct RoutineState {
     uint64_t waitFrame = 0;      // frame in which the wait began
     uint64_t waitPhase = 0;      // routine phase serial when the wait began: never resumed in that phase
     uint64_t waitRoutine = 0;    // routine id waited for
+    uint64_t child = 0;          // sub-routine of `co_await Sub()`: stopped with this one
     std::function<bool()> until; // condition of WaitUntil
     bool running = false;
     bool dead = false;
+    bool awaited = false;        // another routine waits for this one's end
     std::exception_ptr error;
 };
 

@@ -1,0 +1,49 @@
+#include "app/DemoComponents.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace qv::demo {
+
+void Scroller::Update() {
+    transform().Translate({-speed * engine().time().deltaTime, 0, 0});
+    if (transform().position().x < destroyBelowX) engine().Destroy(gameObject());
+}
+
+void Bobber::Start() { baseY = transform().localPosition.y; }
+
+void Bobber::Update() {
+    const double phase = 2 * kPi * engine().time().time / periodSeconds;
+    transform().localPosition.y = baseY + amplitude * static_cast<float>(std::sin(phase));
+}
+
+void Spawner::Start() { StartCoroutine(Run()); }
+
+Routine Spawner::Run() {
+    for (;;) {
+        engine().Instantiate(prefab.name, transform().position());
+        ++spawned;
+        co_await WaitGame{intervalSeconds};
+    }
+}
+
+void Eater::OnTriggerEnter2D(Collider2D& other) {
+    ++contacts;
+    if (!other.gameObject()->CompareTag(eatTag)) return;
+    ++eaten;
+    engine().Destroy(other.gameObject());
+}
+
+void RegisterDemoComponents() {
+    RegisterType<CircleCollider2D>();
+    RegisterType<BoxCollider2D>();
+    RegisterType<Rigidbody2D>();
+    RegisterType<PointEffector2D>();
+    RegisterType<Scroller>();
+    RegisterType<Bobber>();
+    RegisterType<Spawner>();
+    RegisterType<Eater>();
+}
+
+}  // namespace qv::demo
