@@ -19,8 +19,7 @@ namespace {
 
 struct Forecast {
     const BotThing* thing;
-    float seconds;  // until it reaches the creature's x
-    float y;        // its height then
+    float from, to;  // seconds during which it overlaps the creature's x
 };
 
 std::vector<Forecast> Forecasts(const BotView& v, const BotTuning& t) {
@@ -29,38 +28,53 @@ std::vector<Forecast> Forecasts(const BotView& v, const BotTuning& t) {
         float reach = th.radius + v.playerRadius;
         float dx = th.position.x - v.player.x;
         if (dx < -reach) continue;  // already behind
-        float seconds = 0;
-        if (dx > reach) {
-            float approach = -th.velocity.x;
-            if (approach < 0.1f) continue;  // not coming towards the creature
-            seconds = (dx - reach) / approach;
+        float approach = -th.velocity.x;
+        float from = 0, to = 0;
+        if (approach > 0.1f) {
+            from = std::max(0.0f, (dx - reach) / approach);
+            to = (dx + reach) / approach;
+        } else if (std::fabs(dx) <= reach) {
+            to = 0.2f;  // level with the creature and staying there
+        } else {
+            continue;  // not coming towards the creature
         }
-        if (seconds > t.lookAheadSeconds) continue;
-        float y = std::clamp(th.position.y + th.velocity.y * seconds, v.minY - 2, v.maxY + 2);
-        out.push_back({&th, seconds, y});
+        if (from > t.lookAheadSeconds) continue;
+        out.push_back({&th, from, to});
     }
     return out;
+}
+
+// The creature's height after `seconds` on its way to `target`.
+float HeightOnTheWay(const BotView& v, float target, float seconds) {
+    float dy = target - v.player.y;
+    float step = (dy > 0 ? v.riseSpeed : v.sinkSpeed) * seconds;
+    return std::fabs(dy) <= step ? target : v.player.y + (dy > 0 ? step : -step);
+}
+
+// Smallest vertical gap (less both radii) between the creature and the thing while they overlap in x.
+float ClosestGap(const BotView& v, const Forecast& f, float target) {
+    float gap = 1e9f;
+    for (int i = 0; i <= 4; ++i) {
+        float at = f.from + (f.to - f.from) * static_cast<float>(i) / 4.0f;
+        float y = f.thing->position.y + f.thing->velocity.y * at;
+        gap = std::min(gap, std::fabs(HeightOnTheWay(v, target, at) - y));
+    }
+    return gap - (f.thing->radius + v.playerRadius);
 }
 
 float Score(const BotView& v, const BotTuning& t, const std::vector<Forecast>& fs, float y) {
     float score = -0.05f * std::fabs(y - v.player.y);
     for (const Forecast& f : fs) {
-        float gap = std::fabs(y - f.y) - (f.thing->radius + v.playerRadius);
+        float gap = ClosestGap(v, f, y);
         if (f.thing->kind == BotThing::Kind::Food) {
-            if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / (1.0f + f.seconds);
+            if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / (1.0f + f.from);
         } else {
-            float weight = 1.0f / (0.2f + f.seconds);
+            float weight = 1.0f / (0.2f + f.from);
             if (gap < 0) score -= 10.0f * weight;
-            else if (gap < t.hazardMargin + 0.4f) score -= 2.0f * (t.hazardMargin + 0.4f - gap) * weight;
+            else if (gap < t.hazardMargin) score -= 2.0f * (t.hazardMargin - gap) / t.hazardMargin * weight;
         }
     }
     return score;
-}
-
-// Height of the creature after `seconds` of holding or releasing.
-float HeightAfter(const BotView& v, bool hold, float seconds) {
-    float y = v.player.y + (hold ? v.riseSpeed : -v.sinkSpeed) * seconds;
-    return std::clamp(y, v.minY, v.maxY);
 }
 
 std::string Format(const char* what, float a, float b) {
@@ -93,14 +107,13 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     else d.hold = !v.held;  // hover: alternate around the target
     d.reason = Format(d.hold ? "rise to" : "sink to", bestY, best);
 
-    // A hit that the chosen move does not avoid in time calls for the puff.
+    // A hit that even the best move does not avoid, and soon, calls for the puff.
     for (const Forecast& f : fs) {
-        if (f.thing->kind == BotThing::Kind::Food || f.seconds > t.puffWithinSeconds) continue;
-        float y = HeightAfter(v, d.hold, f.seconds);
-        if (std::fabs(y - f.y) < f.thing->radius + v.playerRadius) {
+        if (f.thing->kind == BotThing::Kind::Food || f.from > t.puffWithinSeconds) continue;
+        if (ClosestGap(v, f, bestY) < 0) {
             if (v.puffReady) {
                 d.puff = true;
-                d.reason = Format("puff: hit in", f.seconds, f.y);
+                d.reason = Format("puff: hit in", f.from, f.thing->position.y);
             }
             break;
         }
