@@ -8,9 +8,18 @@ namespace {
 bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::string StepsText(const std::string& field, const std::vector<FieldPath::Step>& steps, std::size_t upTo) {
+    // Appended piecewise: "literal" + temporary trips a false g++ 12 -Wrestrict warning.
     std::string s = field;
-    for (std::size_t i = 0; i < upTo && i < steps.size(); ++i)
-        s += steps[i].isIndex ? "[" + std::to_string(steps[i].index) + "]" : "." + steps[i].key;
+    for (std::size_t i = 0; i < upTo && i < steps.size(); ++i) {
+        if (steps[i].isIndex) {
+            s += '[';
+            s += std::to_string(steps[i].index);
+            s += ']';
+        } else {
+            s += '.';
+            s += steps[i].key;
+        }
+    }
     return s;
 }
 }  // namespace
