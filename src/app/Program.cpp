@@ -1,9 +1,7 @@
 #include "app/Program.h"
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/Bot.h"
 #include "app/Options.h"
@@ -18,22 +16,6 @@ namespace qv {
 namespace {
 
 enum class Mode { Window, Script, Bot, Replay, Frames };
-
-int PlayWindow(Session& session, Window& window) {
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now();
-    const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(session.dt()));
-    while (!session.budgetExhausted() && !session.quitRequested()) {
-        window.PumpEvents(session.engine());
-        if (window.quitRequested()) break;
-        session.Step();
-        window.Render(session.engine());
-        next += step;
-        if (next < clock::now()) next = clock::now();  // a slow frame does not make the next ones rush
-        std::this_thread::sleep_until(next);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -109,7 +91,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.realClock = mode == Mode::Window;
 
     Session session(settings);
-    session.SetWindow(window.get());
+    // Set before the start so the window attaches before scene 0 loads.
+    session.SetWindow(window.get(), window && !o.headless);
     std::string why;
     if (!session.Start(&why)) return fail("cannot start the game: " + why);
 
@@ -170,10 +153,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             break;
         }
         case Mode::Frames:
-            while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
-            break;
         case Mode::Window:
-            code = PlayWindow(session, *window);
+            while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
             break;
     }
 

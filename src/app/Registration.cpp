@@ -2,6 +2,16 @@
 
 #include "platform/Physics2D.h"
 
+// Lists that other parts of the program provide join here as their headers reach the build.
+#if __has_include("platform/PresentationTypes.h")
+#define QV_HAVE_PRESENTATION_TYPES 1
+#include "platform/PresentationTypes.h"
+#endif
+#if __has_include("app/DemoComponents.h")
+#define QV_HAVE_DEMO_COMPONENTS 1
+#include "app/DemoComponents.h"
+#endif
+
 namespace qv {
 
 void RegisterAllTypes() {
@@ -11,11 +21,15 @@ void RegisterAllTypes() {
     RegisterType<Rigidbody2D>();
     RegisterType<PointEffector2D>();
 
-    // PRESENTATION TYPES: call qv::RegisterPresentationTypes() (platform/PresentationTypes.h)
-    // here once the drawing and interface models are on main.
+    // Drawing, interface, animation and audio models.
+#ifdef QV_HAVE_PRESENTATION_TYPES
+    RegisterPresentationTypes();
+#endif
 
-    // DEMO TYPES: call qv::demo::RegisterDemoComponents() (app/DemoComponents.h) here once the
-    // demo components are on main.
+    // The demo scene's components (data/demo).
+#ifdef QV_HAVE_DEMO_COMPONENTS
+    demo::RegisterDemoComponents();
+#endif
 
     // GAME TYPES: the game's components go here, one RegisterType<T>() per component.
 }

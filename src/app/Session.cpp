@@ -1,9 +1,11 @@
 #include "app/Session.h"
 
 #include <cmath>
+#include <thread>
 
 #include "app/ButtonPress.h"
 #include "app/Replay.h"
+#include "app/Window.h"
 #include "platform/desktop/DesktopClock.h"
 
 namespace qv {
@@ -26,6 +28,7 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
     settings_.game.onEngineCreated = [this, user](Engine& e) {
         lastHeld_ = false;
         e.AddPhaseHook(Phase::Input, [this, &e] { ObserveInput(e); });
+        if (window_) window_->Attach(e);
         if (user) user(e);
     };
 }
@@ -40,13 +43,34 @@ bool Session::Start(std::string* error) {
 void Session::Shutdown() {
     if (!game_) return;
     game_->Quit();
+    if (window_) window_->Detach();
     game_.reset();
 }
 
+void Session::SetWindow(Window* w, bool present) {
+    window_ = w;
+    present_ = w && present;
+    nextFrame_ = std::chrono::steady_clock::now();
+    if (window_ && game_) window_->Attach(game_->engine());
+}
+
+bool Session::quitRequested() const {
+    return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
+}
+
 void Session::Step() {
+    if (present_) window_->PumpEvents(game_->engine());
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
     game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
+    if (present_) {
+        window_->Render(game_->engine());
+        // A slow frame does not make the next ones rush.
+        using clock = std::chrono::steady_clock;
+        nextFrame_ += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(settings_.dt));
+        if (nextFrame_ < clock::now()) nextFrame_ = clock::now();
+        std::this_thread::sleep_until(nextFrame_);
+    }
 }
 
 // Sees what the frame's input phase got, whoever gave it (driver, bot, window, replay).

@@ -2,6 +2,7 @@
 // One sitting of the program: the game, the fixed frame step, the clock that outlives restarts,
 // the frame limit, and the inputs a player gives. Every input passes through here or through the
 // engine's input phase, where the recorder sees it.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,7 +39,7 @@ public:
     double dt() const { return settings_.dt; }
     uint64_t frame() const { return frame_; }  // frames stepped in this session, across restarts
     bool budgetExhausted() const { return settings_.frameBudget && frame_ >= *settings_.frameBudget; }
-    bool quitRequested() const { return game_ && game_->engine().quitRequested(); }
+    bool quitRequested() const;
 
     void Step();
 
@@ -53,7 +54,9 @@ public:
     void NoteScriptLine(const std::string& line);
 
     void SetRecorder(Recorder* r) { recorder_ = r; }
-    void SetWindow(Window* w) { window_ = w; }
+    // Attaches to every engine the session makes. A presenting window also gets the player's
+    // events and a drawn frame at every step, paced to the frame time.
+    void SetWindow(Window* w, bool present);
     Window* window() const { return window_; }
 
 private:
@@ -68,6 +71,8 @@ private:
     bool lastHeld_ = false;
     Recorder* recorder_ = nullptr;
     Window* window_ = nullptr;
+    bool present_ = false;
+    std::chrono::steady_clock::time_point nextFrame_;
 };
 
 }  // namespace qv
