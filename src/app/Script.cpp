@@ -630,12 +630,12 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
     }
     if (cmd == "screenshot") {
         if (!arity(1, 1)) return false;
-        Window* window = session_.window();
+        std::string why;
+        Window* window = session_.RendererForScreenshots(&why);
         if (!window) {
-            error = "screenshot: no renderer (this build has no window back end yet)";
+            error = "screenshot: no renderer: " + why;
             return false;
         }
-        std::string why;
         if (!window->SaveScreenshot(session_.engine(), PathWord(w[1]), &why)) {
             error = "screenshot: " + why;
             return false;

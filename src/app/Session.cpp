@@ -33,7 +33,20 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
     };
 }
 
-Session::~Session() { Shutdown(); }
+Session::~Session() {
+    Shutdown();
+    ownedWindow_.reset();
+}
+
+Window* Session::RendererForScreenshots(std::string* error) {
+    if (window_) return window_;
+    WindowOptions o;
+    o.offscreen = true;
+    o.dataDir = settings_.game.dataDir;
+    ownedWindow_ = Window::Open(o, error);
+    if (ownedWindow_) SetWindow(ownedWindow_.get(), false);
+    return window_;
+}
 
 bool Session::Start(std::string* error) {
     game_ = Game::Create(settings_.game, error);

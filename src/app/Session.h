@@ -58,6 +58,8 @@ public:
     // events and a drawn frame at every step, paced to the frame time.
     void SetWindow(Window* w, bool present);
     Window* window() const { return window_; }
+    // The window, or a renderer without a display made now (for a script's screenshot).
+    Window* RendererForScreenshots(std::string* error);
 
 private:
     void ObserveInput(Engine& e);
@@ -71,6 +73,7 @@ private:
     bool lastHeld_ = false;
     Recorder* recorder_ = nullptr;
     Window* window_ = nullptr;
+    std::unique_ptr<Window> ownedWindow_;
     bool present_ = false;
     std::chrono::steady_clock::time_point nextFrame_;
 };

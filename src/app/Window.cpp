@@ -55,6 +55,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     b.audio = !o.offscreen;
     auto backend = SdlBackend::Create(b, error);
     if (!backend) return nullptr;
+    // Without a display SDL falls back to its offscreen driver: that is no window for a player.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!o.offscreen && (driver == "offscreen" || driver == "dummy")) {
+        if (error) *error = "no display (only SDL's " + driver + " video driver is available)";
+        return nullptr;
+    }
     return std::make_unique<SdlWindow>(std::move(backend));
 }
 #else

@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "DriverTestSupport.h"
@@ -170,6 +171,9 @@ TEST(Program, ScriptDigestGoesToTheStatsFile) {
 
 TEST(Program, WithoutADisplayPlaysOneBotRunHeadless) {
     test::TempFolder files;
+    // No display for this process, whatever the machine has.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     ProgramRun run = Program({"--data", Fixture("driver-runner").string(), "--save-dir", files.path().string(),
                               "--seconds", "5"});
     EXPECT_EQ(run.code, 0) << run.err;
@@ -192,10 +196,20 @@ TEST(Program, StartFailuresNameWhatIsMissing) {
                                    Fixture("driver").string(), "--save-dir", files.path().string()});
     EXPECT_EQ(noScript.code, 1);
     EXPECT_NE(noScript.err.find("cannot open script"), std::string::npos) << noScript.err;
-    ProgramRun shot = Program({"--headless", "--frames", "1", "--screenshot", "s.png", "--data",
+}
+
+TEST(Program, ScreenshotAtTheEndOfAHeadlessRun) {
+    test::TempFolder files;
+    auto png = files.path() / "shot.png";
+    ProgramRun shot = Program({"--headless", "--frames", "1", "--screenshot", png.string(), "--data",
                                Fixture("driver").string(), "--save-dir", files.path().string()});
+#if __has_include("platform/sdl/SdlBackend.h")
+    EXPECT_EQ(shot.code, 0) << shot.err;
+    EXPECT_GT(std::filesystem::file_size(png), 0u);
+#else
     EXPECT_EQ(shot.code, 1);
     EXPECT_NE(shot.err.find("--screenshot: no renderer"), std::string::npos) << shot.err;
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 namespace qv::drivertest {
 namespace {
 
+#if __has_include("platform/InterfaceInput.h")
+constexpr const char* kNotAButton = "click: Bare: not a button (it has no Button component)";
+#else
+constexpr const char* kNotAButton = "click: interface not available";
+#endif
+
 // ---- every error path: the message names what was missing, the line, and the run stops --------
 struct ErrorCase {
     const char* script;
@@ -44,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"wait-until x Probe DriverProbe.count == 3", "wait-until: bad number \"x\""},
         ErrorCase{"key space", "key: unknown key \"space\" (known keys: escape)"},
         ErrorCase{"click Canvas/Nowhere", "click: no object at path \"Canvas/Nowhere\""},
-        ErrorCase{"click Bare", "click: interface not available"},
+        ErrorCase{"click Bare", kNotAButton},
         ErrorCase{"call Nobody DriverProbe.Add 1", "call: no object at path \"Nobody\""},
         ErrorCase{"call Probe Add 1", "call: expected COMPONENT.METHOD, got \"Add\""},
         ErrorCase{"call Probe Rigidbody2D.Add 1", "call: object \"Probe\" has no component Rigidbody2D (it has: DriverProbe)"},
@@ -89,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"expect-log never written", "expect-log failed: no new log line contains \"never written\""},
         ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3", "wait-until failed: Probe DriverProbe.count == 3 not reached in 0.1 s; found 2"},
         ErrorCase{"dump Nobody", "dump: no object at path \"Nobody\""},
-        ErrorCase{"screenshot shot.png", "screenshot: no renderer"}));
+        #if !__has_include("platform/sdl/SdlBackend.h")
+        ErrorCase{"screenshot shot.png", "screenshot: no renderer: this build has no window back end yet"},
+#endif
+        ErrorCase{"screenshot", "screenshot: expected screenshot FILE"}));
 
 TEST(Script, WaitGameFailsWhenGameTimeStands) {
     SessionFixture f("driver-probe");
@@ -340,3 +349,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace qv::drivertest
+
+#if __has_include("platform/sdl/SdlBackend.h")
+namespace qv::drivertest {
+namespace {
+TEST(Script, ScreenshotRendersOffscreenAndWritesAPng) {
+    SessionFixture f("driver");
+    test::TempFolder files;
+    auto png = files.path() / "lab.png";
+    ASSERT_EQ(f.Run("frames 2\nscreenshot \"" + png.string() + "\"\nframes 2\n"), 0) << f.err.str();
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+}  // namespace
+}  // namespace qv::drivertest
+#endif
