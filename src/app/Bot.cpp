@@ -355,6 +355,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                 if (static_cast<double>(elapsed) * dt > config_.startTimeoutSeconds) {
                     log << "bot: no run started within " << config_.startTimeoutSeconds << " s";
                     if (!r.missing.empty()) log << "; missing " << r.missing.front();
+                    if (config_.startButtons.empty()) log << "; bot.json names no startButtons";
                     log << std::endl;
                     return finish("no start");
                 }
