@@ -5,12 +5,8 @@
 #include "app/Registration.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
-#include "platform/desktop/FilePreferencesStore.h"
-
-#if __has_include("platform/InterfaceInput.h")
-#define QV_HAVE_INTERFACE 1
 #include "platform/InterfaceInput.h"
-#endif
+#include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {
 
@@ -45,10 +41,8 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
     engine.SetService<PreferencesStore>(game->preferences_.get());
     if (settings.clock) engine.SetService<Clock>(settings.clock);
-#ifdef QV_HAVE_INTERFACE
     // Presses and releases of the pointer reach the interface buttons.
     InterfaceInput::Install(engine);
-#endif
     // SERVICES: local game services (cloud folder, leaderboard), the ads host, audio and the
     // screen are installed here as their desktop layers reach main.
 

@@ -1,12 +1,10 @@
 #include "app/Registration.h"
 
+#include "app/GameTypes.h"
 #include "platform/Physics2D.h"
-
-// Lists that other parts of the program provide join here as their headers reach the build.
-#if __has_include("platform/PresentationTypes.h")
-#define QV_HAVE_PRESENTATION_TYPES 1
 #include "platform/PresentationTypes.h"
-#endif
+
+// The demo scene's components join here when their header reaches the build.
 #if __has_include("app/DemoComponents.h")
 #define QV_HAVE_DEMO_COMPONENTS 1
 #include "app/DemoComponents.h"
@@ -20,18 +18,14 @@ void RegisterAllTypes() {
     RegisterType<BoxCollider2D>();
     RegisterType<Rigidbody2D>();
     RegisterType<PointEffector2D>();
-
     // Drawing, interface, animation and audio models.
-#ifdef QV_HAVE_PRESENTATION_TYPES
     RegisterPresentationTypes();
-#endif
-
     // The demo scene's components (data/demo).
 #ifdef QV_HAVE_DEMO_COMPONENTS
     demo::RegisterDemoComponents();
 #endif
-
-    // GAME TYPES: the game's components go here, one RegisterType<T>() per component.
+    // The game's components.
+    RegisterGameTypes();
 }
 
 }  // namespace qv

@@ -131,14 +131,15 @@ TEST(Bot, OutlastsAnIdlePlayer) {
 
 TEST(Bot, SaysSoWhenNoRunStarts) {
     SessionFixture f("driver-probe");
-    BotConfig c;  // the game's names, which the probe data does not have
+    BotConfig c;
+    c.runManagerType = "AbsentManager";  // a run manager the probe data does not have
     c.startTimeoutSeconds = 0.5;
     Bot bot(*f.session, c);
     std::ostringstream stats, log;
     auto results = bot.Play(3, &stats, log);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].ended, "no start");
-    EXPECT_NE(log.str().find("bot: no run started within 0.5 s; missing GameManager.gameStart (no component type GameManager)"),
+    EXPECT_NE(log.str().find("bot: no run started within 0.5 s; missing AbsentManager.gameStart (no component type AbsentManager)"),
               std::string::npos)
         << log.str();
     EXPECT_NE(results[0].Summary().find("ended by no start"), std::string::npos);

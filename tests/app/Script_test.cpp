@@ -8,11 +8,7 @@
 namespace qv::drivertest {
 namespace {
 
-#if __has_include("platform/InterfaceInput.h")
 constexpr const char* kNotAButton = "click: Bare: not a button (it has no Button component)";
-#else
-constexpr const char* kNotAButton = "click: interface not available";
-#endif
 
 // ---- every error path: the message names what was missing, the line, and the run stops --------
 struct ErrorCase {
@@ -51,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"key space", "key: unknown key \"space\" (known keys: escape)"},
         ErrorCase{"click Canvas/Nowhere", "click: no object at path \"Canvas/Nowhere\""},
         ErrorCase{"click Bare", kNotAButton},
+        ErrorCase{"click \"Canvas/Result Panel/Restart\"", "click: Canvas/Result Panel/Restart: not shown (inactive)"},
+        ErrorCase{"click Canvas/Locked", "click: Canvas/Locked: not interactable"},
         ErrorCase{"call Nobody DriverProbe.Add 1", "call: no object at path \"Nobody\""},
         ErrorCase{"call Probe Add 1", "call: expected COMPONENT.METHOD, got \"Add\""},
         ErrorCase{"call Probe Rigidbody2D.Add 1", "call: object \"Probe\" has no component Rigidbody2D (it has: DriverProbe)"},
@@ -256,7 +254,8 @@ TEST(Script, DumpShowsObjectsComponentsAndPrivateState) {
     Json scene = Json::parse(lines[1]);
     std::vector<std::string> paths;
     for (auto& o : scene["objects"]) paths.push_back(o["path"]);
-    EXPECT_EQ(paths, (std::vector<std::string>{"Probe", "Probe/Arm", "Canvas", "Canvas/Result Panel", "Bare"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"Probe", "Probe/Arm", "Canvas", "Canvas/Result Panel",
+                                               "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked", "Bare"}));
     EXPECT_EQ(scene["objects"][3]["active"], false);
 }
 
@@ -267,6 +266,14 @@ TEST(Script, LogPrintsOnlyLinesWrittenSinceTheLastLog) {
               0)
         << f.err.str();
     EXPECT_EQ(f.OutLines(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(Script, ClickPressesAShownButtonAsAPlayerWould) {
+    SessionFixture f("driver-probe");
+    ASSERT_EQ(f.Run("click Canvas/Go\nclick Canvas/Go\nexpect Probe DriverProbe.count == 4\n"
+                    "set \"Canvas/Result Panel\" GameObject.activeSelf true\nclick \"Canvas/Result Panel/Restart\"\n"),
+              0)
+        << f.err.str();
 }
 
 TEST(Script, PauseAndResumeRaiseTheApplicationNotifications) {
