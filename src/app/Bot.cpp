@@ -70,8 +70,10 @@ float Score(const BotView& v, const BotTuning& t, const std::vector<Forecast>& f
             if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / (1.0f + f.from);
         } else {
             float weight = 1.0f / (0.2f + f.from);
-            if (gap < 0) score -= 10.0f * weight;
-            else if (gap < t.hazardMargin) score -= 2.0f * (t.hazardMargin - gap) / t.hazardMargin * weight;
+            if (gap < 0)
+                score -= 10.0f * weight;
+            else if (gap < t.hazardMargin)
+                score -= 2.0f * (t.hazardMargin - gap) / t.hazardMargin * weight;
         }
     }
     return score;
@@ -102,9 +104,12 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
         }
     }
     d.targetY = bestY;
-    if (bestY > v.player.y + t.deadband) d.hold = true;
-    else if (bestY < v.player.y - t.deadband) d.hold = false;
-    else d.hold = !v.held;  // hover: alternate around the target
+    if (bestY > v.player.y + t.deadband)
+        d.hold = true;
+    else if (bestY < v.player.y - t.deadband)
+        d.hold = false;
+    else
+        d.hold = !v.held;  // hover: alternate around the target
     d.reason = Format(d.hold ? "rise to" : "sink to", bestY, best);
 
     // A hit that even the best move does not avoid, and soon, calls for the puff.
@@ -157,7 +162,8 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
             c.stats.clear();
             for (auto it = j["stats"].begin(); it != j["stats"].end(); ++it) {
                 auto pair = it.value().get<std::vector<std::string>>();
-                if (pair.size() != 2) return fail("stats." + it.key() + ": expected [object path, \"COMPONENT.FIELD\"]");
+                if (pair.size() != 2)
+                    return fail("stats." + it.key() + ": expected [object path, \"COMPONENT.FIELD\"]");
                 c.stats[it.key()] = {pair[0], pair[1]};
             }
         }
@@ -197,7 +203,8 @@ std::string BotRunResult::Summary() const {
 }
 
 // ---- reading the world -----------------------------------------------------------------------
-std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field, std::string* why) {
+std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
+                                  std::string* why) {
     auto fail = [&](const std::string& w) {
         if (why) *why = w;
         return std::optional<Json>();
@@ -269,7 +276,8 @@ BotView Bot::ReadView() {
         return j && j->is_number() ? j->get<double>() : fallback;
     };
     double scroll = number("static", rt + ".playerMoveSpeed", 8.0);
-    bool busy = ReadBool(rm, rt + ".puffState").value_or(false) || ReadBool(rm, rt + ".boostState").value_or(false);
+    bool busy =
+        ReadBool(rm, rt + ".puffState").value_or(false) || ReadBool(rm, rt + ".boostState").value_or(false);
     v.puffReady = !busy && number(rm, rt + ".currentPuffNumber", 0) > 0;
 
     const float dt = static_cast<float>(session_.dt());
@@ -284,7 +292,7 @@ BotView Bot::ReadView() {
                 t.radius = RadiusOf(*go);
                 auto last = lastPositions_.find(go->id());
                 t.velocity = last != lastPositions_.end() && dt > 0 ? (t.position - last->second) / dt
-                                                                     : Vec2{static_cast<float>(-scroll), 0};
+                                                                    : Vec2{static_cast<float>(-scroll), 0};
                 now[go->id()] = t.position;
                 v.things.push_back(t);
             }
@@ -407,7 +415,8 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
         if (r.ended != "game over" && r.ended != "run time limit") break;
     }
 
-    Json summary{{"runs", results.size()}, {"digest", StateDigest(session_.engine())}, {"frames", session_.frame()}};
+    Json summary{
+        {"runs", results.size()}, {"digest", StateDigest(session_.engine())}, {"frames", session_.frame()}};
     Json ended = Json::object();
     std::map<std::string, std::pair<double, int>> sums;
     std::map<std::string, double> maxima;

@@ -95,14 +95,14 @@ struct BotRunResult {
 };
 
 class Bot {
-public:
+  public:
     Bot(Session& session, BotConfig config);
     // Plays up to `runs` runs; writes one JSON line per run and a summary line to `stats` when given.
     std::vector<BotRunResult> Play(int runs, std::ostream* stats, std::ostream& log);
     // The view of this frame (velocities from the previous call).
     BotView ReadView();
 
-private:
+  private:
     BotRunResult PlayRun(int index, std::ostream& log);
     bool RunStarted(std::vector<std::string>& missing);
     std::optional<bool> ReadBool(const std::string& path, const std::string& field);
@@ -117,6 +117,7 @@ private:
 };
 
 // Reads "COMPONENT.FIELD" of an object path (or a static with path "static") by reflection.
-std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field, std::string* why);
+std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
+                                  std::string* why);
 
 }  // namespace qv

@@ -41,7 +41,8 @@ FieldPath FieldPath::Parse(const std::string& text, bool needsComponent) {
         ++i;
     }
     p.field_ = name();
-    if (p.field_.empty()) throw bad(needsComponent ? "expected a field name after the component" : "expected a field name");
+    if (p.field_.empty())
+        throw bad(needsComponent ? "expected a field name after the component" : "expected a field name");
     while (i < text.size()) {
         if (text[i] == '.') {
             ++i;
@@ -53,7 +54,8 @@ FieldPath FieldPath::Parse(const std::string& text, bool needsComponent) {
             ++i;
             std::size_t start = i;
             while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            if (i == start || i >= text.size() || text[i] != ']') throw bad("expected [INDEX] with a whole number");
+            if (i == start || i >= text.size() || text[i] != ']')
+                throw bad("expected [INDEX] with a whole number");
             Step s;
             s.isIndex = true;
             s.index = std::stoull(text.substr(start, i - start));
@@ -74,15 +76,16 @@ Json& FieldPath::Walk(Json& value) const {
         if (s.isIndex) {
             if (!at->is_array()) throw DataError(where + " is not an array (found " + JsonKind(*at) + ")");
             if (s.index >= at->size())
-                throw DataError(where + "[" + std::to_string(s.index) + "]: index out of range (" + where + " has " +
-                                std::to_string(at->size()) + " entries)");
+                throw DataError(where + "[" + std::to_string(s.index) + "]: index out of range (" + where +
+                                " has " + std::to_string(at->size()) + " entries)");
             at = &(*at)[s.index];
         } else {
             if (!at->is_object()) throw DataError(where + " is not a record (found " + JsonKind(*at) + ")");
             auto it = at->find(s.key);
             if (it == at->end()) {
                 std::string names;
-                for (auto k = at->begin(); k != at->end(); ++k) names += (names.empty() ? "" : ", ") + k.key();
+                for (auto k = at->begin(); k != at->end(); ++k)
+                    names += (names.empty() ? "" : ", ") + k.key();
                 throw DataError(where + " has no field \"" + s.key + "\" (fields: " + names + ")");
             }
             at = &*it;

@@ -10,7 +10,7 @@
 namespace qv {
 
 class FieldPath {
-public:
+  public:
     struct Step {
         bool isIndex = false;
         std::size_t index = 0;
@@ -30,7 +30,7 @@ public:
     // Replaces that part in value (the caller decodes the whole value back through the field).
     void Set(Json& value, const Json& part) const;
 
-private:
+  private:
     Json& Walk(Json& value) const;
     std::string component_, field_, text_;
     std::vector<Step> steps_;

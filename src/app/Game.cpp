@@ -76,7 +76,8 @@ std::filesystem::path DefaultDataDir() {
     if (!ec) {
         auto dir = exe.parent_path();
         for (auto candidate : {dir / "data", dir / ".." / "share" / "quorvid" / "data"})
-            if (std::filesystem::exists(candidate / "scenes" / "index.json", ec)) return candidate.lexically_normal();
+            if (std::filesystem::exists(candidate / "scenes" / "index.json", ec))
+                return candidate.lexically_normal();
     }
 #ifdef QV_SOURCE_DATA_DIR
     return QV_SOURCE_DATA_DIR;

@@ -26,7 +26,7 @@ struct GameSettings {
 };
 
 class Game {
-public:
+  public:
     // Null with a message naming what was missing or malformed when the game cannot start.
     static std::unique_ptr<Game> Create(const GameSettings& settings, std::string* error);
     ~Game();
@@ -36,7 +36,7 @@ public:
     // Ends the application as a quit does: the quit notification; the caller then destroys the game.
     void Quit();
 
-private:
+  private:
     explicit Game(GameSettings s) : settings_(std::move(s)) {}
     GameSettings settings_;
     std::unique_ptr<Engine> engine_;

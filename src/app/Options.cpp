@@ -65,7 +65,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--dt",
          [&](const std::string& v) -> std::string {
              double d;
-             if (!ParseDouble(v, d) || d <= 0 || d > 1) return "expects seconds per frame in (0, 1], got \"" + v + "\"";
+             if (!ParseDouble(v, d) || d <= 0 || d > 1)
+                 return "expects seconds per frame in (0, 1], got \"" + v + "\"";
              o.dt = d;
              return "";
          }},
@@ -78,7 +79,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--runs",
          [&](const std::string& v) -> std::string {
              uint64_t n;
-             if (!ParseUnsigned(v, n) || n < 1 || n > 1000000) return "expects a count of at least 1, got \"" + v + "\"";
+             if (!ParseUnsigned(v, n) || n < 1 || n > 1000000)
+                 return "expects a count of at least 1, got \"" + v + "\"";
              o.runs = static_cast<int>(n);
              o.runsGiven = true;
              return "";
@@ -86,19 +88,25 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--seconds",
          [&](const std::string& v) -> std::string {
              double d;
-             if (!ParseDouble(v, d) || d <= 0) return "expects a positive number of seconds, got \"" + v + "\"";
+             if (!ParseDouble(v, d) || d <= 0)
+                 return "expects a positive number of seconds, got \"" + v + "\"";
              o.seconds = d;
              return "";
          }},
         {"--frames",
          [&](const std::string& v) -> std::string {
              uint64_t n;
-             if (!ParseUnsigned(v, n) || n < 1) return "expects a frame count of at least 1, got \"" + v + "\"";
+             if (!ParseUnsigned(v, n) || n < 1)
+                 return "expects a frame count of at least 1, got \"" + v + "\"";
              o.frames = n;
              return "";
          }},
-        {"--script", text(o.script)},     {"--data", text(o.dataDir)},   {"--save-dir", text(o.saveDir)},
-        {"--record", text(o.record)},     {"--replay", text(o.replay)},  {"--screenshot", text(o.screenshot)},
+        {"--script", text(o.script)},
+        {"--data", text(o.dataDir)},
+        {"--save-dir", text(o.saveDir)},
+        {"--record", text(o.record)},
+        {"--replay", text(o.replay)},
+        {"--screenshot", text(o.screenshot)},
         {"--stats", text(o.stats)},
     };
 

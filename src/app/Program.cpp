@@ -60,11 +60,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         return 2;
     }
 
-    Mode mode = !o.script.empty() ? Mode::Script
-                : o.bot           ? Mode::Bot
+    Mode mode = !o.script.empty()   ? Mode::Script
+                : o.bot             ? Mode::Bot
                 : !o.replay.empty() ? Mode::Replay
-                : o.headless      ? Mode::Frames
-                                  : Mode::Window;
+                : o.headless        ? Mode::Frames
+                                    : Mode::Window;
     int runs = o.runs;
     bool fallbackBot = false;
     std::unique_ptr<Window> window;
@@ -98,7 +98,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     Recorder recorder;
     if (!o.record.empty()) {
-        Json header{{"quorvid", "recording"}, {"version", VersionText()}, {"seed", o.seed}, {"dt", o.dt},
+        Json header{{"quorvid", "recording"},
+                    {"version", VersionText()},
+                    {"seed", o.seed},
+                    {"dt", o.dt},
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
                     {"options", o.args}};
         if (!recorder.Open(o.record, header, &why)) return fail(why);

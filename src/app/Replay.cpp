@@ -49,8 +49,10 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         }
         if (!j.is_object()) return fail(n, "expected a JSON object");
         if (n == 1) {
-            if (j.value("quorvid", "") != "recording") return fail(n, "not a recording (no \"quorvid\": \"recording\" header)");
-            if (!j.contains("dt") || !j["dt"].is_number() || !j.contains("seed") || !j["seed"].is_number_unsigned())
+            if (j.value("quorvid", "") != "recording")
+                return fail(n, "not a recording (no \"quorvid\": \"recording\" header)");
+            if (!j.contains("dt") || !j["dt"].is_number() || !j.contains("seed") ||
+                !j["seed"].is_number_unsigned())
                 return fail(n, "header needs \"seed\" and \"dt\"");
             out.header = std::move(j);
             continue;
@@ -64,13 +66,15 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
             ended = true;
             continue;
         }
-        if (!j.contains("frame") || !j["frame"].is_number_unsigned()) return fail(n, "event needs a \"frame\"");
+        if (!j.contains("frame") || !j["frame"].is_number_unsigned())
+            return fail(n, "event needs a \"frame\"");
         RecordedEvent ev;
         ev.frame = j["frame"].get<uint64_t>();
         if (ev.frame < lastFrame) return fail(n, "events out of frame order");
         lastFrame = ev.frame;
         j.erase("frame");
-        if (!j.contains("input") && !j.contains("script")) return fail(n, "event needs \"input\" or \"script\"");
+        if (!j.contains("input") && !j.contains("script"))
+            return fail(n, "event needs \"input\" or \"script\"");
         ev.event = std::move(j);
         out.events.push_back(std::move(ev));
     }
@@ -121,7 +125,8 @@ bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::str
 }
 }  // namespace
 
-bool PlayRecording(Session& session, const Recording& rec, const ScriptLineRunner& runLine, std::string* error) {
+bool PlayRecording(Session& session, const Recording& rec, const ScriptLineRunner& runLine,
+                   std::string* error) {
     std::size_t next = 0;
     auto applyDue = [&]() {
         while (next < rec.events.size() && rec.events[next].frame <= session.frame()) {

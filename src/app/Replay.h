@@ -16,14 +16,14 @@ namespace qv {
 class Session;
 
 class Recorder {
-public:
+  public:
     // Writes the header; false with the reason when the file cannot be written.
     bool Open(const std::filesystem::path& file, const Json& header, std::string* error);
     bool isOpen() const { return out_.is_open(); }
     void Event(uint64_t frame, const Json& event);
     void Close(uint64_t frames, const std::string& digest);
 
-private:
+  private:
     std::ofstream out_;
 };
 

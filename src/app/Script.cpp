@@ -141,7 +141,8 @@ std::string Rest(const std::string& line, const std::string& cmd) {
 
 }  // namespace
 
-Script::Script(Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
+Script::Script(Session& session, std::ostream& out, std::ostream& err)
+    : session_(session), out_(out), err_(err) {}
 
 std::vector<std::string> Script::Tokenize(const std::string& line) {
     // A word ends at white space outside a JSON string or bracket; an unclosed one runs to the end
@@ -159,8 +160,10 @@ std::vector<std::string> Script::Tokenize(const std::string& line) {
         while (i < n) {
             const char c = line[i];
             if (inString) {
-                if (c == '\\') ++i;
-                else if (c == '"') inString = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
             } else if (c == '"') {
                 inString = true;
             } else if (c == '[' || c == '{') {
@@ -252,37 +255,61 @@ bool Script::ResolveField(const std::string& cmd, const std::string& pathWord, c
     // The object itself and its transform, under the names a reader of the scene data knows.
     if (comp == "GameObject") {
         if (field == "name") {
-            a.getWhole = [ref, gone] { if (!ref) throw gone(); return Json(ref->name); };
+            a.getWhole = [ref, gone] {
+                if (!ref) throw gone();
+                return Json(ref->name);
+            };
             a.readOnlyWhy = "GameObject.name is read-only";
         } else if (field == "tag") {
-            a.getWhole = [ref, gone] { if (!ref) throw gone(); return Json(ref->tag); };
+            a.getWhole = [ref, gone] {
+                if (!ref) throw gone();
+                return Json(ref->tag);
+            };
             a.setWhole = [ref](const Json& j) { Codec<std::string>::Decode(j, ref->tag, nullptr); };
         } else if (field == "activeSelf" || field == "active") {
-            a.getWhole = [ref, gone] { if (!ref) throw gone(); return Json(ref->activeSelf()); };
+            a.getWhole = [ref, gone] {
+                if (!ref) throw gone();
+                return Json(ref->activeSelf());
+            };
             a.setWhole = [ref](const Json& j) {
                 bool v;
                 Codec<bool>::Decode(j, v, nullptr);
                 ref->SetActive(v);
             };
         } else if (field == "activeInHierarchy") {
-            a.getWhole = [ref, gone] { if (!ref) throw gone(); return Json(ref->activeInHierarchy()); };
+            a.getWhole = [ref, gone] {
+                if (!ref) throw gone();
+                return Json(ref->activeInHierarchy());
+            };
             a.readOnlyWhy = "GameObject.activeInHierarchy is read-only (set GameObject.activeSelf)";
         } else {
-            error = cmd + ": GameObject has no field \"" + field + "\" (fields: name, tag, activeSelf, activeInHierarchy)";
+            error = cmd + ": GameObject has no field \"" + field +
+                    "\" (fields: name, tag, activeSelf, activeInHierarchy)";
             return false;
         }
         return true;
     }
     if (comp == "Transform") {
         Vec3 Transform::*member = nullptr;
-        if (field == "localPosition") member = &Transform::localPosition;
-        else if (field == "localEulerAngles") member = &Transform::localEulerAngles;
-        else if (field == "localScale") member = &Transform::localScale;
+        if (field == "localPosition")
+            member = &Transform::localPosition;
+        else if (field == "localEulerAngles")
+            member = &Transform::localEulerAngles;
+        else if (field == "localScale")
+            member = &Transform::localScale;
         if (member) {
-            a.getWhole = [ref, member, gone] { if (!ref) throw gone(); return Codec<Vec3>::Encode(ref->transform.*member); };
-            a.setWhole = [ref, member](const Json& j) { Codec<Vec3>::Decode(j, ref->transform.*member, nullptr); };
+            a.getWhole = [ref, member, gone] {
+                if (!ref) throw gone();
+                return Codec<Vec3>::Encode(ref->transform.*member);
+            };
+            a.setWhole = [ref, member](const Json& j) {
+                Codec<Vec3>::Decode(j, ref->transform.*member, nullptr);
+            };
         } else if (field == "position") {
-            a.getWhole = [ref, gone] { if (!ref) throw gone(); return Codec<Vec3>::Encode(ref->transform.position()); };
+            a.getWhole = [ref, gone] {
+                if (!ref) throw gone();
+                return Codec<Vec3>::Encode(ref->transform.position());
+            };
             a.setWhole = [ref](const Json& j) {
                 Vec3 v;
                 Codec<Vec3>::Decode(j, v, nullptr);
@@ -298,7 +325,8 @@ bool Script::ResolveField(const std::string& cmd, const std::string& pathWord, c
 
     Component* c = go->GetComponent(comp);
     if (!c) {
-        error = cmd + ": object \"" + path + "\" has no component " + comp + " (it has: " + ComponentNames(*go) + ")";
+        error = cmd + ": object \"" + path + "\" has no component " + comp +
+                " (it has: " + ComponentNames(*go) + ")";
         return false;
     }
     const FieldInfo* f = c->Type().FindField(field);
@@ -322,7 +350,8 @@ bool Script::ResolveField(const std::string& cmd, const std::string& pathWord, c
     return true;
 }
 
-bool Script::ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& a, std::string& error) {
+bool Script::ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& a,
+                           std::string& error) {
     try {
         a.path = FieldPath::Parse(fieldWord);
     } catch (const DataError& e) {
@@ -355,7 +384,8 @@ bool Script::Compare(const std::string& cmd, const Json& found, const std::strin
         holds = Near(found, wanted);
     } else if (op == "<" || op == "<=" || op == ">" || op == ">=") {
         if (!found.is_number() || !wanted.is_number()) {
-            error = cmd + ": " + op + " compares numbers; found " + JsonKind(found) + ", expected " + JsonKind(wanted);
+            error = cmd + ": " + op + " compares numbers; found " + JsonKind(found) + ", expected " +
+                    JsonKind(wanted);
             return false;
         }
         double f = found.get<double>(), w = wanted.get<double>();
@@ -406,7 +436,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
     // Runs expectation words [path] field op json starting at index `at`; `isStatic` for statics.
     auto expectation = [&](std::size_t at, bool isStatic, bool& holds, Json& found, std::string& label) {
         Access a;
-        bool ok = isStatic ? ResolveStatic(cmd, w[at], a, error) : ResolveField(cmd, w[at], w[at + 1], a, error);
+        bool ok =
+            isStatic ? ResolveStatic(cmd, w[at], a, error) : ResolveField(cmd, w[at], w[at + 1], a, error);
         if (!ok) return false;
         std::size_t opAt = at + (isStatic ? 1 : 2);
         Json wanted;
@@ -448,8 +479,9 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
         while (session_.engine().time().time + 1e-9 < start + s) {
             if (real >= boundSeconds) {
                 std::ostringstream m;
-                m << "wait-game " << w[1] << ": game time advanced only " << session_.engine().time().time - start
-                  << " s in " << real << " s of frame time (time scale " << session_.engine().timeScale() << ")";
+                m << "wait-game " << w[1] << ": game time advanced only "
+                  << session_.engine().time().time - start << " s in " << real
+                  << " s of frame time (time scale " << session_.engine().timeScale() << ")";
                 error = m.str();
                 return false;
             }
@@ -474,7 +506,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
             if (!expectation(2, false, holds, found, label)) return false;
             if (holds) return true;
             if (i >= limit) {
-                error = "wait-until failed: " + label + " not reached in " + w[1] + " s; found " + found.dump();
+                error =
+                    "wait-until failed: " + label + " not reached in " + w[1] + " s; found " + found.dump();
                 return false;
             }
             if (!Advance(1, error)) return false;
@@ -520,7 +553,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
         std::string comp = w[2].substr(0, dot), method = w[2].substr(dot + 1);
         Component* c = go->GetComponent(comp);
         if (!c) {
-            error = "call: object \"" + path + "\" has no component " + comp + " (it has: " + ComponentNames(*go) + ")";
+            error = "call: object \"" + path + "\" has no component " + comp +
+                    " (it has: " + ComponentNames(*go) + ")";
             return false;
         }
         const MethodInfo* m = c->Type().FindMethod(method);
@@ -557,7 +591,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
         bool isStatic = cmd == "get-static";
         if (!arity(isStatic ? 1 : 2, isStatic ? 1 : 2)) return false;
         Access a;
-        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error))) return false;
+        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error)))
+            return false;
         Json value;
         if (!readPart(a, value)) return false;
         out_ << Json{{"get", a.label}, {"value", value}}.dump() << '\n';
@@ -567,7 +602,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
         bool isStatic = cmd == "set-static";
         if (!arity(isStatic ? 2 : 3, isStatic ? 2 : 3)) return false;
         Access a;
-        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error))) return false;
+        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error)))
+            return false;
         Json value;
         if (!ParseJson(cmd, w.back(), value, error)) return false;
         if (!writePart(a, value)) return false;
@@ -595,8 +631,8 @@ bool Script::Execute(const std::vector<std::string>& w, const std::string& line,
             if (l.find(text) != std::string::npos) return true;
         std::string seen;
         for (const auto& l : lines) seen += (seen.empty() ? "" : " | ") + l;
-        error = "expect-log failed: no new log line contains \"" + text + "\"; new lines: " +
-                (seen.empty() ? "none" : seen);
+        error = "expect-log failed: no new log line contains \"" + text +
+                "\"; new lines: " + (seen.empty() ? "none" : seen);
         return false;
     }
     if (cmd == "dump") {

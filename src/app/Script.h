@@ -15,7 +15,7 @@ class Component;
 class GameObject;
 
 class Script {
-public:
+  public:
     Script(Session& session, std::ostream& out, std::ostream& err);
 
     // Runs every line; returns the exit code (0, or 1 at the first failing command).
@@ -29,15 +29,16 @@ public:
     // Splits a command line into words; JSON values ("text", [..], {..}) stay one word.
     static std::vector<std::string> Tokenize(const std::string& line);
 
-private:
+  private:
     struct Access;
     bool Execute(const std::vector<std::string>& words, const std::string& line, std::string& error);
     bool Advance(uint64_t frames, std::string& error);
     bool ResolveField(const std::string& cmd, const std::string& pathWord, const std::string& fieldWord,
                       Access& access, std::string& error);
-    bool ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& access, std::string& error);
-    bool Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted, bool& holds,
-                 std::string& error);
+    bool ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& access,
+                       std::string& error);
+    bool Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted,
+                 bool& holds, std::string& error);
 
     Session& session_;
     std::ostream& out_;

@@ -12,7 +12,8 @@ namespace qv {
 
 namespace {
 // Headless runs start on a fixed date so the game's timers come out the same every run.
-constexpr int64_t kHeadlessStartTicks = Clock::kUnixEpochTicks + 1767225600LL * Clock::kTicksPerSecond;  // 2026-01-01
+constexpr int64_t kHeadlessStartTicks =
+    Clock::kUnixEpochTicks + 1767225600LL * Clock::kTicksPerSecond;  // 2026-01-01
 }  // namespace
 
 Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
@@ -80,7 +81,8 @@ void Session::Step() {
         window_->Render(game_->engine());
         // A slow frame does not make the next ones rush.
         using clock = std::chrono::steady_clock;
-        nextFrame_ += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(settings_.dt));
+        nextFrame_ +=
+            std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(settings_.dt));
         if (nextFrame_ < clock::now()) nextFrame_ = clock::now();
         std::this_thread::sleep_until(nextFrame_);
     }

@@ -24,7 +24,7 @@ struct SessionSettings {
 };
 
 class Session {
-public:
+  public:
     explicit Session(SessionSettings settings);
     ~Session();
 
@@ -61,7 +61,7 @@ public:
     // The window, or a renderer without a display made now (for a script's screenshot).
     Window* RendererForScreenshots(std::string* error);
 
-private:
+  private:
     void ObserveInput(Engine& e);
     void Record(const Json& event);
 

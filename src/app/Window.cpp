@@ -13,7 +13,7 @@ namespace qv {
 #ifdef QV_HAVE_SDL_BACKEND
 namespace {
 class SdlWindow : public Window {
-public:
+  public:
     explicit SdlWindow(std::unique_ptr<SdlBackend> b) : backend_(std::move(b)) {}
     ~SdlWindow() override { Detach(); }
     void Attach(Engine& engine) override {
@@ -37,7 +37,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::unique_ptr<SdlBackend> backend_;
     bool attached_ = false;
 };

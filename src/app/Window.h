@@ -14,13 +14,13 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    bool offscreen = false;  // no visible window: renders for screenshots only
+    bool offscreen = false;          // no visible window: renders for screenshots only
     std::filesystem::path assetDir;  // the built sprite atlases
     std::filesystem::path dataDir;
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     // Installs the screen and audio services into a new engine, before its scenes load.
     virtual void Attach(Engine& engine) = 0;

@@ -64,11 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
         Situation{"FoodBelowSinks", 1, false, {Thing(kFood, 5, -2)}, 0, 0, kNone, -2},
         Situation{"HazardAheadIsDodged", 0, false, {Thing(kHazard, 0, 0)}, -1, 0, 0, kNone},
         Situation{"FoodOutOfReachStillPullsThatWay", 0, false, {Thing(kFood, -2, 2)}, 1, 0, kNone, kNone},
-        Situation{"FoodNextToAHazardIsLeft", 0, false, {Thing(kHazard, -2, 2), Thing(kFood, -2, 2.2f)}, -1, 0, 2, kNone},
+        Situation{"FoodNextToAHazardIsLeft",
+                  0,
+                  false,
+                  {Thing(kHazard, -2, 2), Thing(kFood, -2, 2.2f)},
+                  -1,
+                  0,
+                  2,
+                  kNone},
         Situation{"FoodBehindIsIgnored", 0, false, {Thing(kFood, -9, 2)}, -1, 0, kNone, 0},
-        Situation{"FarHazardIsIgnoredForNow", 0, false, {Thing(kHazard, 25, 0), Thing(kFood, 5, 1.5f)}, 1, 0, kNone, 1.5f},
+        Situation{"FarHazardIsIgnoredForNow",
+                  0,
+                  false,
+                  {Thing(kHazard, 25, 0), Thing(kFood, 5, 1.5f)},
+                  1,
+                  0,
+                  kNone,
+                  1.5f},
         Situation{"ImminentShotWithPuffPuffs", 0, true, {Thing(kShot, -4.1f, 0, -12)}, -1, 1, kNone, kNone},
-        Situation{"ImminentShotWithoutPuffDoesNot", 0, false, {Thing(kShot, -4.1f, 0, -12)}, -1, 0, kNone, kNone},
+        Situation{
+            "ImminentShotWithoutPuffDoesNot", 0, false, {Thing(kShot, -4.1f, 0, -12)}, -1, 0, kNone, kNone},
         Situation{"ShotFlyingAwayIsIgnored", 0, true, {Thing(kShot, -3.5f, 0, 12)}, -1, 0, kNone, 0},
         Situation{"DodgeableHitNeedsNoPuff", 0, true, {Thing(kHazard, -1, 0)}, -1, 0, 0, kNone},
         Situation{"BandTopHazardPushesDown", 3.0f, false, {Thing(kHazard, -2.5f, 3.0f)}, 0, 0, 3.0f, kNone}),
@@ -118,7 +133,8 @@ TEST(Bot, PlaysARunAndReportsItsNumbersAndWhatIsMissing) {
 TEST(Bot, OutlastsAnIdlePlayer) {
     SessionFixture idle("driver-runner", 11);
     ASSERT_EQ(idle.Run("wait-until 120 GameManager RunnerManager.gameOver == true\n"), 0) << idle.err.str();
-    float idleDistance = idle.session->engine().FindPath("GameManager")->GetComponent<RunnerManager>()->distance;
+    float idleDistance =
+        idle.session->engine().FindPath("GameManager")->GetComponent<RunnerManager>()->distance;
 
     SessionFixture played("driver-runner", 11);
     Bot bot(*played.session, RunnerConfig());
@@ -139,7 +155,8 @@ TEST(Bot, SaysSoWhenNoRunStarts) {
     auto results = bot.Play(3, &stats, log);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].ended, "no start");
-    EXPECT_NE(log.str().find("bot: no run started within 0.5 s; missing AbsentManager.gameStart (no component type AbsentManager)"),
+    EXPECT_NE(log.str().find("bot: no run started within 0.5 s; missing AbsentManager.gameStart (no "
+                             "component type AbsentManager)"),
               std::string::npos)
         << log.str();
     EXPECT_NE(results[0].Summary().find("ended by no start"), std::string::npos);

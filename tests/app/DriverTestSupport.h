@@ -29,7 +29,7 @@ struct Slot {
 
 class DriverProbe : public Component {
     QV_COMPONENT(DriverProbe)
-public:
+  public:
     int count = 0;
     float speed = 1.5f;
     bool flag = false;
@@ -84,7 +84,9 @@ public:
         if (engine().input().pointerHeld) ++heldFrames;
         if (engine().input().escapeDown) ++escapes;
     }
-    void OnApplicationPause(bool paused) override { engine().log().Write(paused ? "probe paused" : "probe resumed"); }
+    void OnApplicationPause(bool paused) override {
+        engine().log().Write(paused ? "probe paused" : "probe resumed");
+    }
     void OnApplicationQuit() override {
         auto* store = engine().service<PreferencesStore>();
         store->SetInt("quits", store->GetInt("quits", 0) + 1);
@@ -95,7 +97,7 @@ public:
 // ---- the tiny runner -------------------------------------------------------------------------
 class RunnerManager : public Component {
     QV_COMPONENT(RunnerManager)
-public:
+  public:
     static inline bool gameStart = false;
     static inline float playerMoveSpeed = 8;
     float distance = 0;
@@ -129,7 +131,7 @@ public:
 
 class RunnerCreature : public Component {
     QV_COMPONENT(RunnerCreature)
-public:
+  public:
     float riseSpeed = 5;
     static void Describe(TypeBuilder<RunnerCreature>& t) { t.field("riseSpeed", &RunnerCreature::riseSpeed); }
     void Update() override {
@@ -157,7 +159,7 @@ public:
 
 class RunnerScroll : public Component {
     QV_COMPONENT(RunnerScroll)
-public:
+  public:
     static void Describe(TypeBuilder<RunnerScroll>&) {}
     void Update() override {
         transform().Translate(Vec3{-RunnerManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
@@ -167,7 +169,7 @@ public:
 
 class RunnerSpawner : public Component {
     QV_COMPONENT(RunnerSpawner)
-public:
+  public:
     float interval = 0.35f;
     float timer = 0;
     static void Describe(TypeBuilder<RunnerSpawner>& t) {
@@ -193,7 +195,9 @@ inline void RegisterDriverTestTypes() {
     RegisterType<RunnerSpawner>();
 }
 
-inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(QV_TEST_FIXTURES) / name; }
+inline std::filesystem::path Fixture(const std::string& name) {
+    return std::filesystem::path(QV_TEST_FIXTURES) / name;
+}
 
 // A started session on a fixture data folder and a fresh save folder.
 struct SessionFixture {

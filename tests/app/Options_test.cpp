@@ -35,32 +35,36 @@ TEST_P(OptionsBad, ExitTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsBad,
-    ::testing::Values(BadLine{"--fly", "unknown option --fly (see --help)"},
-                      BadLine{"-x", "unknown option -x (see --help)"},
-                      BadLine{"extra", "unexpected argument \"extra\" (see --help)"},
-                      BadLine{"--headless --dt", "option --dt needs a value"},
-                      BadLine{"--dt --headless", "option --dt needs a value"},
-                      BadLine{"--headless --dt 0 --frames 1", "option --dt expects seconds per frame in (0, 1], got \"0\""},
-                      BadLine{"--headless --dt fast --frames 1", "option --dt expects seconds per frame in (0, 1], got \"fast\""},
-                      BadLine{"--seed -4 --bot", "option --seed expects an unsigned integer, got \"-4\""},
-                      BadLine{"--seed 12abc --bot", "option --seed expects an unsigned integer, got \"12abc\""},
-                      BadLine{"--bot --runs 0", "option --runs expects a count of at least 1, got \"0\""},
-                      BadLine{"--headless --seconds -1", "option --seconds expects a positive number of seconds, got \"-1\""},
-                      BadLine{"--headless --frames 2.5", "option --frames expects a frame count of at least 1, got \"2.5\""},
-                      BadLine{"--headless=yes --bot", "option --headless takes no value"},
-                      BadLine{"--data= --bot", "option --data needs a non-empty value"},
-                      BadLine{"--script a --replay b", "--script and --replay cannot be used together"},
-                      BadLine{"--bot --script a", "--bot and --script cannot be used together"},
-                      BadLine{"--bot --replay a", "--bot and --replay cannot be used together"},
-                      BadLine{"--replay a --record b", "--record and --replay cannot be used together"},
-                      BadLine{"--runs 3", "--runs needs --bot"},
-                      BadLine{"--stats s.jsonl", "--stats needs --bot, --script or --replay"},
-                      BadLine{"--headless", "--headless needs --script, --bot, --replay, --frames or --seconds"}));
+    ::testing::Values(
+        BadLine{"--fly", "unknown option --fly (see --help)"},
+        BadLine{"-x", "unknown option -x (see --help)"},
+        BadLine{"extra", "unexpected argument \"extra\" (see --help)"},
+        BadLine{"--headless --dt", "option --dt needs a value"},
+        BadLine{"--dt --headless", "option --dt needs a value"},
+        BadLine{"--headless --dt 0 --frames 1", "option --dt expects seconds per frame in (0, 1], got \"0\""},
+        BadLine{"--headless --dt fast --frames 1",
+                "option --dt expects seconds per frame in (0, 1], got \"fast\""},
+        BadLine{"--seed -4 --bot", "option --seed expects an unsigned integer, got \"-4\""},
+        BadLine{"--seed 12abc --bot", "option --seed expects an unsigned integer, got \"12abc\""},
+        BadLine{"--bot --runs 0", "option --runs expects a count of at least 1, got \"0\""},
+        BadLine{"--headless --seconds -1",
+                "option --seconds expects a positive number of seconds, got \"-1\""},
+        BadLine{"--headless --frames 2.5",
+                "option --frames expects a frame count of at least 1, got \"2.5\""},
+        BadLine{"--headless=yes --bot", "option --headless takes no value"},
+        BadLine{"--data= --bot", "option --data needs a non-empty value"},
+        BadLine{"--script a --replay b", "--script and --replay cannot be used together"},
+        BadLine{"--bot --script a", "--bot and --script cannot be used together"},
+        BadLine{"--bot --replay a", "--bot and --replay cannot be used together"},
+        BadLine{"--replay a --record b", "--record and --replay cannot be used together"},
+        BadLine{"--runs 3", "--runs needs --bot"},
+        BadLine{"--stats s.jsonl", "--stats needs --bot, --script or --replay"},
+        BadLine{"--headless", "--headless needs --script, --bot, --replay, --frames or --seconds"}));
 
 TEST(Options, GoodLinesGiveTheirValues) {
-    OptionsResult r = ParseOptions(Words(
-        "--headless --dt 0.02 --seed 42 --bot --runs 5 --seconds 30 --frames=900 --data d --save-dir s "
-        "--record r.jsonl --screenshot shot.png --stats st.jsonl"));
+    OptionsResult r = ParseOptions(
+        Words("--headless --dt 0.02 --seed 42 --bot --runs 5 --seconds 30 --frames=900 --data d --save-dir s "
+              "--record r.jsonl --screenshot shot.png --stats st.jsonl"));
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);

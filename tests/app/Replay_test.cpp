@@ -37,7 +37,8 @@ ProgramRun Program(const std::vector<std::string>& args) {
 
 // Pointer input and the random spawner together decide the run; the replay must land on the same state.
 const char* kPlay =
-    "frames 20\nhold\nframes 25\nrelease\nframes 40\nset Spawner RunnerSpawner.interval 0.2\nhold\nframes 15\n"
+    "frames 20\nhold\nframes 25\nrelease\nframes 40\nset Spawner RunnerSpawner.interval 0.2\nhold\nframes "
+    "15\n"
     "release\nkey escape\nframes 60\npause-app\nresume-app\nframes 10\n";
 
 TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
@@ -47,7 +48,8 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     {
         SessionFixture f("driver-runner", 5);
         Recorder rec;
-        ASSERT_TRUE(rec.Open(recording, Json{{"quorvid", "recording"}, {"seed", 5}, {"dt", 1.0 / 60}}, nullptr));
+        ASSERT_TRUE(
+            rec.Open(recording, Json{{"quorvid", "recording"}, {"seed", 5}, {"dt", 1.0 / 60}}, nullptr));
         f.session->SetRecorder(&rec);
         ASSERT_EQ(f.Run(kPlay), 0) << f.err.str();
         recorded = StateDigest(f.session->engine());
@@ -55,7 +57,8 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     }
     auto lines = ReadLines(recording);
     EXPECT_EQ(Json::parse(lines[1]), (Json{{"frame", 20}, {"input", "hold"}}));
-    EXPECT_EQ(Json::parse(lines[3]), (Json{{"frame", 85}, {"script", "set Spawner RunnerSpawner.interval 0.2"}}));
+    EXPECT_EQ(Json::parse(lines[3]),
+              (Json{{"frame", 85}, {"script", "set Spawner RunnerSpawner.interval 0.2"}}));
 
     Recording r;
     std::string why;
@@ -64,18 +67,18 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     EXPECT_EQ(r.digest, recorded);
 
     SessionFixture again("driver-runner", 5);
-    ASSERT_TRUE(PlayRecording(*again.session, r,
-                              [&](const std::string& line, std::string* e) { return again.script->RunLine(line, e); },
-                              &why))
+    ASSERT_TRUE(PlayRecording(
+        *again.session, r,
+        [&](const std::string& line, std::string* e) { return again.script->RunLine(line, e); }, &why))
         << why;
     EXPECT_EQ(again.session->frame(), 170u);
     EXPECT_EQ(StateDigest(again.session->engine()), recorded);
 
     // The digest sees the seed: the same inputs on another seed end elsewhere.
     SessionFixture other("driver-runner", 6);
-    ASSERT_TRUE(PlayRecording(*other.session, r,
-                              [&](const std::string& line, std::string* e) { return other.script->RunLine(line, e); },
-                              &why));
+    ASSERT_TRUE(PlayRecording(
+        *other.session, r,
+        [&](const std::string& line, std::string* e) { return other.script->RunLine(line, e); }, &why));
     EXPECT_NE(StateDigest(other.session->engine()), recorded);
 }
 
@@ -84,8 +87,9 @@ TEST(Replay, RecordedBotRunReplaysToTheSameState) {
     std::string data = Fixture("driver-runner").string();
     auto rec = (files.path() / "bot.jsonl").string();
     auto stats = (files.path() / "stats.jsonl").string();
-    ProgramRun played = Program({"--headless", "--bot", "--seed", "9", "--seconds", "40", "--data", data,
-                                 "--save-dir", (files.path() / "save1").string(), "--record", rec, "--stats", stats});
+    ProgramRun played =
+        Program({"--headless", "--bot", "--seed", "9", "--seconds", "40", "--data", data, "--save-dir",
+                 (files.path() / "save1").string(), "--record", rec, "--stats", stats});
     ASSERT_EQ(played.code, 0) << played.err;
     auto statLines = ReadLines(stats);
     ASSERT_EQ(statLines.size(), 2u);
@@ -98,7 +102,8 @@ TEST(Replay, RecordedBotRunReplaysToTheSameState) {
     EXPECT_GT(lines.size(), 20u) << "the bot gave hardly any input";
     EXPECT_EQ(Json::parse(lines.back())["end"]["digest"], botDigest);
 
-    ProgramRun replayed = Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save2").string()});
+    ProgramRun replayed =
+        Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save2").string()});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(Json::parse(replayed.out)["digest"], botDigest);
 
@@ -112,7 +117,8 @@ TEST(Replay, RecordedBotRunReplaysToTheSameState) {
         }
     }
     WriteLines(rec, lines);
-    ProgramRun tampered = Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save3").string()});
+    ProgramRun tampered =
+        Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save3").string()});
     EXPECT_EQ(tampered.code, 1);
     EXPECT_NE(tampered.err.find("quorvid: replay differs from the recording: digest"), std::string::npos)
         << tampered.err;
@@ -138,16 +144,16 @@ TEST_P(ReplayBadFiles, NameTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayBadFiles,
-    ::testing::Values(BadRecording{"", "empty recording"},
-                      BadRecording{"{\"seed\": 1}\n", ":1: not a recording"},
-                      BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1}\n", ":1: header needs \"seed\" and \"dt\""},
-                      BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 3\n",
-                                   ":2: not valid JSON"},
-                      BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"input\": \"hold\"}\n",
-                                   ":2: event needs a \"frame\""},
-                      BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 5, \"input\": "
-                                   "\"hold\"}\n{\"frame\": 4, \"input\": \"release\"}\n",
-                                   ":3: events out of frame order"}));
+    ::testing::Values(
+        BadRecording{"", "empty recording"}, BadRecording{"{\"seed\": 1}\n", ":1: not a recording"},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1}\n", ":1: header needs \"seed\" and \"dt\""},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 3\n",
+                     ":2: not valid JSON"},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"input\": \"hold\"}\n",
+                     ":2: event needs a \"frame\""},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 5, \"input\": "
+                     "\"hold\"}\n{\"frame\": 4, \"input\": \"release\"}\n",
+                     ":3: events out of frame order"}));
 
 TEST(Replay, MissingFileIsAnError) {
     ProgramRun run = Program({"--headless", "--replay", "/nonexistent/r.jsonl"});
@@ -160,8 +166,9 @@ TEST(Program, ScriptDigestGoesToTheStatsFile) {
     auto script = files.path() / "s.qvs";
     std::ofstream(script) << "frames 5\ndigest\n";
     auto stats = files.path() / "stats.jsonl";
-    ProgramRun run = Program({"--headless", "--data", Fixture("driver").string(), "--save-dir",
-                              (files.path() / "save").string(), "--script", script.string(), "--stats", stats.string()});
+    ProgramRun run =
+        Program({"--headless", "--data", Fixture("driver").string(), "--save-dir",
+                 (files.path() / "save").string(), "--script", script.string(), "--stats", stats.string()});
     ASSERT_EQ(run.code, 0) << run.err;
     Json printed = Json::parse(run.out);
     Json written = Json::parse(ReadLines(stats).at(0));
@@ -174,8 +181,8 @@ TEST(Program, WithoutADisplayPlaysOneBotRunHeadless) {
     // No display for this process, whatever the machine has.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    ProgramRun run = Program({"--data", Fixture("driver-runner").string(), "--save-dir", files.path().string(),
-                              "--seconds", "5"});
+    ProgramRun run = Program(
+        {"--data", Fixture("driver-runner").string(), "--save-dir", files.path().string(), "--seconds", "5"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("quorvid: no display could be opened ("), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("playing one bot run headless instead"), std::string::npos);
@@ -188,8 +195,8 @@ TEST(Program, StartFailuresNameWhatIsMissing) {
                                  "--save-dir", files.path().string()});
     EXPECT_EQ(noData.code, 1);
     EXPECT_NE(noData.err.find("cannot start the game: data folder"), std::string::npos) << noData.err;
-    ProgramRun noScenes = Program({"--headless", "--frames", "1", "--data", files.path().string(), "--save-dir",
-                                   files.path().string()});
+    ProgramRun noScenes = Program({"--headless", "--frames", "1", "--data", files.path().string(),
+                                   "--save-dir", files.path().string()});
     EXPECT_EQ(noScenes.code, 1);
     EXPECT_NE(noScenes.err.find("no scenes/index.json in data folder"), std::string::npos) << noScenes.err;
     ProgramRun noScript = Program({"--headless", "--script", (files.path() / "x.qvs").string(), "--data",

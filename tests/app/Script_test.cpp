@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"jump 3", "unknown command \"jump\""},
         ErrorCase{"get Probe", "get: expected get PATH COMPONENT.FIELD"},
-        ErrorCase{"hold now", "hold: expected hold"},
-        ErrorCase{"frames abc", "frames: bad number \"abc\""},
+        ErrorCase{"hold now", "hold: expected hold"}, ErrorCase{"frames abc", "frames: bad number \"abc\""},
         ErrorCase{"frames -2", "frames: bad number \"-2\""},
         ErrorCase{"frames 1.5", "frames: bad number \"1.5\""},
         ErrorCase{"wait soon", "wait: bad number \"soon\""},
@@ -47,22 +46,28 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"key space", "key: unknown key \"space\" (known keys: escape)"},
         ErrorCase{"click Canvas/Nowhere", "click: no object at path \"Canvas/Nowhere\""},
         ErrorCase{"click Bare", kNotAButton},
-        ErrorCase{"click \"Canvas/Result Panel/Restart\"", "click: Canvas/Result Panel/Restart: not shown (inactive)"},
+        ErrorCase{"click \"Canvas/Result Panel/Restart\"",
+                  "click: Canvas/Result Panel/Restart: not shown (inactive)"},
         ErrorCase{"click Canvas/Locked", "click: Canvas/Locked: not interactable"},
         ErrorCase{"call Nobody DriverProbe.Add 1", "call: no object at path \"Nobody\""},
         ErrorCase{"call Probe Add 1", "call: expected COMPONENT.METHOD, got \"Add\""},
-        ErrorCase{"call Probe Rigidbody2D.Add 1", "call: object \"Probe\" has no component Rigidbody2D (it has: DriverProbe)"},
+        ErrorCase{"call Probe Rigidbody2D.Add 1",
+                  "call: object \"Probe\" has no component Rigidbody2D (it has: DriverProbe)"},
         ErrorCase{"call Probe DriverProbe.Jump", "call: DriverProbe has no method \"Jump\""},
         ErrorCase{"call Probe DriverProbe.Add", "call: DriverProbe.Add takes 1 argument(s), got 0"},
         ErrorCase{"call Probe DriverProbe.Add {1", "call: bad JSON {1"},
-        ErrorCase{"call Probe DriverProbe.Add \"one\"", "call: DriverProbe.Add: argument 1: expected integer, found text \"one\""},
+        ErrorCase{"call Probe DriverProbe.Add \"one\"",
+                  "call: DriverProbe.Add: argument 1: expected integer, found text \"one\""},
         ErrorCase{"call Probe DriverProbe.Explode", "call: DriverProbe.Explode failed: probe exploded"},
         ErrorCase{"get Nobody DriverProbe.count", "get: no object at path \"Nobody\""},
-        ErrorCase{"get Bare DriverProbe.count", "get: object \"Bare\" has no component DriverProbe (it has: none)"},
+        ErrorCase{"get Bare DriverProbe.count",
+                  "get: object \"Bare\" has no component DriverProbe (it has: none)"},
         ErrorCase{"get Probe DriverProbe.cuont", "get: DriverProbe has no field \"cuont\""},
         ErrorCase{"get Probe count", "get: bad field path \"count\": expected COMPONENT.FIELD"},
-        ErrorCase{"get Probe DriverProbe.numbers[x]", "bad field path \"DriverProbe.numbers[x]\": expected [INDEX]"},
-        ErrorCase{"get Probe DriverProbe.numbers[3]", "numbers[3]: index out of range (numbers has 3 entries)"},
+        ErrorCase{"get Probe DriverProbe.numbers[x]",
+                  "bad field path \"DriverProbe.numbers[x]\": expected [INDEX]"},
+        ErrorCase{"get Probe DriverProbe.numbers[3]",
+                  "numbers[3]: index out of range (numbers has 3 entries)"},
         ErrorCase{"get Probe DriverProbe.count[0]", "count is not an array (found integer 2)"},
         ErrorCase{"get Probe DriverProbe.numbers.size", "numbers is not a record (found array)"},
         ErrorCase{"get Probe DriverProbe.cardProperty[1].level",
@@ -72,28 +77,37 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set Probe DriverProbe.count", "set: expected set PATH COMPONENT.FIELD JSON"},
         ErrorCase{"set Probe DriverProbe.count [1,", "set: bad JSON [1,"},
         ErrorCase{"set Probe DriverProbe.count tall", "set: bad JSON tall"},
-        ErrorCase{"set Probe DriverProbe.count \"many\"", "set: Probe DriverProbe.count: expected integer, found text \"many\""},
-        ErrorCase{"set Probe DriverProbe.numbers[1] true", "set: Probe DriverProbe.numbers[1]: [1]: expected integer, found bool true"},
+        ErrorCase{"set Probe DriverProbe.count \"many\"",
+                  "set: Probe DriverProbe.count: expected integer, found text \"many\""},
+        ErrorCase{"set Probe DriverProbe.numbers[1] true",
+                  "set: Probe DriverProbe.numbers[1]: [1]: expected integer, found bool true"},
         ErrorCase{"set Probe DriverProbe.cardProperty[0] {\"bogus\": 1}", "unknown field \"bogus\""},
         ErrorCase{"set Probe DriverProbe.aim [1]", "expected [x, y], found array"},
         ErrorCase{"set Probe DriverProbe.target \"Nowhere\"", "no object at path \"Nowhere\""},
         ErrorCase{"set Probe DriverProbe.secret 1", "set: DriverProbe.secret is private state (read-only)"},
-        ErrorCase{"set Probe GameObject.activeInHierarchy false", "GameObject.activeInHierarchy is read-only"},
+        ErrorCase{"set Probe GameObject.activeInHierarchy false",
+                  "GameObject.activeInHierarchy is read-only"},
         ErrorCase{"get-static Nothing.value", "get-static: no component type Nothing"},
         ErrorCase{"get-static DriverProbe.count", "get-static: DriverProbe has no static field \"count\""},
-        ErrorCase{"set-static DriverProbe.probeStatic \"x\"", "set-static: DriverProbe.probeStatic: expected integer"},
-        ErrorCase{"expect Probe DriverProbe.count == 5", "expect failed: Probe DriverProbe.count == 5; found 2"},
+        ErrorCase{"set-static DriverProbe.probeStatic \"x\"",
+                  "set-static: DriverProbe.probeStatic: expected integer"},
+        ErrorCase{"expect Probe DriverProbe.count == 5",
+                  "expect failed: Probe DriverProbe.count == 5; found 2"},
         ErrorCase{"expect Probe DriverProbe.cardProperty[2].name == \"tongue\"",
                   "expect failed: Probe DriverProbe.cardProperty[2].name == \"tongue\"; found \"eye\""},
-        ErrorCase{"expect Probe DriverProbe.speed ~= 1.6", "expect failed: Probe DriverProbe.speed ~= 1.6; found 1.5"},
+        ErrorCase{"expect Probe DriverProbe.speed ~= 1.6",
+                  "expect failed: Probe DriverProbe.speed ~= 1.6; found 1.5"},
         ErrorCase{"expect Probe DriverProbe.count => 1", "expect: unknown comparison \"=>\""},
         ErrorCase{"expect Probe DriverProbe.label < 3", "expect: < compares numbers; found text \"probe\""},
         ErrorCase{"expect Probe DriverProbe.count == {", "expect: bad JSON {"},
-        ErrorCase{"expect-static DriverProbe.probeSwitch == true", "expect failed: DriverProbe.probeSwitch == true; found false"},
-        ErrorCase{"expect-log never written", "expect-log failed: no new log line contains \"never written\""},
-        ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3", "wait-until failed: Probe DriverProbe.count == 3 not reached in 0.1 s; found 2"},
+        ErrorCase{"expect-static DriverProbe.probeSwitch == true",
+                  "expect failed: DriverProbe.probeSwitch == true; found false"},
+        ErrorCase{"expect-log never written",
+                  "expect-log failed: no new log line contains \"never written\""},
+        ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3",
+                  "wait-until failed: Probe DriverProbe.count == 3 not reached in 0.1 s; found 2"},
         ErrorCase{"dump Nobody", "dump: no object at path \"Nobody\""},
-        #if !__has_include("platform/sdl/SdlBackend.h")
+#if !__has_include("platform/sdl/SdlBackend.h")
         ErrorCase{"screenshot shot.png", "screenshot: no renderer: this build has no window back end yet"},
 #endif
         ErrorCase{"screenshot", "screenshot: expected screenshot FILE"}));
@@ -120,7 +134,8 @@ TEST(Script, RestartFailsClearlyWhenTheDataWentAway) {
     std::ostringstream out, err;
     Script script(session, out, err);
     EXPECT_EQ(script.RunText("restart-app\n", "t"), 1);
-    EXPECT_NE(err.str().find("t:1: restart-app: the game did not start again: no scenes/index.json"), std::string::npos)
+    EXPECT_NE(err.str().find("t:1: restart-app: the game did not start again: no scenes/index.json"),
+              std::string::npos)
         << err.str();
 }
 
@@ -139,7 +154,8 @@ TEST(Script, GetPrintsOneJsonLinePerFieldPath) {
         << f.err.str();
     auto lines = f.OutLines();
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(Json::parse(lines[0]), (Json{{"get", "Probe DriverProbe.cardProperty[3].currentCardLevel"}, {"value", 3}}));
+    EXPECT_EQ(Json::parse(lines[0]),
+              (Json{{"get", "Probe DriverProbe.cardProperty[3].currentCardLevel"}, {"value", 3}}));
     EXPECT_EQ(Json::parse(lines[1])["value"], (Json{{"currentCardLevel", 1}, {"name", "tongue"}}));
     EXPECT_EQ(Json::parse(lines[2])["value"], Json::array({1, 2, 3}));
     EXPECT_EQ(Json::parse(lines[3])["value"], 7);
@@ -206,21 +222,23 @@ TEST_P(ScriptExpect, ComparesTheFoundValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, ScriptExpect,
-    ::testing::Values(CompareCase{"DriverProbe.count == 2", true}, CompareCase{"DriverProbe.count == 2.0", true},
-                      CompareCase{"DriverProbe.count != 2", false}, CompareCase{"DriverProbe.count != 3", true},
-                      CompareCase{"DriverProbe.count < 3", true}, CompareCase{"DriverProbe.count < 2", false},
-                      CompareCase{"DriverProbe.count <= 2", true}, CompareCase{"DriverProbe.count > 2", false},
-                      CompareCase{"DriverProbe.count >= 2", true}, CompareCase{"DriverProbe.speed ~= 1.50005", true},
-                      CompareCase{"DriverProbe.speed ~= 1.5002", false},
-                      CompareCase{"DriverProbe.aim ~= [0.25, -1.00001]", true},
-                      CompareCase{"DriverProbe.aim ~= [0.25]", false},
-                      CompareCase{"DriverProbe.cardProperty[0] == {\"currentCardLevel\": 0, \"name\": \"spines\"}", true},
-                      CompareCase{"DriverProbe.label == \"probe\"", true}, CompareCase{"DriverProbe.flag == false", true},
-                      CompareCase{"GameObject.tag == \"Probe\"", true}));
+    ::testing::Values(
+        CompareCase{"DriverProbe.count == 2", true}, CompareCase{"DriverProbe.count == 2.0", true},
+        CompareCase{"DriverProbe.count != 2", false}, CompareCase{"DriverProbe.count != 3", true},
+        CompareCase{"DriverProbe.count < 3", true}, CompareCase{"DriverProbe.count < 2", false},
+        CompareCase{"DriverProbe.count <= 2", true}, CompareCase{"DriverProbe.count > 2", false},
+        CompareCase{"DriverProbe.count >= 2", true}, CompareCase{"DriverProbe.speed ~= 1.50005", true},
+        CompareCase{"DriverProbe.speed ~= 1.5002", false},
+        CompareCase{"DriverProbe.aim ~= [0.25, -1.00001]", true},
+        CompareCase{"DriverProbe.aim ~= [0.25]", false},
+        CompareCase{"DriverProbe.cardProperty[0] == {\"currentCardLevel\": 0, \"name\": \"spines\"}", true},
+        CompareCase{"DriverProbe.label == \"probe\"", true}, CompareCase{"DriverProbe.flag == false", true},
+        CompareCase{"GameObject.tag == \"Probe\"", true}));
 
 TEST(Script, FramesAndWaitsAdvanceTheFixedStep) {
     SessionFixture f("driver-probe");
-    ASSERT_EQ(f.Run("frames 3\nwait 1\ncall Probe DriverProbe.SetTimeScale 0.5\nwait-game 1\n"), 0) << f.err.str();
+    ASSERT_EQ(f.Run("frames 3\nwait 1\ncall Probe DriverProbe.SetTimeScale 0.5\nwait-game 1\n"), 0)
+        << f.err.str();
     EXPECT_EQ(f.session->frame(), 3u + 60u + 120u);
     EXPECT_NEAR(f.session->engine().time().time, 3.0 / 60 + 1 + 1, 1e-4);
 }
@@ -233,9 +251,10 @@ TEST(Script, WaitUntilStepsUntilTheExpectationHolds) {
 
 TEST(Script, HoldReleaseAndEscapeReachTheGameInTheNextFrame) {
     SessionFixture f("driver-probe");
-    ASSERT_EQ(f.Run("hold\nframes 10\nrelease\nframes 5\nkey escape\nexpect Probe DriverProbe.escapes == 0\n"
-                    "frames 2\nexpect Probe DriverProbe.heldFrames == 10\nexpect Probe DriverProbe.escapes == 1\n"),
-              0)
+    ASSERT_EQ(
+        f.Run("hold\nframes 10\nrelease\nframes 5\nkey escape\nexpect Probe DriverProbe.escapes == 0\n"
+              "frames 2\nexpect Probe DriverProbe.heldFrames == 10\nexpect Probe DriverProbe.escapes == 1\n"),
+        0)
         << f.err.str();
 }
 
@@ -255,15 +274,17 @@ TEST(Script, DumpShowsObjectsComponentsAndPrivateState) {
     std::vector<std::string> paths;
     for (auto& o : scene["objects"]) paths.push_back(o["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Probe", "Probe/Arm", "Canvas", "Canvas/Result Panel",
-                                               "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked", "Bare"}));
+                                               "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked",
+                                               "Bare"}));
     EXPECT_EQ(scene["objects"][3]["active"], false);
 }
 
 TEST(Script, LogPrintsOnlyLinesWrittenSinceTheLastLog) {
     SessionFixture f("driver-probe");
-    ASSERT_EQ(f.Run("call Probe DriverProbe.Write \"one\"\nlog\ncall Probe DriverProbe.Write \"two\"\nlog\nlog\n"
-                    "call Probe DriverProbe.Write \"three\"\nexpect-log thr\n"),
-              0)
+    ASSERT_EQ(
+        f.Run("call Probe DriverProbe.Write \"one\"\nlog\ncall Probe DriverProbe.Write \"two\"\nlog\nlog\n"
+              "call Probe DriverProbe.Write \"three\"\nexpect-log thr\n"),
+        0)
         << f.err.str();
     EXPECT_EQ(f.OutLines(), (std::vector<std::string>{"one", "two"}));
 }
@@ -271,7 +292,8 @@ TEST(Script, LogPrintsOnlyLinesWrittenSinceTheLastLog) {
 TEST(Script, ClickPressesAShownButtonAsAPlayerWould) {
     SessionFixture f("driver-probe");
     ASSERT_EQ(f.Run("click Canvas/Go\nclick Canvas/Go\nexpect Probe DriverProbe.count == 4\n"
-                    "set \"Canvas/Result Panel\" GameObject.activeSelf true\nclick \"Canvas/Result Panel/Restart\"\n"),
+                    "set \"Canvas/Result Panel\" GameObject.activeSelf true\nclick \"Canvas/Result "
+                    "Panel/Restart\"\n"),
               0)
         << f.err.str();
 }
@@ -342,13 +364,17 @@ struct TokenCase {
 
 class ScriptTokens : public ::testing::TestWithParam<TokenCase> {};
 
-TEST_P(ScriptTokens, SplitsOutsideJsonValues) { EXPECT_EQ(Script::Tokenize(GetParam().line), GetParam().words); }
+TEST_P(ScriptTokens, SplitsOutsideJsonValues) {
+    EXPECT_EQ(Script::Tokenize(GetParam().line), GetParam().words);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Words, ScriptTokens,
     ::testing::Values(
-        TokenCase{"frames 3", {"frames", "3"}}, TokenCase{"  hold\t", {"hold"}}, TokenCase{"# all comment", {}},
-        TokenCase{"set A B.c {\"x\": [1, 2], \"y\": \"a b\"}", {"set", "A", "B.c", "{\"x\": [1, 2], \"y\": \"a b\"}"}},
+        TokenCase{"frames 3", {"frames", "3"}}, TokenCase{"  hold\t", {"hold"}},
+        TokenCase{"# all comment", {}},
+        TokenCase{"set A B.c {\"x\": [1, 2], \"y\": \"a b\"}",
+                  {"set", "A", "B.c", "{\"x\": [1, 2], \"y\": \"a b\"}"}},
         TokenCase{"call A B.C \"x y\" [1, 2] 3", {"call", "A", "B.C", "\"x y\"", "[1, 2]", "3"}},
         TokenCase{"get \"Canvas/Result Panel\" B.c # note", {"get", "\"Canvas/Result Panel\"", "B.c"}},
         TokenCase{"set A B.c \"say \\\"hi\\\" #1\"", {"set", "A", "B.c", "\"say \\\"hi\\\" #1\""}},
