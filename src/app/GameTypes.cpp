@@ -7,7 +7,11 @@
 #include "player/CardManager.h"
 #include "player/Player.h"
 #include "presentation/SoundManager.h"
+#include "run/BGMove.h"
 #include "run/GameManager.h"
+#include "run/LevelFlag.h"
+#include "run/StartAnimation.h"
+#include "run/StartGame.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
@@ -28,6 +32,10 @@ namespace qv {
 void RegisterGameTypes() {
     // run
     RegisterType<GameManager>();
+    RegisterType<StartGame>();
+    RegisterType<StartAnimation>();
+    RegisterType<BGMove>();
+    RegisterType<LevelFlag>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();

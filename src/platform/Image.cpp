@@ -5,7 +5,7 @@ namespace qv {
 void Image::Describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)  // "type" names the component in data
         .field("sliceBorder", &Image::sliceBorder)
         .field("sliceScale", &Image::sliceScale)
         .field("fillAmount", &Image::fillAmount)

@@ -1,0 +1,445 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "app/ButtonPress.h"
+#include "app/FieldPath.h"
+#include "app/Session.h"
+#include "app/StateDump.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+
+namespace qv {
+
+// ---- the steering rule -------------------------------------------------------------------------
+namespace {
+
+struct Forecast {
+    const BotThing* thing;
+    float from, to;  // seconds during which it overlaps the creature's x
+};
+
+std::vector<Forecast> Forecasts(const BotView& v, const BotTuning& t) {
+    std::vector<Forecast> out;
+    for (const BotThing& th : v.things) {
+        float reach = th.radius + v.playerRadius;
+        float dx = th.position.x - v.player.x;
+        if (dx < -reach) continue;  // already behind
+        float approach = -th.velocity.x;
+        float from = 0, to = 0;
+        if (approach > 0.1f) {
+            from = std::max(0.0f, (dx - reach) / approach);
+            to = (dx + reach) / approach;
+        } else if (std::fabs(dx) <= reach) {
+            to = 0.2f;  // level with the creature and staying there
+        } else {
+            continue;  // not coming towards the creature
+        }
+        if (from > t.lookAheadSeconds) continue;
+        out.push_back({&th, from, to});
+    }
+    return out;
+}
+
+// The creature's height after `seconds` on its way to `target`.
+float HeightOnTheWay(const BotView& v, float target, float seconds) {
+    float dy = target - v.player.y;
+    float step = (dy > 0 ? v.riseSpeed : v.sinkSpeed) * seconds;
+    return std::fabs(dy) <= step ? target : v.player.y + (dy > 0 ? step : -step);
+}
+
+// Smallest vertical gap (less both radii) between the creature and the thing while they overlap in x.
+float ClosestGap(const BotView& v, const Forecast& f, float target) {
+    float gap = 1e9f;
+    for (int i = 0; i <= 4; ++i) {
+        float at = f.from + (f.to - f.from) * static_cast<float>(i) / 4.0f;
+        float y = f.thing->position.y + f.thing->velocity.y * at;
+        gap = std::min(gap, std::fabs(HeightOnTheWay(v, target, at) - y));
+    }
+    return gap - (f.thing->radius + v.playerRadius);
+}
+
+float Score(const BotView& v, const BotTuning& t, const std::vector<Forecast>& fs, float y) {
+    float score = -0.05f * std::fabs(y - v.player.y);
+    for (const Forecast& f : fs) {
+        float gap = ClosestGap(v, f, y);
+        if (f.thing->kind == BotThing::Kind::Food) {
+            if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / (1.0f + f.from);
+        } else {
+            float weight = 1.0f / (0.2f + f.from);
+            if (gap < 0)
+                score -= 10.0f * weight;
+            else if (gap < t.hazardMargin)
+                score -= 2.0f * (t.hazardMargin - gap) / t.hazardMargin * weight;
+        }
+    }
+    return score;
+}
+
+std::string Format(const char* what, float a, float b) {
+    std::ostringstream s;
+    s.precision(2);
+    s << std::fixed << what << " " << a << " " << b;
+    return s.str();
+}
+
+}  // namespace
+
+BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
+    BotDecision d;
+    if (!v.hasPlayer) {
+        d.reason = "no player";
+        return d;
+    }
+    std::vector<Forecast> fs = Forecasts(v, t);
+    float bestY = v.player.y, best = -1e30f;
+    for (float y = v.minY; y <= v.maxY + 1e-4f; y += 0.1f) {
+        float s = Score(v, t, fs, y);
+        if (s > best + 1e-6f) {
+            best = s;
+            bestY = y;
+        }
+    }
+    d.targetY = bestY;
+    if (bestY > v.player.y + t.deadband)
+        d.hold = true;
+    else if (bestY < v.player.y - t.deadband)
+        d.hold = false;
+    else
+        d.hold = !v.held;  // hover: alternate around the target
+    d.reason = Format(d.hold ? "rise to" : "sink to", bestY, best);
+
+    // A hit that even the best move does not avoid, and soon, calls for the puff.
+    for (const Forecast& f : fs) {
+        if (f.thing->kind == BotThing::Kind::Food || f.from > t.puffWithinSeconds) continue;
+        if (ClosestGap(v, f, bestY) < 0) {
+            if (v.puffReady) {
+                d.puff = true;
+                d.reason = Format("puff: hit in", f.from, f.thing->position.y);
+            }
+            break;
+        }
+    }
+    return d;
+}
+
+// ---- configuration ---------------------------------------------------------------------------
+bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::string* error) {
+    auto file = dataDir / "bot.json";
+    if (!std::filesystem::exists(file)) return true;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = file.string() + ": " + what;
+        return false;
+    };
+    Json j;
+    try {
+        j = ParseJsonFile(file);
+    } catch (const DataError& e) {
+        return fail(e.what());
+    }
+    if (!j.is_object()) return fail("expected an object");
+    try {
+        auto text = [&](const char* key, std::string& into) {
+            if (j.contains(key)) into = j[key].get<std::string>();
+        };
+        auto list = [&](const char* key, std::vector<std::string>& into) {
+            if (j.contains(key)) into = j[key].get<std::vector<std::string>>();
+        };
+        text("player", c.player);
+        text("runManagerPath", c.runManagerPath);
+        text("runManagerType", c.runManagerType);
+        text("puffButton", c.puffButton);
+        list("startButtons", c.startButtons);
+        list("whenShown", c.whenShown);
+        list("restartButtons", c.restartButtons);
+        list("foodTags", c.foodTags);
+        list("hazardTags", c.hazardTags);
+        list("shotTags", c.shotTags);
+        if (j.contains("stats")) {
+            c.stats.clear();
+            for (auto it = j["stats"].begin(); it != j["stats"].end(); ++it) {
+                auto pair = it.value().get<std::vector<std::string>>();
+                if (pair.size() != 2)
+                    return fail("stats." + it.key() + ": expected [object path, \"COMPONENT.FIELD\"]");
+                c.stats[it.key()] = {pair[0], pair[1]};
+            }
+        }
+        if (j.contains("startTimeoutSeconds")) c.startTimeoutSeconds = j["startTimeoutSeconds"].get<double>();
+        if (j.contains("maxRunSeconds")) c.maxRunSeconds = j["maxRunSeconds"].get<double>();
+        if (j.contains("lookAheadSeconds")) c.tuning.lookAheadSeconds = j["lookAheadSeconds"].get<float>();
+        if (j.contains("hazardMargin")) c.tuning.hazardMargin = j["hazardMargin"].get<float>();
+    } catch (const Json::exception& e) {
+        return fail(std::string("bad value: ") + e.what());
+    }
+    return true;
+}
+
+// ---- results ---------------------------------------------------------------------------------
+Json BotRunResult::ToJson() const {
+    Json j = values;
+    j["run"] = run;
+    j["time"] = seconds;
+    j["frames"] = frames;
+    j["ended"] = ended;
+    if (!missing.empty()) j["missing"] = missing;
+    return j;
+}
+
+std::string BotRunResult::Summary() const {
+    std::ostringstream s;
+    s << "bot run " << run << ":";
+    for (auto it = values.begin(); it != values.end(); ++it) s << " " << it.key() << " " << it.value().dump();
+    s.precision(1);
+    s << std::fixed << ", " << seconds << " s, ended by " << ended;
+    if (!missing.empty()) {
+        s << " (missing:";
+        for (const auto& m : missing) s << " " << m;
+        s << ")";
+    }
+    return s.str();
+}
+
+// ---- reading the world -----------------------------------------------------------------------
+std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
+                                  std::string* why) {
+    auto fail = [&](const std::string& w) {
+        if (why) *why = w;
+        return std::optional<Json>();
+    };
+    FieldPath fp;
+    try {
+        fp = FieldPath::Parse(field);
+    } catch (const DataError& e) {
+        return fail(e.what());
+    }
+    try {
+        if (path == "static") {
+            const TypeInfo* t = TypeRegistry::Find(fp.component());
+            if (!t) return fail("no component type " + fp.component());
+            const StaticFieldInfo* s = t->FindStatic(fp.field());
+            if (!s) return fail(fp.component() + " has no static field " + fp.field());
+            return fp.Get(s->get());
+        }
+        GameObject* go = engine.FindPath(path);
+        if (!go) return fail("no object \"" + path + "\"");
+        Component* c = go->GetComponent(fp.component());
+        if (!c) return fail("\"" + path + "\" has no " + fp.component());
+        const FieldInfo* f = c->Type().FindField(fp.field());
+        if (!f) return fail(fp.component() + " has no field " + fp.field());
+        return fp.Get(f->get(*c));
+    } catch (const DataError& e) {
+        return fail(field + ": " + e.what());
+    }
+}
+
+Bot::Bot(Session& session, BotConfig config) : session_(session), config_(std::move(config)) {}
+
+std::optional<bool> Bot::ReadBool(const std::string& path, const std::string& field) {
+    auto v = ReadReflected(session_.engine(), path, field, nullptr);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+Json Bot::ReadStat(const std::string& path, const std::string& field, std::string* why) {
+    auto v = ReadReflected(session_.engine(), path, field, why);
+    return v ? *v : Json();
+}
+
+namespace {
+float RadiusOf(GameObject& go) {
+    Vec3 s = go.transform.lossyScale();
+    float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+    if (auto* c = go.GetComponent<CircleCollider2D>()) return c->radius * scale;
+    if (auto* b = go.GetComponent<BoxCollider2D>())
+        return 0.5f * std::max(b->size.x * std::fabs(s.x), b->size.y * std::fabs(s.y));
+    return 0.5f * scale;
+}
+}  // namespace
+
+BotView Bot::ReadView() {
+    Engine& e = session_.engine();
+    BotView v;
+    v.held = held_;
+    if (GameObject* p = e.FindPath(config_.player); p && p->activeInHierarchy()) {
+        v.hasPlayer = true;
+        Vec3 pos = p->transform.position();
+        v.player = {pos.x, pos.y};
+        v.playerRadius = RadiusOf(*p);
+    }
+    const std::string& rm = config_.runManagerPath;
+    const std::string& rt = config_.runManagerType;
+    auto number = [&](const std::string& path, const std::string& field, double fallback) {
+        auto j = ReadReflected(e, path, field, nullptr);
+        return j && j->is_number() ? j->get<double>() : fallback;
+    };
+    double scroll = number("static", rt + ".playerMoveSpeed", 8.0);
+    bool busy =
+        ReadBool(rm, rt + ".puffState").value_or(false) || ReadBool(rm, rt + ".boostState").value_or(false);
+    v.puffReady = !busy && number(rm, rt + ".currentPuffNumber", 0) > 0;
+
+    const float dt = static_cast<float>(session_.dt());
+    std::map<uint64_t, Vec2> now;
+    auto add = [&](const std::vector<std::string>& tags, BotThing::Kind kind) {
+        for (const auto& tag : tags)
+            for (GameObject* go : e.FindGameObjectsWithTag(tag)) {
+                BotThing t;
+                t.kind = kind;
+                Vec3 p = go->transform.position();
+                t.position = {p.x, p.y};
+                t.radius = RadiusOf(*go);
+                auto last = lastPositions_.find(go->id());
+                t.velocity = last != lastPositions_.end() && dt > 0 ? (t.position - last->second) / dt
+                                                                    : Vec2{static_cast<float>(-scroll), 0};
+                now[go->id()] = t.position;
+                v.things.push_back(t);
+            }
+    };
+    add(config_.foodTags, BotThing::Kind::Food);
+    add(config_.hazardTags, BotThing::Kind::Hazard);
+    add(config_.shotTags, BotThing::Kind::Shot);
+    lastPositions_ = std::move(now);
+    return v;
+}
+
+bool Bot::PressFirstShown(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        GameObject* go = session_.engine().FindPath(path);
+        if (go && ButtonPressable(session_.engine(), *go)) return session_.Click(path, nullptr);
+    }
+    return false;
+}
+
+void Bot::SetHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    held ? session_.Hold() : session_.Release();
+}
+
+bool Bot::RunStarted(std::vector<std::string>& missing) {
+    std::string why;
+    auto started = ReadReflected(session_.engine(), "static", config_.runManagerType + ".gameStart", &why);
+    if (!started || !started->is_boolean()) {
+        std::string m = config_.runManagerType + ".gameStart (" + why + ")";
+        if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);
+        return false;
+    }
+    return started->get<bool>();
+}
+
+// ---- the runs --------------------------------------------------------------------------------
+BotRunResult Bot::PlayRun(int index, std::ostream& log) {
+    BotRunResult r;
+    r.run = index + 1;
+    const double dt = session_.dt();
+    const uint64_t begin = session_.frame();
+    uint64_t runStart = 0;
+    bool playing = false;
+    SetHeld(false);
+    lastPositions_.clear();
+    auto finish = [&](std::string ended) {
+        r.ended = std::move(ended);
+        r.frames = playing ? session_.frame() - runStart : 0;
+        r.seconds = static_cast<double>(r.frames) * dt;
+        for (const auto& [name, where] : config_.stats) {
+            std::string why;
+            r.values[name] = ReadStat(where.first, where.second, &why);
+            if (r.values[name].is_null()) r.missing.push_back(name + " (" + why + ")");
+        }
+        SetHeld(false);
+        return r;
+    };
+    for (;;) {
+        if (session_.quitRequested()) return finish("quit");
+        if (session_.budgetExhausted()) return finish("frame limit");
+        const uint64_t elapsed = session_.frame() - begin;
+        if (!playing) {
+            if (RunStarted(r.missing)) {
+                playing = true;
+                runStart = session_.frame();
+            } else {
+                if (static_cast<double>(elapsed) * dt > config_.startTimeoutSeconds) {
+                    log << "bot: no run started within " << config_.startTimeoutSeconds << " s";
+                    if (!r.missing.empty()) log << "; missing " << r.missing.front();
+                    if (config_.startButtons.empty()) log << "; bot.json names no startButtons";
+                    log << std::endl;
+                    return finish("no start");
+                }
+                if (elapsed % 30 == 0) PressFirstShown(config_.startButtons);
+            }
+        }
+        if (playing) {
+            if (ReadBool(config_.runManagerPath, config_.runManagerType + ".gameOver").value_or(false))
+                return finish("game over");
+            if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
+                return finish("run time limit");
+            BotDecision d = DecideBotMove(ReadView(), config_.tuning);
+            SetHeld(d.hold);
+            if (d.puff && !config_.puffButton.empty()) PressFirstShown({config_.puffButton});
+            if ((session_.frame() - runStart) % 15 == 0) PressFirstShown(config_.whenShown);
+        }
+        session_.Step();
+    }
+}
+
+std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream& log) {
+    std::vector<BotRunResult> results;
+    for (int i = 0; i < runs; ++i) {
+        if (i > 0) {
+            // The next run begins when the run manager is made anew (the scene reloads).
+            ObjRef old(session_.engine().FindPath(config_.runManagerPath));
+            bool restarted = false;
+            for (int f = 0; f < static_cast<int>(60.0 / session_.dt()) && !session_.budgetExhausted(); ++f) {
+                if (f % 30 == 0) PressFirstShown(config_.restartButtons);
+                session_.Step();
+                if (!old) {
+                    restarted = true;
+                    break;
+                }
+            }
+            if (!restarted) {
+                BotRunResult r;
+                r.run = i + 1;
+                r.ended = session_.budgetExhausted() ? "frame limit" : "restart failed";
+                if (config_.restartButtons.empty()) r.missing.push_back("restartButtons (none in bot.json)");
+                results.push_back(r);
+                log << "bot: the game did not restart after run " << i << std::endl;
+                break;
+            }
+        }
+        BotRunResult r = PlayRun(i, log);
+        results.push_back(r);
+        if (stats) *stats << r.ToJson().dump() << '\n';
+        if (r.ended != "game over" && r.ended != "run time limit") break;
+    }
+
+    Json summary{
+        {"runs", results.size()}, {"digest", StateDigest(session_.engine())}, {"frames", session_.frame()}};
+    Json ended = Json::object();
+    std::map<std::string, std::pair<double, int>> sums;
+    std::map<std::string, double> maxima;
+    double seconds = 0;
+    for (const auto& r : results) {
+        ended[r.ended] = ended.value(r.ended, 0) + 1;
+        seconds += r.seconds;
+        for (auto it = r.values.begin(); it != r.values.end(); ++it) {
+            if (!it.value().is_number()) continue;
+            double x = it.value().get<double>();
+            sums[it.key()].first += x;
+            sums[it.key()].second += 1;
+            maxima[it.key()] = maxima.count(it.key()) ? std::max(maxima[it.key()], x) : x;
+        }
+    }
+    summary["ended"] = ended;
+    summary["time"] = seconds;
+    for (const auto& [k, s] : sums) {
+        summary["mean"][k] = s.first / s.second;
+        summary["max"][k] = maxima[k];
+    }
+    if (stats) *stats << Json{{"summary", summary}}.dump() << '\n';
+    return results;
+}
+
+}  // namespace qv

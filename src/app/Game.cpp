@@ -1,0 +1,97 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+
+#include "app/Registration.h"
+#include "platform/Assets.h"
+#include "platform/Clock.h"
+#include "platform/InterfaceInput.h"
+#include "platform/desktop/FilePreferencesStore.h"
+
+namespace qv {
+
+std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return std::unique_ptr<Game>();
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_directory(settings.dataDir, ec))
+        return fail("data folder " + settings.dataDir.string() + " does not exist");
+
+    std::unique_ptr<Game> game(new Game(settings));
+    game->engine_ = std::make_unique<Engine>();
+    Engine& engine = *game->engine_;
+    engine.random().Seed(settings.seed);
+    if (settings.onEngineCreated) settings.onEngineCreated(engine);
+
+    RegisterAllTypes();
+    if (settings.registerExtraTypes) settings.registerExtraTypes();
+
+    engine.SetDataDir(settings.dataDir);
+    try {
+        engine.assets().Load(settings.dataDir);
+    } catch (const DataError& e) {
+        return fail(std::string("asset manifest: ") + e.what());
+    }
+
+    // Platform services. The store writes to the save folder only when the game saves.
+    Log* log = &engine.log();
+    game->preferences_ = std::make_unique<FilePreferencesStore>(
+        settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
+    engine.SetService<PreferencesStore>(game->preferences_.get());
+    if (settings.clock) engine.SetService<Clock>(settings.clock);
+    // Presses and releases of the pointer reach the interface buttons.
+    InterfaceInput::Install(engine);
+    // SERVICES: local game services (cloud folder, leaderboard), the ads host, audio and the
+    // screen are installed here as their desktop layers reach main.
+
+    if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
+        return fail("no scenes/index.json in data folder " + settings.dataDir.string());
+    try {
+        engine.LoadScenesIndex();
+        if (engine.sceneCount() == 0) return fail("scenes/index.json lists no scenes");
+        engine.LoadSceneNow(0);
+    } catch (const DataError& e) {
+        return fail(e.what());
+    }
+    return game;
+}
+
+Game::~Game() {
+    // Objects go before the services they may use while being destroyed.
+    engine_.reset();
+    preferences_.reset();
+}
+
+void Game::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    engine_->RaiseApplicationQuit();
+}
+
+std::filesystem::path DefaultDataDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto dir = exe.parent_path();
+        for (auto candidate : {dir / "data", dir / ".." / "share" / "quorvid" / "data"})
+            if (std::filesystem::exists(candidate / "scenes" / "index.json", ec))
+                return candidate.lexically_normal();
+    }
+#ifdef QV_SOURCE_DATA_DIR
+    return QV_SOURCE_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
+std::filesystem::path DefaultSaveDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "quorvid";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "quorvid";
+    return {};
+}
+
+}  // namespace qv

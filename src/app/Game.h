@@ -1,0 +1,52 @@
+#pragma once
+// A running game: the engine with every type registered, the platform services installed, the
+// data loaded and scene 0 started. The program, the driver, the bot and the tests all build it here.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/PreferencesStore.h"
+
+namespace qv {
+
+class Clock;
+
+struct GameSettings {
+    std::filesystem::path dataDir;
+    std::filesystem::path saveDir;  // the profile, time stamp, local cloud and leaderboard
+    uint64_t seed = 1;
+    Clock* clock = nullptr;  // not owned; outlives restarts of the game
+    // Runs right after the engine exists, before types, data and scenes (input recorders).
+    std::function<void(Engine&)> onEngineCreated;
+    // Registers types beyond the program's list (test components), after RegisterAllTypes().
+    std::function<void()> registerExtraTypes;
+};
+
+class Game {
+  public:
+    // Null with a message naming what was missing or malformed when the game cannot start.
+    static std::unique_ptr<Game> Create(const GameSettings& settings, std::string* error);
+    ~Game();
+
+    Engine& engine() { return *engine_; }
+    const GameSettings& settings() const { return settings_; }
+    // Ends the application as a quit does: the quit notification; the caller then destroys the game.
+    void Quit();
+
+  private:
+    explicit Game(GameSettings s) : settings_(std::move(s)) {}
+    GameSettings settings_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PreferencesStore> preferences_;
+    bool quit_ = false;
+};
+
+// The installed data folder next to the program when there is one, else the source tree's.
+std::filesystem::path DefaultDataDir();
+// $XDG_DATA_HOME/quorvid, else ~/.local/share/quorvid; empty when neither can be formed.
+std::filesystem::path DefaultSaveDir();
+
+}  // namespace qv

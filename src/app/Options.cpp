@@ -1,0 +1,186 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '+' || s[0] == '-') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    try {
+        std::size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<uint64_t> Options::FrameBudget() const {
+    std::optional<uint64_t> budget = frames;
+    if (seconds) {
+        auto n = static_cast<uint64_t>(std::ceil(*seconds / dt - 1e-9));
+        budget = budget ? std::min(*budget, n) : n;
+    }
+    return budget;
+}
+
+OptionsResult ParseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    Options& o = r.options;
+    o.args = args;
+    auto fail = [&](std::string message) {
+        if (r.error.empty()) r.error = std::move(message);
+        return r;
+    };
+
+    using Flag = std::function<void()>;
+    using Valued = std::function<std::string(const std::string&)>;  // returns an error or ""
+    const std::map<std::string, Flag> flags = {
+        {"--headless", [&] { o.headless = true; }},
+        {"--bot", [&] { o.bot = true; }},
+        {"--help", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
+    };
+    auto text = [](std::string& target) {
+        return [&target](const std::string& v) -> std::string {
+            if (v.empty()) return "needs a non-empty value";
+            target = v;
+            return "";
+        };
+    };
+    const std::map<std::string, Valued> valued = {
+        {"--dt",
+         [&](const std::string& v) -> std::string {
+             double d;
+             if (!ParseDouble(v, d) || d <= 0 || d > 1)
+                 return "expects seconds per frame in (0, 1], got \"" + v + "\"";
+             o.dt = d;
+             return "";
+         }},
+        {"--seed",
+         [&](const std::string& v) -> std::string {
+             if (!ParseUnsigned(v, o.seed)) return "expects an unsigned integer, got \"" + v + "\"";
+             o.seedGiven = true;
+             return "";
+         }},
+        {"--runs",
+         [&](const std::string& v) -> std::string {
+             uint64_t n;
+             if (!ParseUnsigned(v, n) || n < 1 || n > 1000000)
+                 return "expects a count of at least 1, got \"" + v + "\"";
+             o.runs = static_cast<int>(n);
+             o.runsGiven = true;
+             return "";
+         }},
+        {"--seconds",
+         [&](const std::string& v) -> std::string {
+             double d;
+             if (!ParseDouble(v, d) || d <= 0)
+                 return "expects a positive number of seconds, got \"" + v + "\"";
+             o.seconds = d;
+             return "";
+         }},
+        {"--frames",
+         [&](const std::string& v) -> std::string {
+             uint64_t n;
+             if (!ParseUnsigned(v, n) || n < 1)
+                 return "expects a frame count of at least 1, got \"" + v + "\"";
+             o.frames = n;
+             return "";
+         }},
+        {"--script", text(o.script)},
+        {"--data", text(o.dataDir)},
+        {"--save-dir", text(o.saveDir)},
+        {"--record", text(o.record)},
+        {"--replay", text(o.replay)},
+        {"--screenshot", text(o.screenshot)},
+        {"--stats", text(o.stats)},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        if (auto f = flags.find(arg); f != flags.end()) {
+            if (inlineValue) return fail("option " + arg + " takes no value");
+            f->second();
+            continue;
+        }
+        auto v = valued.find(arg);
+        if (v == valued.end()) {
+            if (arg.rfind("-", 0) == 0) return fail("unknown option " + arg + " (see --help)");
+            return fail("unexpected argument \"" + arg + "\" (see --help)");
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else {
+            // A missing value, or another option where the value should be ("-" alone is stdin).
+            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0))
+                return fail("option " + arg + " needs a value");
+            value = args[++i];
+        }
+        if (std::string e = v->second(value); !e.empty()) return fail("option " + arg + " " + e);
+    }
+
+    if (o.help || o.version) return r;
+    if (!o.script.empty() && !o.replay.empty()) return fail("--script and --replay cannot be used together");
+    if (o.bot && !o.script.empty()) return fail("--bot and --script cannot be used together");
+    if (o.bot && !o.replay.empty()) return fail("--bot and --replay cannot be used together");
+    if (!o.record.empty() && !o.replay.empty()) return fail("--record and --replay cannot be used together");
+    if (o.runsGiven && !o.bot) return fail("--runs needs --bot");
+    if (!o.stats.empty() && !o.bot && o.replay.empty() && o.script.empty())
+        return fail("--stats needs --bot, --script or --replay");
+    if (o.headless && !o.bot && o.script.empty() && o.replay.empty() && !o.frames && !o.seconds)
+        return fail("--headless needs --script, --bot, --replay, --frames or --seconds");
+    return r;
+}
+
+std::string VersionText() {
+#ifdef QV_VERSION
+    return std::string("quorvid ") + QV_VERSION;
+#else
+    return "quorvid (unversioned)";
+#endif
+}
+
+std::string HelpText() {
+    return R"(usage: quorvid [options]
+Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
+
+  --headless          no window; fixed frame step
+  --dt SECONDS        frame step (default 1/60)
+  --seed N            seed of the game's random source (default 1)
+  --script FILE       run a driver script ("-" reads standard input); see docs/driver.md
+  --bot               let the bot play
+  --runs N            runs the bot plays (default 1)
+  --seconds S         stop after S seconds of frame time
+  --frames N          stop after N frames
+  --data DIR          game data (default: installed data, else the source tree's)
+  --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
+  --record FILE       write the seed, options and every input with its frame
+  --replay FILE       play a recording back and print its state digest
+  --screenshot FILE   write a PNG of the last frame
+  --stats FILE        bot: one JSON line per run and a summary; script/replay: the digest
+  --help, --version
+Exit codes: 0 done, 1 a script command or run failed, 2 bad command line.
+)";
+}
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the program: parsed into plain values, checked once, before anything runs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct Options {
+    bool headless = false;
+    double dt = 1.0 / 60.0;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string script;  // "-" reads standard input
+    bool bot = false;
+    int runs = 1;
+    bool runsGiven = false;
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    std::string dataDir;  // empty: installed or source tree
+    std::string saveDir;  // empty: the user's data folder
+    std::string record;
+    std::string replay;
+    std::string screenshot;
+    std::string stats;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> args;  // as given, for the replay header
+
+    // Frames the --seconds / --frames limit allows, or nothing when unlimited.
+    std::optional<uint64_t> FrameBudget() const;
+};
+
+struct OptionsResult {
+    Options options;
+    std::string error;  // one line; empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Accepts "--name value" and "--name=value".
+OptionsResult ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace qv

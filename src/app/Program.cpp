@@ -1,0 +1,180 @@
+#include "app/Program.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/Bot.h"
+#include "app/Options.h"
+#include "app/Replay.h"
+#include "app/Script.h"
+#include "app/Session.h"
+#include "app/StateDump.h"
+#include "app/Window.h"
+
+namespace qv {
+
+namespace {
+
+enum class Mode { Window, Script, Bot, Replay, Frames };
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    OptionsResult parsed = ParseOptions(args);
+    if (!parsed.ok()) {
+        err << "quorvid: " << parsed.error << std::endl;
+        return 2;
+    }
+    Options o = parsed.options;
+    if (o.help) {
+        out << HelpText();
+        return 0;
+    }
+    if (o.version) {
+        out << VersionText() << '\n';
+        return 0;
+    }
+    auto fail = [&](const std::string& message) {
+        err << "quorvid: " << message << std::endl;
+        return 1;
+    };
+
+    Recording recording;
+    if (!o.replay.empty()) {
+        std::string why;
+        if (!LoadRecording(o.replay, recording, &why)) return fail(why);
+        o.seed = recording.header["seed"].get<uint64_t>();
+        o.dt = recording.header["dt"].get<double>();
+        if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
+            o.dataDir = recording.header["data"].get<std::string>();
+    }
+
+    SessionSettings settings;
+    settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    settings.game.seed = o.seed;
+    settings.dt = o.dt;
+    settings.frameBudget = o.FrameBudget();
+    if (settings.game.saveDir.empty()) {
+        err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
+        return 2;
+    }
+
+    Mode mode = !o.script.empty()   ? Mode::Script
+                : o.bot             ? Mode::Bot
+                : !o.replay.empty() ? Mode::Replay
+                : o.headless        ? Mode::Frames
+                                    : Mode::Window;
+    int runs = o.runs;
+    bool fallbackBot = false;
+    std::unique_ptr<Window> window;
+    if (!o.headless) {
+        WindowOptions wo;
+        wo.dataDir = settings.game.dataDir;
+        std::string why;
+        window = Window::Open(wo, &why);
+        if (!window) {
+            err << "quorvid: no display could be opened (" << why << "); playing one bot run headless instead"
+                << std::endl;
+            mode = Mode::Bot;
+            runs = 1;
+            fallbackBot = true;
+        }
+    } else if (!o.screenshot.empty()) {
+        WindowOptions wo;
+        wo.offscreen = true;
+        wo.dataDir = settings.game.dataDir;
+        std::string why;
+        window = Window::Open(wo, &why);
+        if (!window) return fail("--screenshot: no renderer: " + why);
+    }
+    settings.realClock = mode == Mode::Window;
+
+    Session session(settings);
+    // Set before the start so the window attaches before scene 0 loads.
+    session.SetWindow(window.get(), window && !o.headless);
+    std::string why;
+    if (!session.Start(&why)) return fail("cannot start the game: " + why);
+
+    Recorder recorder;
+    if (!o.record.empty()) {
+        Json header{{"quorvid", "recording"},
+                    {"version", VersionText()},
+                    {"seed", o.seed},
+                    {"dt", o.dt},
+                    {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
+                    {"options", o.args}};
+        if (!recorder.Open(o.record, header, &why)) return fail(why);
+        session.SetRecorder(&recorder);
+    }
+
+    int code = 0;
+    std::ofstream statsFile;
+    if (!o.stats.empty()) {
+        statsFile.open(o.stats, std::ios::trunc);
+        if (!statsFile) return fail("cannot write stats file " + o.stats);
+    }
+
+    switch (mode) {
+        case Mode::Script: {
+            Script script(session, out, err);
+            if (o.script == "-") {
+                code = script.Run(in, "stdin");
+            } else {
+                std::ifstream file(o.script);
+                if (!file) return fail("cannot open script " + o.script);
+                code = script.Run(file, o.script);
+            }
+            break;
+        }
+        case Mode::Bot: {
+            BotConfig config;
+            if (!BotConfig::Load(settings.game.dataDir, config, &why)) return fail(why);
+            Bot bot(session, config);
+            auto results = bot.Play(runs, statsFile.is_open() ? &statsFile : nullptr, err);
+            for (const auto& r : results) {
+                out << r.Summary() << '\n';
+                if (r.ended == "no start" || r.ended == "restart failed") code = 1;
+            }
+            if (fallbackBot) code = code ? code : 0;
+            break;
+        }
+        case Mode::Replay: {
+            std::ostream quiet(nullptr);
+            Script script(session, quiet, quiet);
+            ScriptLineRunner runLine = [&script](const std::string& line, std::string* e) {
+                return script.RunLine(line, e);
+            };
+            if (!PlayRecording(session, recording, runLine, &why)) return fail("replay: " + why);
+            std::string digest = StateDigest(session.engine());
+            out << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
+            if (!recording.digest.empty() && recording.digest != digest) {
+                err << "quorvid: replay differs from the recording: digest " << digest << ", recorded "
+                    << recording.digest << std::endl;
+                code = 1;
+            }
+            break;
+        }
+        case Mode::Frames:
+        case Mode::Window:
+            while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
+            break;
+    }
+
+    if (session.started()) {
+        std::string digest = StateDigest(session.engine());
+        if (statsFile.is_open() && mode != Mode::Bot)
+            statsFile << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
+        if (!o.screenshot.empty() && window) {
+            if (!window->SaveScreenshot(session.engine(), o.screenshot, &why)) {
+                err << "quorvid: --screenshot: " << why << std::endl;
+                code = code ? code : 1;
+            }
+        }
+        recorder.Close(session.frame(), digest);
+    }
+    session.Shutdown();
+    return code;
+}
+
+}  // namespace qv

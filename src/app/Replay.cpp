@@ -1,0 +1,149 @@
+#include "app/Replay.h"
+
+#include "app/Session.h"
+
+namespace qv {
+
+bool Recorder::Open(const std::filesystem::path& file, const Json& header, std::string* error) {
+    out_.open(file, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        if (error) *error = "cannot write recording " + file.string();
+        return false;
+    }
+    out_ << header.dump() << '\n' << std::flush;
+    return true;
+}
+
+void Recorder::Event(uint64_t frame, const Json& event) {
+    if (!out_.is_open()) return;
+    Json line = event;
+    line["frame"] = frame;
+    out_ << line.dump() << '\n' << std::flush;
+}
+
+void Recorder::Close(uint64_t frames, const std::string& digest) {
+    if (!out_.is_open()) return;
+    out_ << Json{{"end", {{"frames", frames}, {"digest", digest}}}}.dump() << '\n';
+    out_.close();
+}
+
+bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    auto fail = [&](int line, const std::string& what) {
+        if (error) *error = file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
+        return false;
+    };
+    if (!in) return fail(0, "cannot open recording");
+    std::string text;
+    int n = 0;
+    bool ended = false;
+    uint64_t lastFrame = 0;
+    while (std::getline(in, text)) {
+        ++n;
+        if (text.empty()) continue;
+        Json j;
+        try {
+            j = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            return fail(n, std::string("not valid JSON: ") + e.what());
+        }
+        if (!j.is_object()) return fail(n, "expected a JSON object");
+        if (n == 1) {
+            if (j.value("quorvid", "") != "recording")
+                return fail(n, "not a recording (no \"quorvid\": \"recording\" header)");
+            if (!j.contains("dt") || !j["dt"].is_number() || !j.contains("seed") ||
+                !j["seed"].is_number_unsigned())
+                return fail(n, "header needs \"seed\" and \"dt\"");
+            out.header = std::move(j);
+            continue;
+        }
+        if (ended) return fail(n, "events after the end line");
+        if (auto e = j.find("end"); e != j.end()) {
+            if (!e->is_object() || !e->contains("frames") || !(*e)["frames"].is_number_unsigned())
+                return fail(n, "end line needs \"frames\"");
+            out.frames = (*e)["frames"].get<uint64_t>();
+            out.digest = e->value("digest", "");
+            ended = true;
+            continue;
+        }
+        if (!j.contains("frame") || !j["frame"].is_number_unsigned())
+            return fail(n, "event needs a \"frame\"");
+        RecordedEvent ev;
+        ev.frame = j["frame"].get<uint64_t>();
+        if (ev.frame < lastFrame) return fail(n, "events out of frame order");
+        lastFrame = ev.frame;
+        j.erase("frame");
+        if (!j.contains("input") && !j.contains("script"))
+            return fail(n, "event needs \"input\" or \"script\"");
+        ev.event = std::move(j);
+        out.events.push_back(std::move(ev));
+    }
+    if (out.header.is_null()) return fail(0, "empty recording");
+    if (!ended) out.frames = out.events.empty() ? 0 : out.events.back().frame;
+    return true;
+}
+
+namespace {
+bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::string* error) {
+    if (auto sc = ev.find("script"); sc != ev.end()) {
+        if (!sc->is_string()) {
+            if (error) *error = "script event without a command";
+            return false;
+        }
+        std::string why;
+        if (!runLine(sc->get<std::string>(), &why)) {
+            if (error) *error = "recorded command \"" + sc->get<std::string>() + "\" failed: " + why;
+            return false;
+        }
+        return true;
+    }
+    const std::string input = ev["input"].is_string() ? ev["input"].get<std::string>() : "";
+    std::string why;
+    if (input == "hold") {
+        s.Hold();
+    } else if (input == "release") {
+        s.Release();
+    } else if (input == "escape") {
+        s.PressEscape();
+    } else if (input == "pointer") {
+        s.engine().PushPointerEvent(
+            {Vec2{ev.value("x", 0.0f), ev.value("y", 0.0f)}, ev.value("down", false)});
+    } else if (input == "click") {
+        s.Click(ev.value("path", ""), &why);  // a click that failed when recorded fails the same way now
+    } else if (input == "pause-app" || input == "resume-app") {
+        s.PauseApp(input == "pause-app");
+    } else if (input == "restart-app") {
+        if (!s.RestartApp(&why)) {
+            if (error) *error = "restart-app: " + why;
+            return false;
+        }
+    } else {
+        if (error) *error = "unknown input event \"" + input + "\"";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool PlayRecording(Session& session, const Recording& rec, const ScriptLineRunner& runLine,
+                   std::string* error) {
+    std::size_t next = 0;
+    auto applyDue = [&]() {
+        while (next < rec.events.size() && rec.events[next].frame <= session.frame()) {
+            std::string why;
+            if (!Apply(session, rec.events[next].event, runLine, &why)) {
+                if (error) *error = "frame " + std::to_string(rec.events[next].frame) + ": " + why;
+                return false;
+            }
+            ++next;
+        }
+        return true;
+    };
+    while (session.frame() < rec.frames && !session.budgetExhausted()) {
+        if (!applyDue()) return false;
+        session.Step();
+    }
+    return applyDue();
+}
+
+}  // namespace qv

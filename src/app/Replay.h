@@ -1,0 +1,52 @@
+#pragma once
+// Recordings of a session: a header line (seed, frame step, data folder, the options), one JSON
+// line per input event with the frame it came before, and an end line with the frame count and
+// the state digest. Playing one back on the same build and a fresh save folder gives the same state.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Reflection.h"
+
+namespace qv {
+
+class Session;
+
+class Recorder {
+  public:
+    // Writes the header; false with the reason when the file cannot be written.
+    bool Open(const std::filesystem::path& file, const Json& header, std::string* error);
+    bool isOpen() const { return out_.is_open(); }
+    void Event(uint64_t frame, const Json& event);
+    void Close(uint64_t frames, const std::string& digest);
+
+  private:
+    std::ofstream out_;
+};
+
+struct RecordedEvent {
+    uint64_t frame = 0;
+    Json event;
+};
+
+struct Recording {
+    Json header;
+    std::vector<RecordedEvent> events;
+    uint64_t frames = 0;
+    std::string digest;  // empty when the recording has no end line (cut short)
+};
+
+// Reads a recording; false with "FILE:LINE: what" when it is malformed.
+bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string* error);
+
+// Runs a driver command that a recording holds ("set ...", "call ..."); false with the reason.
+using ScriptLineRunner = std::function<bool(const std::string& line, std::string* error)>;
+
+// Feeds the recorded events to the session at their frames and steps to the recorded end.
+bool PlayRecording(Session& session, const Recording& recording, const ScriptLineRunner& runLine,
+                   std::string* error);
+
+}  // namespace qv

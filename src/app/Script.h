@@ -1,0 +1,49 @@
+#pragma once
+// The driver: a line-based script of commands run against a session at the fixed frame step
+// (grammar in docs/driver.md). Results go to `out` as JSON lines; a command that cannot run
+// prints "SOURCE:LINE: message" to `err` and ends the script with exit code 1.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/Reflection.h"
+
+namespace qv {
+
+class Session;
+class Component;
+class GameObject;
+
+class Script {
+  public:
+    Script(Session& session, std::ostream& out, std::ostream& err);
+
+    // Runs every line; returns the exit code (0, or 1 at the first failing command).
+    int Run(std::istream& in, const std::string& sourceName);
+    int RunText(const std::string& text, const std::string& sourceName = "script");
+    // One command, without the source prefix; false with the message. The replay uses it.
+    bool RunLine(const std::string& line, std::string* error);
+
+    // True when the --frames/--seconds limit ended the script early.
+    bool stoppedAtLimit() const { return stoppedAtLimit_; }
+    // Splits a command line into words; JSON values ("text", [..], {..}) stay one word.
+    static std::vector<std::string> Tokenize(const std::string& line);
+
+  private:
+    struct Access;
+    bool Execute(const std::vector<std::string>& words, const std::string& line, std::string& error);
+    bool Advance(uint64_t frames, std::string& error);
+    bool ResolveField(const std::string& cmd, const std::string& pathWord, const std::string& fieldWord,
+                      Access& access, std::string& error);
+    bool ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& access,
+                       std::string& error);
+    bool Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted,
+                 bool& holds, std::string& error);
+
+    Session& session_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool stoppedAtLimit_ = false;
+};
+
+}  // namespace qv

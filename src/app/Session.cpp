@@ -1,0 +1,134 @@
+#include "app/Session.h"
+
+#include <cmath>
+#include <thread>
+
+#include "app/ButtonPress.h"
+#include "app/Replay.h"
+#include "app/Window.h"
+#include "platform/desktop/DesktopClock.h"
+
+namespace qv {
+
+namespace {
+// Headless runs start on a fixed date so the game's timers come out the same every run.
+constexpr int64_t kHeadlessStartTicks =
+    Clock::kUnixEpochTicks + 1767225600LL * Clock::kTicksPerSecond;  // 2026-01-01
+}  // namespace
+
+Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
+    if (settings_.realClock) {
+        clock_ = std::make_unique<DesktopClock>();
+    } else {
+        auto manual = std::make_unique<ManualClock>(kHeadlessStartTicks, 0);
+        manualClock_ = manual.get();
+        clock_ = std::move(manual);
+    }
+    settings_.game.clock = clock_.get();
+    auto user = settings_.game.onEngineCreated;
+    settings_.game.onEngineCreated = [this, user](Engine& e) {
+        lastHeld_ = false;
+        e.AddPhaseHook(Phase::Input, [this, &e] { ObserveInput(e); });
+        if (window_) window_->Attach(e);
+        if (user) user(e);
+    };
+}
+
+Session::~Session() {
+    Shutdown();
+    ownedWindow_.reset();
+}
+
+Window* Session::RendererForScreenshots(std::string* error) {
+    if (window_) return window_;
+    WindowOptions o;
+    o.offscreen = true;
+    o.dataDir = settings_.game.dataDir;
+    ownedWindow_ = Window::Open(o, error);
+    if (ownedWindow_) SetWindow(ownedWindow_.get(), false);
+    return window_;
+}
+
+bool Session::Start(std::string* error) {
+    game_ = Game::Create(settings_.game, error);
+    return game_ != nullptr;
+}
+
+void Session::Shutdown() {
+    if (!game_) return;
+    game_->Quit();
+    if (window_) window_->Detach();
+    game_.reset();
+}
+
+void Session::SetWindow(Window* w, bool present) {
+    window_ = w;
+    present_ = w && present;
+    nextFrame_ = std::chrono::steady_clock::now();
+    if (window_ && game_) window_->Attach(game_->engine());
+}
+
+bool Session::quitRequested() const {
+    return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
+}
+
+void Session::Step() {
+    if (present_) window_->PumpEvents(game_->engine());
+    if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
+    game_->engine().Step(static_cast<float>(settings_.dt));
+    ++frame_;
+    if (present_) {
+        window_->Render(game_->engine());
+        // A slow frame does not make the next ones rush.
+        using clock = std::chrono::steady_clock;
+        nextFrame_ +=
+            std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(settings_.dt));
+        if (nextFrame_ < clock::now()) nextFrame_ = clock::now();
+        std::this_thread::sleep_until(nextFrame_);
+    }
+}
+
+// Sees what the frame's input phase got, whoever gave it (driver, bot, window, replay).
+void Session::ObserveInput(Engine& e) {
+    const InputState& in = e.input();
+    if (in.pointerHeld != lastHeld_) {
+        lastHeld_ = in.pointerHeld;
+        Record(Json{{"input", in.pointerHeld ? "hold" : "release"}});
+    }
+    if (in.escapeDown) Record(Json{{"input", "escape"}});
+    for (const PointerEvent& p : in.pointerEvents)
+        Record(Json{{"input", "pointer"}, {"x", p.screen.x}, {"y", p.screen.y}, {"down", p.down}});
+}
+
+void Session::Record(const Json& event) {
+    if (recorder_) recorder_->Event(frame_, event);
+}
+
+void Session::Hold() { engine().SetPointerHeld(true); }
+void Session::Release() { engine().SetPointerHeld(false); }
+void Session::PressEscape() { engine().PressEscape(); }
+
+bool Session::Click(const std::string& path, std::string* why) {
+    GameObject* go = engine().FindPath(path);
+    if (!go) {
+        if (why) *why = "no object at path \"" + path + "\"";
+        return false;
+    }
+    Record(Json{{"input", "click"}, {"path", path}});
+    return PressButton(engine(), *go, why);
+}
+
+void Session::PauseApp(bool paused) {
+    Record(Json{{"input", paused ? "pause-app" : "resume-app"}});
+    engine().RaiseApplicationPause(paused);
+}
+
+bool Session::RestartApp(std::string* error) {
+    Record(Json{{"input", "restart-app"}});
+    Shutdown();
+    return Start(error);
+}
+
+void Session::NoteScriptLine(const std::string& line) { Record(Json{{"script", line}}); }
+
+}  // namespace qv

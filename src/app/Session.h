@@ -1,0 +1,81 @@
+#pragma once
+// One sitting of the program: the game, the fixed frame step, the clock that outlives restarts,
+// the frame limit, and the inputs a player gives. Every input passes through here or through the
+// engine's input phase, where the recorder sees it.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Game.h"
+#include "platform/ManualClock.h"
+
+namespace qv {
+
+class Recorder;
+class Window;
+
+struct SessionSettings {
+    GameSettings game;  // clock and onEngineCreated are filled in by the session
+    double dt = 1.0 / 60.0;
+    std::optional<uint64_t> frameBudget;
+    bool realClock = false;  // the wall clock (window play) instead of one that follows the frames
+};
+
+class Session {
+  public:
+    explicit Session(SessionSettings settings);
+    ~Session();
+
+    bool Start(std::string* error);
+    // Ends the application as a quit does and destroys the game.
+    void Shutdown();
+
+    bool started() const { return game_ != nullptr; }
+    Engine& engine() { return game_->engine(); }
+    Game& game() { return *game_; }
+    const SessionSettings& settings() const { return settings_; }
+    double dt() const { return settings_.dt; }
+    uint64_t frame() const { return frame_; }  // frames stepped in this session, across restarts
+    bool budgetExhausted() const { return settings_.frameBudget && frame_ >= *settings_.frameBudget; }
+    bool quitRequested() const;
+
+    void Step();
+
+    // A player's inputs.
+    void Hold();
+    void Release();
+    void PressEscape();
+    bool Click(const std::string& path, std::string* why);
+    void PauseApp(bool paused);
+    bool RestartApp(std::string* error);
+    // A driver command that changes state; recorded so a replay repeats it.
+    void NoteScriptLine(const std::string& line);
+
+    void SetRecorder(Recorder* r) { recorder_ = r; }
+    // Attaches to every engine the session makes. A presenting window also gets the player's
+    // events and a drawn frame at every step, paced to the frame time.
+    void SetWindow(Window* w, bool present);
+    Window* window() const { return window_; }
+    // The window, or a renderer without a display made now (for a script's screenshot).
+    Window* RendererForScreenshots(std::string* error);
+
+  private:
+    void ObserveInput(Engine& e);
+    void Record(const Json& event);
+
+    SessionSettings settings_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    std::unique_ptr<Game> game_;
+    uint64_t frame_ = 0;
+    bool lastHeld_ = false;
+    Recorder* recorder_ = nullptr;
+    Window* window_ = nullptr;
+    std::unique_ptr<Window> ownedWindow_;
+    bool present_ = false;
+    std::chrono::steady_clock::time_point nextFrame_;
+};
+
+}  // namespace qv

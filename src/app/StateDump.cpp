@@ -1,0 +1,76 @@
+#include "app/StateDump.h"
+
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+Json SafeGet(const std::function<Json()>& get) {
+    try {
+        return get();
+    } catch (const std::exception& e) {
+        return Json{{"unreadable", e.what()}};
+    }
+}
+}  // namespace
+
+Json DumpComponent(const Component& c) {
+    Json fields = Json::object();
+    for (const auto& f : c.Type().fields) fields[f.name] = SafeGet([&] { return f.get(c); });
+    return Json{{"type", c.Type().name}, {"enabled", c.enabled()}, {"fields", std::move(fields)}};
+}
+
+Json DumpObject(const GameObject& go) {
+    Json comps = Json::array();
+    for (const auto& c : go.components()) comps.push_back(DumpComponent(*c));
+    Json children = Json::array();
+    for (GameObject* child : go.transform.children()) children.push_back(child->name);
+    const Transform& t = go.transform;
+    return Json{{"path", go.Path()},
+                {"tag", go.tag},
+                {"active", go.activeSelf()},
+                {"activeInHierarchy", go.activeInHierarchy()},
+                {"transform",
+                 {{"localPosition", Codec<Vec3>::Encode(t.localPosition)},
+                  {"localEulerAngles", Codec<Vec3>::Encode(t.localEulerAngles)},
+                  {"localScale", Codec<Vec3>::Encode(t.localScale)}}},
+                {"children", std::move(children)},
+                {"components", std::move(comps)}};
+}
+
+Json DumpScene(const Engine& engine) {
+    Json objects = Json::array();
+    for (const auto& go : engine.objects())
+        if (!go->destroyed()) objects.push_back(DumpObject(*go));
+    return Json{{"scene", engine.activeSceneIndex()}, {"objects", std::move(objects)}};
+}
+
+Json DumpStatics() {
+    Json out = Json::object();
+    for (const auto& [name, type] : TypeRegistry::All()) {
+        if (type->statics.empty()) continue;
+        Json fields = Json::object();
+        for (const auto& s : type->statics) fields[s.name] = SafeGet(s.get);
+        out[name] = std::move(fields);
+    }
+    return out;
+}
+
+uint64_t Fnv1a64(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string StateDigest(const Engine& engine) {
+    // Object keys are sorted by the JSON library, so the text is canonical for a given state.
+    Json state{{"scene", DumpScene(engine)}, {"statics", DumpStatics()}};
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a64(state.dump())));
+    return hex;
+}
+
+}  // namespace qv

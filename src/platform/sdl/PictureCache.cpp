@@ -1,0 +1,86 @@
+#include "platform/sdl/PictureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace qv {
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::size_t maxPixels, std::size_t maxEntries)
+    : renderer_(renderer), maxPixels_(maxPixels), maxEntries_(maxEntries) {}
+
+PictureCache::~PictureCache() {
+    for (auto& e : lru_) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) const {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    auto stretch = [&](SDL_Rect s, SDL_Rect d) {
+        if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_SoftStretchLinear(a.page, &s, out, &d);
+    };
+    const SDL_Rect src = a.rect;
+    if (r.sliceSource > 0 && (r.sliceX > 0 || r.sliceY > 0)) {
+        const int b = static_cast<int>(
+            std::lround(std::min(r.sliceSource, static_cast<float>(std::min(src.w, src.h)) / 2)));
+        const int bx = std::min(r.sliceX, r.width / 2), by = std::min(r.sliceY, r.height / 2);
+        const int sx[4] = {src.x, src.x + b, src.x + src.w - b, src.x + src.w};
+        const int sy[4] = {src.y, src.y + b, src.y + src.h - b, src.y + src.h};
+        const int dx[4] = {0, bx, r.width - bx, r.width};
+        const int dy[4] = {0, by, r.height - by, r.height};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                stretch({sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+                        {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+    } else {
+        stretch(src, {0, 0, r.width, r.height});
+    }
+    auto* px = static_cast<Uint32*>(out->pixels);
+    const int stride = out->pitch / 4;
+    if (r.flipX)
+        for (int y = 0; y < r.height; ++y) std::reverse(px + y * stride, px + y * stride + r.width);
+    if (r.flipY)
+        for (int y = 0; y < r.height / 2; ++y)
+            std::swap_ranges(px + y * stride, px + y * stride + r.width, px + (r.height - 1 - y) * stride);
+    return out;
+}
+
+SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+    if (!a.page || r.width <= 0 || r.height <= 0) return nullptr;
+    struct Fixed {
+        int w, h, sx, sy;
+        float slice;
+        bool fx, fy;
+    } f;
+    std::memset(&f, 0, sizeof f);  // padding too: the bytes are the key
+    f = {r.width, r.height, r.sliceX, r.sliceY, r.sliceSource, r.flipX, r.flipY};
+    std::string key(sizeof f, '\0');
+    std::memcpy(key.data(), &f, sizeof f);
+    key += name;
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->texture;
+    }
+    SDL_Surface* s = Make(a, r);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++made_;
+    const std::size_t px = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
+    lru_.push_front({key, t, px});
+    index_[std::move(key)] = lru_.begin();
+    pixels_ += px;
+    while (lru_.size() > 1 && (pixels_ > maxPixels_ || lru_.size() > maxEntries_)) {
+        pixels_ -= lru_.back().pixels;
+        SDL_DestroyTexture(lru_.back().texture);
+        index_.erase(lru_.back().key);
+        lru_.pop_back();
+    }
+    return t;
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+// Sprite pictures ready-scaled to the pixel size they are drawn at, for the software renderer:
+// there a scaled, blended copy takes SDL's slow generic path while a 1:1 copy takes the fast one,
+// and most pictures are drawn at the same size frame after frame. Least recently used go first.
+#include <SDL.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sdl/SpriteAtlas.h"
+
+namespace qv {
+
+struct PictureRequest {
+    int width = 0, height = 0;  // output pixels
+    bool flipX = false, flipY = false;
+    // Nine-slice: corners of `sliceSource` sprite pixels drawn at sliceX x sliceY output pixels.
+    float sliceSource = 0;
+    int sliceX = 0, sliceY = 0;
+};
+
+class PictureCache {
+  public:
+    PictureCache(SDL_Renderer* renderer, std::size_t maxPixels = 8u << 20, std::size_t maxEntries = 4096);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture of a sprite whose page is kept as a surface; null when it cannot be made.
+    SDL_Texture* Get(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
+    std::size_t size() const { return lru_.size(); }
+    uint64_t made() const { return made_; }
+
+  private:
+    struct Entry {
+        std::string key;
+        SDL_Texture* texture;
+        std::size_t pixels;
+    };
+    SDL_Surface* Make(const AtlasSprite& sprite, const PictureRequest& r) const;
+
+    SDL_Renderer* renderer_;
+    std::size_t maxPixels_, maxEntries_, pixels_ = 0;
+    std::list<Entry> lru_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    uint64_t made_ = 0;
+};
+
+}  // namespace qv

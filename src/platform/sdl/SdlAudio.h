@@ -1,0 +1,73 @@
+#pragma once
+// The audio sources' sounds played through SDL_mixer. Clips come from the sound bank, rendered on
+// first use and converted once to 16-bit stereo chunks; every AudioSource channel maps to the
+// mixer channel now playing its sound. Without a device it stays a recording headless player.
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/AudioSystem.h"
+
+namespace qv {
+
+class Log;
+class SoundBank;
+
+class SdlAudio : public AudioSystem {
+  public:
+    // Reads the bank at soundsJson (when present) and opens the mixer when asked; a failure is
+    // noted and the system stays silent.
+    SdlAudio(const std::filesystem::path& soundsJson, bool openDevice);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool deviceOpen() const { return open_; }
+    // Where notes go; those made before a log was given are written to it then.
+    void SetLog(Log* log);
+    SoundBank* bank() const { return bank_.get(); }
+    // Number of mixer channels playing now.
+    int playingCount() const;
+    // Converts one clip's samples ahead of its first play (start-up warm-up).
+    void Prepare(const std::string& clip);
+
+  protected:
+    void OutputOneShot(Channel ch, const std::string& clip, float volume) override;
+    void OutputPlay(Channel ch, const std::string& clip, float volume, bool loop) override;
+    void OutputStop(Channel ch) override;
+    void OutputSetVolume(Channel ch, float volume) override;
+
+  private:
+    struct Playing {
+        int mixerChannel = -1;
+        Mix_Chunk* chunk = nullptr;
+        float scale = 1;  // one-shots: share of the source's volume
+    };
+    // A source's sounds: its clip, and one-shots that follow its volume and play to their end.
+    struct Source {
+        float volume = 1;
+        Playing main;
+        std::vector<Playing> shots;
+    };
+    Mix_Chunk* ChunkFor(const std::string& clip);
+    int Start(Mix_Chunk* chunk, float volume, bool loop);
+    bool StillMine(const Playing& p) const;
+
+    void Note(std::string line);
+    Log* log_ = nullptr;
+    std::vector<std::string> pending_;
+    std::unique_ptr<SoundBank> bank_;
+    bool open_ = false;
+    std::map<std::pair<std::string, int>, std::pair<Mix_Chunk*, std::vector<Sint16>>> chunks_;
+    std::map<Channel, Source> sources_;
+    std::vector<std::string> warned_;
+    std::minstd_rand variantPick_{12345};  // which variant of a clip sounds: no game effect
+};
+
+}  // namespace qv

@@ -1,0 +1,116 @@
+#pragma once
+// The desktop back end: a resizable window showing the engine's presentation models (world sprites
+// and particles through the main camera, then the interface canvases), 16:9 letterboxed at any
+// window size; the player's mouse, touch and keys as engine input; sound through SDL_mixer.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Screen.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SpriteAtlas.h"
+#include "platform/sdl/TextCache.h"
+
+namespace qv {
+
+class Engine;
+class GameObject;
+class Image;
+class Text;
+
+struct BackendOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool offscreen = false;  // no display needed: offscreen video, software renderer, silent audio device
+    std::filesystem::path assetDir;  // atlas.json and its pages
+    std::filesystem::path dataDir;   // fonts.json, sounds.json
+    bool audio = true;               // false: no mixer at all (sounds are still recorded)
+};
+
+class SdlBackend {
+  public:
+    // Null with the reason in *error when no window can be opened (no display).
+    static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, std::string* error);
+    // Takes its services back from the attached engine, which must still be alive (or Detach first).
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Installs the screen and audio services into the engine and logs the sprites without a
+    // picture, once. PumpEvents and Render do it on first use; call it before loading scenes so
+    // sounds of the first frame are heard.
+    void Attach(Engine& engine);
+    // Removes the screen and audio services from the attached engine.
+    void Detach();
+    // Window, mouse, touch and key events to the engine.
+    void PumpEvents(Engine& engine);
+    // Draws one frame and shows it.
+    void Render(Engine& engine);
+    // Draws one frame and writes it as PNG; false with the reason in the log on failure.
+    bool SaveScreenshot(Engine& engine, const std::filesystem::path& png);
+    bool quitRequested() const { return quit_; }
+
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // Window pixels (y down) to canvas reference pixels (origin bottom-left).
+    Vec2 WindowToCanvas(float x, float y) const;
+    const Letterbox& letterbox() const { return letterbox_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    FontLibrary& fonts() { return fonts_; }
+    TextCache& textCache() { return *texts_; }
+    SpriteAtlas& atlas() { return atlas_; }
+    bool softwareRenderer() const { return software_; }
+    PictureCache& pictures() { return *pictures_; }
+    // The sound player; its records are kept even without a device.
+    SdlAudio& audio() { return *audio_; }
+
+  private:
+    SdlBackend() = default;
+    struct PressMap;  // scale of pressed buttons around their pivots, applied to their subtrees
+    void Draw(Engine& engine);
+    void UpdateLetterbox();
+    void DrawWorld(Engine& engine);
+    void DrawInterface(Engine& engine);
+    void DrawElement(GameObject& go, const PressMap& map);
+    void DrawImage(const Image& image, const PressMap& map);
+    void DrawText(const Text& text, const PressMap& map);
+    // A world-space quad: pivot at screen point, size in output pixels, picture or placeholder.
+    void DrawQuad(const std::string& sprite, SDL_FPoint pivotScreen, SDL_FPoint size, Vec2 pivot,
+                  float angleDeg, bool flipX, bool flipY, SDL_Color color);
+    void WarnOnce(const std::string& what);
+    void UpdateHeld(Engine& engine);
+    void SetPaused(Engine& engine, bool paused);
+
+    BackendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool ownsSdl_ = false;
+    bool quit_ = false;
+    bool fullscreen_ = false;
+    Letterbox letterbox_;
+    Screen screen_;
+    FontLibrary fonts_;
+    std::unique_ptr<TextCache> texts_;
+    SpriteAtlas atlas_;
+    bool software_ = false;  // the software renderer: pictures are made at their drawn size
+    std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<SdlAudio> audio_;
+    Engine* attached_ = nullptr;
+    Engine* logTo_ = nullptr;
+    std::set<std::string> warned_;
+    std::vector<std::string> startupNotes_;
+    // Pointer sources held now: any one keeps the pointer held.
+    bool mouseHeld_ = false, spaceHeld_ = false;
+    std::set<SDL_FingerID> fingers_;
+    bool paused_ = false;
+};
+
+}  // namespace qv

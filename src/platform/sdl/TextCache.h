@@ -1,0 +1,55 @@
+#pragma once
+// Rasterised texts kept as textures, so an unchanged text is never rasterised again; the least
+// recently drawn are let go when the cache is over its count or its pixel budget.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sdl/TextRenderer.h"
+
+namespace qv {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;  // null for an empty text
+    int width = 0, height = 0;
+    int outlinePixels = 0;  // margin of the outline around the glyphs
+};
+
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries = 512,
+              std::size_t maxPixels = 16u << 20);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of a text, made on first use.
+    const TextTexture& Get(const TextStyle& style);
+    void Clear();
+
+    std::size_t size() const { return entries_.size(); }
+    std::size_t pixels() const { return pixels_; }
+    uint64_t rasterised() const { return rasterised_; }  // misses since start
+    uint64_t hits() const { return hits_; }
+
+  private:
+    struct Entry {
+        std::string key;
+        TextTexture value;
+    };
+    static std::string KeyOf(const TextStyle& s);
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    TextRenderer renderer2d_;
+    std::size_t maxEntries_, maxPixels_;
+    std::list<Entry> lru_;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
+    std::size_t pixels_ = 0;
+    uint64_t rasterised_ = 0, hits_ = 0;
+};
+
+}  // namespace qv

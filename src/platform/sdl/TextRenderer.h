@@ -1,0 +1,36 @@
+#pragma once
+// Lays out and rasterises a text with its font chain: runs by the face that has each glyph, lines
+// broken at the wrap width (between words, or between any two Chinese characters), an outline
+// under a white fill. The fill is white so one picture serves every text colour (colour modulation
+// at drawing time); the outline's own colour is part of the picture.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/FontLibrary.h"
+
+namespace qv {
+
+struct TextStyle {
+    std::string font;
+    std::string text;
+    int pixelSize = 36;
+    int wrapWidth = 0;  // pixels; 0 keeps each '\n' line whole
+    int outlinePixels = 0;
+    SDL_Color outlineColor{0, 0, 0, 255};
+    float lineSpacing = 1;
+    int alignment = 1;  // lines within the block: 0 left, 1 centre, 2 right
+    bool operator==(const TextStyle& o) const;
+};
+
+class TextRenderer {
+  public:
+    explicit TextRenderer(FontLibrary& fonts) : fonts_(fonts) {}
+    // A new ARGB surface the caller frees; null for an empty text or when no face opens.
+    SDL_Surface* Render(const TextStyle& style);
+
+  private:
+    FontLibrary& fonts_;
+};
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// Scrolls the floor and the back wall left at the run's scroll speed and recycles the pieces that
+// have left the screen; a recycled wall piece gets a new random picture and is drawn on top.
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace qv {
+
+class SpriteRenderer;
+
+class BGMove : public Component {
+    QV_COMPONENT(BGMove)
+  public:
+    std::vector<ObjRef> floorTransform;
+    CompRef<SpriteRenderer> floorSpriteRenderer;
+    std::vector<SpriteRef> wallSprite;
+    std::vector<ObjRef> wallTransform;
+    float wallMinX = -11;
+    // Distance a recycled wall piece jumps right; fits the wall pieces laid out in the scene.
+    float wallRecycleStep = 22;
+
+    void Start() override;
+    // Called once per run by the start animation; a second call does not speed the scroll up.
+    void StartScrollingBG();
+    float floorBounds() const { return floorBounds_; }
+
+    static void Describe(TypeBuilder<BGMove>& t);
+
+  private:
+    void Measure();
+    Routine ScrollBG();
+    void StepScroll(float dx);
+
+    bool measured_ = false;
+    bool scrolling_ = false;
+    float floorBounds_ = 0;
+    std::vector<CompRef<SpriteRenderer>> wallSpriteRenderer_;
+};
+
+}  // namespace qv

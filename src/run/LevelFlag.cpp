@@ -1,0 +1,24 @@
+#include "run/LevelFlag.h"
+
+#include "platform/Physics2D.h"
+#include "presentation/SoundManager.h"
+#include "run/GameManager.h"
+
+namespace qv {
+
+void LevelFlag::Describe(TypeBuilder<LevelFlag>& /*t*/) {}
+
+void LevelFlag::Update() {
+    transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
+}
+
+void LevelFlag::OnTriggerEnter2D(Collider2D& other) {
+    GameObject* go = other.gameObject();
+    if (go->CompareTag("Player")) {
+        if (SoundManager* s = SoundManager::Instance()) s->BarricadePassSound();
+    } else if (go->CompareTag("EndLine")) {
+        engine().Destroy(gameObject());
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// The marker of a gate: scrolls with the world, sounds when the creature passes it and goes
+// away at the left edge of the playing field.
+#include "platform/Engine.h"
+
+namespace qv {
+
+class LevelFlag : public Component {
+    QV_COMPONENT(LevelFlag)
+  public:
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    static void Describe(TypeBuilder<LevelFlag>& t);
+};
+
+}  // namespace qv

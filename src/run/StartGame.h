@@ -1,0 +1,15 @@
+#pragma once
+// The start scene's start button: passes the start ad point and loads the game scene.
+#include "platform/Engine.h"
+
+namespace qv {
+
+class StartGame : public Component {
+    QV_COMPONENT(StartGame)
+  public:
+    static constexpr int kGameScene = 1;
+    void ClickStartGame();
+    static void Describe(TypeBuilder<StartGame>& t);
+};
+
+}  // namespace qv

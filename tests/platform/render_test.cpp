@@ -1,0 +1,409 @@
+// The SDL back end without a display: frames drawn offscreen with the software renderer, written
+// as PNG, read back and checked at known places; input events mapped through the letterbox.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "TempFolder.h"
+#include "platform/Assets.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/Screen.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/sdl/DemoScene.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace qv {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixels of a PNG, read back as a person would see them.
+class Picture {
+  public:
+    explicit Picture(const std::filesystem::path& png) {
+        SDL_Surface* raw = IMG_Load(png.string().c_str());
+        if (raw) {
+            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Rgb At(int x, int y) const {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                          y * surface_->pitch);
+        const Uint32 p = row[x];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
+    }
+    int DistinctColours() const {
+        std::set<Uint32> seen;
+        for (int y = 0; y < height(); y += 3)
+            for (int x = 0; x < width(); x += 3) {
+                const Rgb c = At(x, y);
+                seen.insert(static_cast<Uint32>((c.r << 16) | (c.g << 8) | c.b));
+            }
+        return static_cast<int>(seen.size());
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 12) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kCyan{0, 255, 255}, kBlue{0, 0, 255},
+    kYellow{255, 255, 0};
+
+class Render : public ::testing::Test {
+  protected:
+    std::unique_ptr<SdlBackend> Open(int w, int h, std::filesystem::path assetDir = {}) {
+        return Open(engine, w, h, std::move(assetDir));
+    }
+    static std::unique_ptr<SdlBackend> Open(Engine& engine, int w, int h, std::filesystem::path assetDir) {
+        BackendOptions o;
+        o.width = w;
+        o.height = h;
+        o.offscreen = true;
+        o.audio = false;
+        o.dataDir = QV_SOURCE_DATA_DIR;
+        o.assetDir = std::move(assetDir);
+        std::string error;
+        auto b = SdlBackend::Create(o, &error);
+        EXPECT_TRUE(b) << error;
+        if (b) b->Attach(engine);
+        return b;
+    }
+    Camera* AddCamera() { return AddCamera(engine); }
+    static Camera* AddCamera(Engine& engine) {
+        auto* cam = engine.CreateObject("Camera")->AddComponent<Camera>();
+        cam->backgroundColor = {0, 0, 0.5f, 1};
+        return cam;
+    }
+    SpriteRenderer* AddSprite(const std::string& sprite, Vec2 at, int order, Color tint = {1, 1, 1, 1}) {
+        return AddSprite(engine, sprite, at, order, tint);
+    }
+    static SpriteRenderer* AddSprite(Engine& engine, const std::string& sprite, Vec2 at, int order,
+                                     Color tint) {
+        GameObject* go = engine.CreateObject(sprite);
+        go->transform.localPosition = at;
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite.name = sprite;
+        r->sortingOrder = order;
+        r->color = tint;
+        return r;
+    }
+    // A one-page atlas with a 64x32 picture, blue on its left half and yellow on its right.
+    std::filesystem::path MakeAtlas() {
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect left{0, 0, 32, 32}, right{32, 0, 32, 32};
+        SDL_FillRect(page, &left, SDL_MapRGBA(page->format, 0, 0, 255, 255));
+        SDL_FillRect(page, &right, SDL_MapRGBA(page->format, 255, 255, 0, 255));
+        IMG_SavePNG(page, (temp.path() / "atlas_0.png").string().c_str());
+        SDL_FreeSurface(page);
+        std::ofstream(temp.path() / "atlas.json")
+            << R"({"atlases": ["atlas_0.png"], "sprites": {"two_tone": {"atlas": 0, "rect": [0, 0, 64, 32]}}})";
+        return temp.path();
+    }
+    Picture Shoot(SdlBackend& b) { return Shoot(engine, b); }
+    Picture Shoot(Engine& e, SdlBackend& b) {
+        const auto png = temp.path() / "shot.png";
+        EXPECT_TRUE(b.SaveScreenshot(e, png));
+        return Picture(png);
+    }
+
+    Engine engine;
+    test::TempFolder temp;
+};
+
+TEST(Letterbox, FitsTheSixteenByNinePictureAndMapsBothWays) {
+    struct Case {
+        int w, h;
+        Rect viewport;
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},    // exact
+        {1280, 800, {0, 40, 1280, 720}},   // bars above and below
+        {1000, 720, {0, 78, 1000, 563}},   // narrow: bars above and below, whole pixels
+        {1920, 720, {320, 0, 1280, 720}},  // wide: bars left and right
+    };
+    for (const Case& c : cases) {
+        const Letterbox lb(c.w, c.h);
+        EXPECT_EQ(lb.viewport(), c.viewport) << c.w << "x" << c.h;
+        // The picture's corners are the canvas's corners, bottom-left first.
+        const Rect v = lb.viewport();
+        EXPECT_NEAR(lb.OutputToCanvas({v.x, v.y + v.h}).x, 0, 1e-3);
+        EXPECT_NEAR(lb.OutputToCanvas({v.x, v.y + v.h}).y, 0, 1e-3);
+        EXPECT_NEAR(lb.OutputToCanvas({v.x + v.w, v.y}).x, 1920, 1e-3);
+        EXPECT_NEAR(lb.OutputToCanvas({v.x + v.w, v.y}).y, 1080, 1e-3);
+        const Vec2 back = lb.CanvasToOutput(lb.OutputToCanvas({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-3);
+        EXPECT_NEAR(back.y, 456, 1e-3);
+    }
+}
+
+// Output pixels of the demo scene's markers at 1280x800 (picture 1280x720 from y = 40, 72 px a unit,
+// 2/3 px a canvas pixel).
+TEST_F(Render, DemoScreenshotShowsTheMarkersInsideTheBars) {
+    auto b = Open(1280, 800);
+    ASSERT_TRUE(b);
+    engine.assets().Load(QV_SOURCE_DATA_DIR);
+    DemoScene::Build(engine, "eng", QV_SOURCE_DATA_DIR);
+    Picture pic = Shoot(*b);
+    ASSERT_TRUE(pic.ok());
+    ASSERT_EQ(pic.width(), 1280);
+    ASSERT_EQ(pic.height(), 800);
+    EXPECT_GT(pic.DistinctColours(), 8) << "the picture is nearly blank";
+
+    for (int x : {5, 640, 1275}) {
+        EXPECT_TRUE(Near(pic.At(x, 10), kBlack)) << "top bar at x " << x;
+        EXPECT_TRUE(Near(pic.At(x, 790), kBlack)) << "bottom bar at x " << x;
+    }
+    EXPECT_TRUE(Near(pic.At(1072, 544), kRed)) << "marker sprite at world (6, -2)";
+    EXPECT_TRUE(Near(pic.At(133, 660), kGreen)) << "green image at canvas (100..300, 100..200)";
+    EXPECT_TRUE(Near(pic.At(300, 673), kRed)) << "bar filled on its left half";
+    EXPECT_FALSE(Near(pic.At(500, 673), kRed, 60)) << "bar empty on its right half";
+    EXPECT_TRUE(Near(pic.At(700, 620), kCyan)) << "dial filled a quarter clockwise from the top";
+    EXPECT_FALSE(Near(pic.At(633, 687), kCyan, 60)) << "dial empty at its lower left";
+    EXPECT_FALSE(Near(pic.At(700, 687), kCyan, 60)) << "dial empty at its lower right";
+}
+
+TEST_F(Render, SpritesFollowFlipRotationTintPivotAndOrder) {
+    struct Case {
+        const char* what;
+        bool flipX;
+        float degrees;
+        Color tint;
+        Rgb left, right, above, below;  // 30 px from the centre of a 144x72 px picture
+    };
+    const Rgb none{-1, -1, -1};
+    const Case cases[] = {
+        {"plain", false, 0, {1, 1, 1, 1}, kBlue, kYellow, none, none},
+        {"flipped", true, 0, {1, 1, 1, 1}, kYellow, kBlue, none, none},
+        {"turned a quarter counter-clockwise", false, 90, {1, 1, 1, 1}, none, none, kYellow, kBlue},
+        {"tinted red", false, 0, {1, 0, 0, 1}, kBlack, kRed, none, none},
+    };
+    const auto atlas = MakeAtlas();  // the sprite is 2 x 1 units: 144 x 72 px
+    for (const Case& c : cases) {
+        Engine scene;
+        scene.assets().AddSprite({"two_tone", "", {64, 32}, 32, {0.5f, 0.5f}, false});
+        auto b = Open(scene, 1280, 720, atlas);
+        ASSERT_TRUE(b);
+        AddCamera(scene);
+        SpriteRenderer* s = AddSprite(scene, "two_tone", {0, 0}, 0, c.tint);
+        s->flipX = c.flipX;
+        s->transform().localEulerAngles = {0, 0, c.degrees};
+        Picture pic = Shoot(scene, *b);
+        ASSERT_TRUE(pic.ok());
+        if (c.left.r >= 0) {
+            EXPECT_TRUE(Near(pic.At(610, 360), c.left)) << c.what << ": left";
+        }
+        if (c.right.r >= 0) {
+            EXPECT_TRUE(Near(pic.At(670, 360), c.right)) << c.what << ": right";
+        }
+        if (c.above.r >= 0) {
+            EXPECT_TRUE(Near(pic.At(640, 330), c.above)) << c.what << ": above";
+        }
+        if (c.below.r >= 0) {
+            EXPECT_TRUE(Near(pic.At(640, 390), c.below)) << c.what << ": below";
+        }
+        // The software renderer makes each picture once at its drawn size, not every frame.
+        const uint64_t made = b->pictures().made();
+        b->Render(scene);
+        EXPECT_EQ(b->pictures().made(), made) << c.what;
+        b->Detach();
+    }
+}
+
+TEST_F(Render, HigherSortingOrderDrawsOnTopAndPivotPlacesThePicture) {
+    auto b = Open(1280, 720);
+    ASSERT_TRUE(b);
+    AddCamera();
+    engine.assets().AddSprite({"square", "", {100, 100}, 100, {0.5f, 0.5f}, false});
+    engine.assets().AddSprite({"corner", "", {100, 100}, 100, {0, 0}, false});
+    AddSprite("square", {0, 0}, 5, {1, 0, 0, 1});  // made first, drawn last
+    AddSprite("square", {0, 0}, 1, {0, 1, 0, 1});
+    AddSprite("corner", {-4, 0}, 0,
+              {0, 1, 1, 1});  // pivot bottom-left: the square lies up and right of x = -4
+    Picture pic = Shoot(*b);
+    ASSERT_TRUE(pic.ok());
+    EXPECT_TRUE(Near(pic.At(640, 360), kRed));
+    EXPECT_TRUE(Near(pic.At(640 - 4 * 72 + 36, 360 - 36), kCyan));
+    EXPECT_FALSE(Near(pic.At(640 - 4 * 72 - 36, 360 + 36), kCyan, 60));
+    EXPECT_TRUE(engine.log().Contains("sdl: sprite square has no picture"));
+}
+
+TEST_F(Render, TextsAreRasterisedOnceAndTintedWhenDrawn) {
+    auto b = Open(1280, 720);
+    ASSERT_TRUE(b);
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* go = engine.CreateObject("Label", canvas);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {1200, 300};
+    auto* text = go->AddComponent<Text>();
+    text->text = "Ștefan 새로운 选择";
+    text->fontSize = 120;
+    text->outline = false;
+
+    Picture first = Shoot(*b);
+    ASSERT_TRUE(first.ok());
+    int white = 0;
+    for (int x = 240; x < 1040; x += 2) white += Near(first.At(x, 360), {255, 255, 255}, 30) ? 1 : 0;
+    EXPECT_GT(white, 20) << "no glyph pixels across the text's middle line";
+    EXPECT_EQ(b->textCache().rasterised(), 1u);
+
+    text->color = {1, 0, 0, 1};
+    Picture red = Shoot(*b);
+    EXPECT_EQ(b->textCache().rasterised(), 1u) << "a colour change must not rasterise again";
+    int reds = 0;
+    for (int x = 240; x < 1040; x += 2) reds += Near(red.At(x, 360), kRed, 30) ? 1 : 0;
+    EXPECT_EQ(reds, white);
+
+    text->text = "other";
+    b->Render(engine);
+    EXPECT_EQ(b->textCache().rasterised(), 2u);
+}
+
+TEST_F(Render, ScreenFollowsThePictureNotTheWindow) {
+    auto b = Open(1280, 800);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(&Screen::Of(engine), engine.service<Screen>());
+    EXPECT_EQ(Screen::Of(engine).width, 1280);
+    EXPECT_EQ(Screen::Of(engine).height, 720);
+    b->Detach();
+    EXPECT_EQ(engine.service<Screen>(), nullptr);
+    EXPECT_EQ(engine.service<AudioSystem>(), nullptr);
+}
+
+TEST(SdlBackendCreate, WithoutADisplayAWindowIsRefusedWithTheReason) {
+    // The program then plays headless; an invisible window would leave the player nothing to see.
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+    BackendOptions o;
+    o.audio = false;
+    std::string error;
+    EXPECT_EQ(SdlBackend::Create(o, &error), nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+}
+
+class PauseProbe : public Component {
+    QV_COMPONENT(PauseProbe)
+  public:
+    std::vector<bool> calls;
+    static void Describe(TypeBuilder<PauseProbe>&) {}
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST_F(Render, EventsBecomePointerInputThroughTheLetterbox) {
+    auto b = Open(1280, 800);
+    ASSERT_TRUE(b);
+    auto* probe = engine.CreateObject("Probe")->AddComponent<PauseProbe>();
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 640;
+    e.button.y = 400;  // the picture's centre
+    e.button.windowID = SDL_GetWindowID(b->window());
+    push(e);
+    b->PumpEvents(engine);
+    engine.Step(1.0f / 60);
+    ASSERT_EQ(engine.input().pointerEvents.size(), 1u);
+    EXPECT_TRUE(engine.input().pointerEvents[0].down);
+    EXPECT_NEAR(engine.input().pointerEvents[0].screen.x, 960, 1);
+    EXPECT_NEAR(engine.input().pointerEvents[0].screen.y, 540, 1);
+    EXPECT_TRUE(engine.input().pointerHeld);
+
+    // The mouse lets go but the space bar still holds; a press in the bottom bar falls below 0.
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    e.key.repeat = 0;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 0;
+    e.button.y = 790;
+    push(e);
+    b->PumpEvents(engine);
+    engine.Step(1.0f / 60);
+    ASSERT_EQ(engine.input().pointerEvents.size(), 1u);
+    EXPECT_FALSE(engine.input().pointerEvents[0].down);
+    EXPECT_LT(engine.input().pointerEvents[0].screen.y, 0);
+    EXPECT_TRUE(engine.input().pointerHeld);
+
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    push(e);
+    b->PumpEvents(engine);
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(engine.input().escapeDown);
+
+    // Losing focus pauses once and lets go of what was held; coming back resumes.
+    for (Uint8 w : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+        e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = w;
+        e.window.windowID = SDL_GetWindowID(b->window());
+        push(e);
+    }
+    b->PumpEvents(engine);
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(engine.input().pointerHeld);
+
+    EXPECT_FALSE(b->quitRequested());
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    b->PumpEvents(engine);
+    EXPECT_TRUE(b->quitRequested());
+}
+
+TEST(SdlAudioDevice, SourcesPlayAndStopThroughTheMixer) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlAudio audio(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", true);
+    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_NE(audio.bank(), nullptr);
+    EXPECT_GT(audio.durations().Of("mainBGM"), 1.0f);
+    Engine engine;
+    engine.SetService<AudioSystem>(&audio);
+    auto* src = engine.CreateObject("Music")->AddComponent<AudioSource>();
+    src->clip.name = "mainBGM";
+    src->loop = true;
+    src->Play();
+    EXPECT_EQ(audio.playingCount(), 1);
+    src->PlayOneShot(SoundRef{"clickClip"}, 0.5f);
+    EXPECT_EQ(audio.playingCount(), 2);
+    src->Stop();
+    EXPECT_EQ(audio.playingCount(), 1) << "the one-shot plays to its end";
+    src->PlayOneShot(SoundRef{"noSuchClip"});
+    EXPECT_EQ(audio.records().size(), 3u) << "every play is recorded, heard or not";
+    engine.SetService<AudioSystem>(nullptr);
+}
+
+}  // namespace
+}  // namespace qv

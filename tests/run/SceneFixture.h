@@ -1,0 +1,89 @@
+#pragma once
+// The real scenes of data/, loaded headless with every sprite and sound name checked.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameTypes.h"
+#include "persistence/DataManager.h"
+#include "persistence/SaveAndLoad.h"
+#include "platform/Assets.h"
+#include "platform/AudioSystem.h"
+#include "platform/Button.h"
+#include "platform/ManualClock.h"
+#include "platform/MemoryPreferencesStore.h"
+#include "platform/Physics2D.h"
+#include "platform/PresentationTypes.h"
+#include "run/GameManager.h"
+#include "tutorial/TutorialManager.h"
+
+namespace qv::testing {
+
+class SceneFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterPresentationTypes();
+        RegisterType<CircleCollider2D>();
+        RegisterType<BoxCollider2D>();
+        RegisterType<Rigidbody2D>();
+        RegisterType<PointEffector2D>();
+        RegisterGameTypes();
+        ResetStatics();
+        engine = std::make_unique<Engine>();
+        engine->SetService<PreferencesStore>(&store);
+        engine->SetService<Clock>(&clock);
+        engine->SetService<AudioSystem>(&audio);
+        engine->SetDataDir(QV_SOURCE_DATA_DIR);
+        engine->assets().Load(QV_SOURCE_DATA_DIR);
+        engine->random().Seed(7);
+        engine->LoadScenesIndex();
+        // Clicks land inside the next frame, as the player's do, so a scene load waits for its end.
+        engine->AddPhaseHook(Phase::Input, [this] {
+            std::vector<std::string> clicks;
+            clicks.swap(pendingClicks_);
+            for (const std::string& p : clicks) Get<Button>(p).Click();
+        });
+    }
+    void TearDown() override {
+        engine.reset();
+        ResetStatics();
+    }
+    static void ResetStatics() {
+        GameManager::gameStart = false;
+        GameManager::notFirstGameConnect = false;
+        GameManager::unlockPanelOpen = false;
+        SaveAndLoad::isNotFirst = false;
+        SaveAndLoad::errorOccur = false;
+        SaveAndLoad::languageNum = 0;
+        TutorialManager::puffTutorial = false;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60);
+    }
+    void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
+
+    GameObject* Path(const std::string& p) const { return engine->FindPath(p); }
+    template <class T>
+    T& Get(const std::string& p) {
+        GameObject* go = Path(p);
+        EXPECT_NE(go, nullptr) << p;
+        T* c = go ? go->GetComponent<T>() : nullptr;
+        EXPECT_NE(c, nullptr) << p;
+        return *c;
+    }
+    // Clicks the button at the start of the next frame.
+    void Click(const std::string& p) { pendingClicks_.push_back(p); }
+    GameManager& Run() { return Get<GameManager>("GameManager"); }
+
+    MemoryPreferencesStore store;
+    ManualClock clock;
+    AudioSystem audio;
+    std::unique_ptr<Engine> engine;
+
+  private:
+    std::vector<std::string> pendingClicks_;
+};
+
+}  // namespace qv::testing
