@@ -11,7 +11,7 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::size_t maxPixels, std::s
     : renderer_(renderer), maxPixels_(maxPixels), maxEntries_(maxEntries) {}
 
 PictureCache::~PictureCache() {
-    for (auto& e : lru_) SDL_DestroyTexture(e.texture);
+    for (auto& e : lru_) Free(e);
 }
 
 SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) const {
@@ -47,7 +47,15 @@ SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) c
     return out;
 }
 
-SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+void PictureCache::Free(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.surface) SDL_FreeSurface(e.surface);
+    e.texture = nullptr;
+    e.surface = nullptr;
+    e.runs.reset();
+}
+
+PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
     if (!a.page || r.width <= 0 || r.height <= 0) return nullptr;
     struct Fixed {
         int w, h, sx, sy;
@@ -61,26 +69,39 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
     key += name;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->texture;
+        return &*it->second;
     }
     SDL_Surface* s = Make(a, r);
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++made_;
     const std::size_t px = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
-    lru_.push_front({key, t, px});
+    lru_.push_front({key, s, nullptr, nullptr, px});
     index_[std::move(key)] = lru_.begin();
     pixels_ += px;
     while (lru_.size() > 1 && (pixels_ > maxPixels_ || lru_.size() > maxEntries_)) {
         pixels_ -= lru_.back().pixels;
-        SDL_DestroyTexture(lru_.back().texture);
+        Free(lru_.back());
         index_.erase(lru_.back().key);
         lru_.pop_back();
     }
-    return t;
+    return &lru_.front();
+}
+
+SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+    Entry* e = Find(name, a, r);
+    if (!e) return nullptr;
+    if (!e->texture) {
+        e->texture = SDL_CreateTextureFromSurface(renderer_, e->surface);
+        if (e->texture) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+    }
+    return e->texture;
+}
+
+const RunPicture* PictureCache::Runs(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+    Entry* e = Find(name, a, r);
+    if (!e) return nullptr;
+    if (!e->runs) e->runs = std::make_unique<RunPicture>(*e->surface);
+    return e->runs.get();
 }
 
 }  // namespace qv

@@ -2,12 +2,16 @@
 // Sprite pictures ready-scaled to the pixel size they are drawn at, for the software renderer:
 // there a scaled, blended copy takes SDL's slow generic path while a 1:1 copy takes the fast one,
 // and most pictures are drawn at the same size frame after frame. Least recently used go first.
+// Each picture is kept as a surface; its texture (for turned or swept quads) and its blitter form
+// (for 1:1 copies into the software frame) are made when first asked for.
 #include <SDL.h>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/sdl/RunPicture.h"
 #include "platform/sdl/SpriteAtlas.h"
 
 namespace qv {
@@ -29,16 +33,23 @@ class PictureCache {
 
     // The picture of a sprite whose page is kept as a surface; null when it cannot be made.
     SDL_Texture* Get(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
+    // The same picture for the software blitter; null when it cannot be made.
+    const RunPicture* Runs(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
     std::size_t size() const { return lru_.size(); }
     uint64_t made() const { return made_; }
 
   private:
     struct Entry {
         std::string key;
-        SDL_Texture* texture;
-        std::size_t pixels;
+        SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888
+        SDL_Texture* texture = nullptr;
+        std::unique_ptr<RunPicture> runs;
+        std::size_t pixels = 0;
     };
     SDL_Surface* Make(const AtlasSprite& sprite, const PictureRequest& r) const;
+    // The entry of a picture, made now when missing; null when it cannot be made.
+    Entry* Find(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
+    static void Free(Entry& e);
 
     SDL_Renderer* renderer_;
     std::size_t maxPixels_, maxEntries_, pixels_ = 0;

@@ -130,7 +130,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     b->startupNotes_.push_back(std::string("sdl: renderer ") + (info.name ? info.name : "?") + ", video " +
                                SDL_GetCurrentVideoDriver());
-    b->pictures_ = std::make_unique<PictureCache>(b->renderer_);
+    b->draw_ = b->renderer_;
     b->UpdateLetterbox();
 
     const auto fontsJson = options.dataDir / "fonts.json";
@@ -145,7 +145,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         b->startupNotes_.push_back("sdl: font file not found: " + f);
     if (b->fonts_.Chain(FontLibrary::kDefaultFont).empty())
         b->fonts_.SetChain(FontLibrary::kDefaultFont, DefaultChain());
-    b->texts_ = std::make_unique<TextCache>(b->renderer_, b->fonts_);
+    b->FitSoftFrame();
+    if (!b->texts_) {
+        b->texts_ = std::make_unique<TextCache>(b->draw_, b->fonts_);
+        b->pictures_ = std::make_unique<PictureCache>(b->draw_);
+    }
 
     std::string atlasError;
     if (options.assetDir.empty() ||
@@ -174,6 +178,8 @@ SdlBackend::~SdlBackend() {
     pictures_.reset();
     atlas_.Clear();
     fonts_.CloseAll();
+    if (soft_) SDL_DestroyRenderer(soft_);
+    frame_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsSdl_) {
@@ -222,6 +228,63 @@ void SdlBackend::UpdateLetterbox() {
     // The game sees the picture, not the window: its aspect stays 16:9 whatever the window.
     screen_.width = static_cast<int>(letterbox_.viewport().w);
     screen_.height = static_cast<int>(letterbox_.viewport().h);
+}
+
+void SdlBackend::FitSoftFrame() {
+    if (!software_ || softFailed_) return;
+    const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
+    if (frame_ && frame_->width() == w && frame_->height() == h) return;
+    // Textures belong to the renderer that made them: the caches go with the old frame's renderer.
+    texts_.reset();
+    pictures_.reset();
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = nullptr;
+    if (soft_) SDL_DestroyRenderer(soft_);
+    soft_ = nullptr;
+    frame_ = std::make_unique<SoftFrame>(w, h);
+    if (frame_->surface()) soft_ = SDL_CreateSoftwareRenderer(frame_->surface());
+    if (soft_)
+        frameTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (frameTexture_) {
+        SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(soft_, SDL_BLENDMODE_BLEND);
+        draw_ = soft_;
+    } else {
+        // Drawing straight into the window still works, only slower.
+        const std::string why = std::string("sdl: no software frame, drawing through SDL: ") + SDL_GetError();
+        if (logTo_)
+            logTo_->log().Write(why);
+        else
+            startupNotes_.push_back(why);
+        if (soft_) SDL_DestroyRenderer(soft_);
+        soft_ = nullptr;
+        frame_.reset();
+        softFailed_ = true;
+        draw_ = renderer_;
+    }
+    texts_ = std::make_unique<TextCache>(draw_, fonts_);
+    pictures_ = std::make_unique<PictureCache>(draw_);
+}
+
+SoftFrame* SdlBackend::Blitter() {
+    if (!frame_ || !blitter_) return nullptr;
+    SDL_RenderFlush(soft_);
+    return frame_.get();
+}
+
+void SdlBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
+    if (SoftFrame* f = Blitter()) {
+        f->Fill({static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                 std::max(static_cast<int>(r.h), 1)},
+                c);
+        return;
+    }
+    SDL_SetRenderDrawColor(draw_, c.r, c.g, c.b, c.a);
+    // Opaque fills need no blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(draw_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(draw_, &r);
+    SDL_SetRenderDrawBlendMode(draw_, SDL_BLENDMODE_BLEND);
 }
 
 Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
@@ -342,6 +405,14 @@ void SdlBackend::Render(Engine& engine) {
     SDL_RenderPresent(renderer_);
 }
 
+void SdlBackend::ShowFrame() {
+    if (!frame_) return;
+    const SDL_Surface* s = frame_->surface();
+    SDL_UpdateTexture(frameTexture_, nullptr, s->pixels, s->pitch);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+}
+
 bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png) {
     Draw(engine);
     const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
@@ -361,22 +432,34 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png
 void SdlBackend::Draw(Engine& engine) {
     Attach(engine);
     UpdateLetterbox();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    FitSoftFrame();
     const Rect v = letterbox_.viewport();
     const SDL_Rect vp{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.w),
                       static_cast<int>(v.h)};
     const Camera* cam = Camera::main(engine);
-    const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &vp);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, &vp);
+    SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+    bg.a = 255;
+    SDL_RenderSetClipRect(draw_, nullptr);
+    if (SoftFrame* f = Blitter()) {
+        f->SetClip(nullptr);
+        f->Fill({0, 0, f->width(), f->height()}, {0, 0, 0, 255});
+        f->Fill(vp, bg);
+    } else {
+        SDL_SetRenderDrawColor(draw_, 0, 0, 0, 255);
+        SDL_RenderClear(draw_);
+        SDL_SetRenderDrawColor(draw_, bg.r, bg.g, bg.b, 255);
+        SDL_SetRenderDrawBlendMode(draw_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(draw_, &vp);
+        SDL_SetRenderDrawBlendMode(draw_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderSetClipRect(draw_, &vp);
+    if (frame_) frame_->SetClip(&vp);
     DrawWorld(engine);
     DrawInterface(engine);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(draw_, nullptr);
+    if (frame_) frame_->SetClip(nullptr);
+    SDL_RenderFlush(draw_);
+    ShowFrame();
 }
 
 // A quad turned about `centre` (offset from its top-left, output pixels) by a clockwise screen angle,
@@ -412,17 +495,24 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         req.height = static_cast<int>(std::lround(size.y));
         req.flipX = flipX;
         req.flipY = flipY;
+        const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), req.width,
+                         req.height};
+        if (SoftFrame* f = Blitter()) {
+            const RunPicture* p = pictures_->Runs(sprite, *a, req);
+            if (p && angleDeg == 0)
+                f->Blit(*p, {0, 0, req.width, req.height}, {d.x, d.y}, color);
+            else if (p)
+                f->BlitTurned(*p, at, size, centre, angleDeg, color);
+            return;
+        }
         SDL_Texture* t = pictures_->Get(sprite, *a, req);
         if (!t) return;
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
-        if (angleDeg == 0) {
-            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                             req.width, req.height};
-            SDL_RenderCopy(renderer_, t, nullptr, &d);
-        } else {
-            TurnedQuad(renderer_, t, at, size, centre, angleDeg, {255, 255, 255, 255}, 0, 0, 1, 1);
-        }
+        if (angleDeg == 0)
+            SDL_RenderCopy(draw_, t, nullptr, &d);
+        else
+            TurnedQuad(draw_, t, at, size, centre, angleDeg, {255, 255, 255, 255}, 0, 0, 1, 1);
         return;
     }
     if (a) {
@@ -430,22 +520,18 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         SDL_SetTextureAlphaMod(a->texture, color.a);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         if (angleDeg == 0 && flip == 0)
-            SDL_RenderCopyF(renderer_, a->texture, &a->rect, &dst);
+            SDL_RenderCopyF(draw_, a->texture, &a->rect, &dst);
         else
-            SDL_RenderCopyExF(renderer_, a->texture, &a->rect, &dst, angleDeg, &centre,
+            SDL_RenderCopyExF(draw_, a->texture, &a->rect, &dst, angleDeg, &centre,
                               static_cast<SDL_RendererFlip>(flip));
         return;
     }
     if (!sprite.empty()) WarnOnce("sprite " + sprite + " has no picture");
     if (angleDeg == 0) {
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        // Opaque fills need no blending, which the software renderer does pixel by pixel.
-        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRectF(renderer_, &dst);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        FillRect(dst, color);
         return;
     }
-    TurnedQuad(renderer_, nullptr, at, size, centre, angleDeg, color, 0, 0, 0, 0);
+    TurnedQuad(draw_, nullptr, at, size, centre, angleDeg, color, 0, 0, 0, 0);
 }
 
 void SdlBackend::DrawWorld(Engine& engine) {
@@ -576,6 +662,9 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
                                   static_cast<float>(a->rect.w), static_cast<float>(a->rect.h)}
                       : SDL_FRect{0, 0, 1, 1};
     float texW = a ? static_cast<float>(a->pageWidth) : 1, texH = a ? static_cast<float>(a->pageHeight) : 1;
+    const bool radial = image.fillMethod == FillMethod::Radial360 && f < 1;
+    const RunPicture* runs = nullptr;  // the picture for the software blitter, when it draws
+    SoftFrame* blit = nullptr;
     if (a && software_) {
         const Vec2 tl0 = letterbox_.CanvasToOutput({r.x, r.yMax()}),
                    br0 = letterbox_.CanvasToOutput({r.xMax(), r.y});
@@ -587,8 +676,13 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
             req.sliceX = static_cast<int>(std::lround(borderX));
             req.sliceY = static_cast<int>(std::lround(borderY));
         }
-        tex = pictures_->Get(name, *a, req);
-        if (!tex) return;
+        if ((blit = radial ? nullptr : Blitter())) {
+            runs = pictures_->Runs(name, *a, req);
+            if (!runs) return;
+        } else {
+            tex = pictures_->Get(name, *a, req);
+            if (!tex) return;
+        }
         src = {0, 0, static_cast<float>(req.width), static_cast<float>(req.height)};
         texW = src.w;
         texH = src.h;
@@ -616,7 +710,7 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
     }
-    if (image.fillMethod == FillMethod::Radial360 && f < 1) {
+    if (radial) {
         static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
         const float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
         const float sweep = (image.fillClockwise ? -360.0f : 360.0f) * f;
@@ -648,7 +742,7 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         }
         std::vector<int> idx;
         for (int i = 1; i + 1 < static_cast<int>(vx.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-        SDL_RenderGeometry(renderer_, tex, vx.data(), static_cast<int>(vx.size()), idx.data(),
+        SDL_RenderGeometry(draw_, tex, vx.data(), static_cast<int>(vx.size()), idx.data(),
                            static_cast<int>(idx.size()));
         return;
     }
@@ -666,11 +760,11 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
                                   static_cast<int>(std::lround(sx[i + 1] - sx[i])),
                                   static_cast<int>(std::lround(sy[j + 1] - sy[j]))};
                 const SDL_FRect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(renderer_, tex, &sr, &dr);
+                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0) SDL_RenderCopyF(draw_, tex, &sr, &dr);
             }
         return;
     }
-    if (tex) {
+    if (tex || runs) {
         const SDL_Rect sr{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                           std::max(1, static_cast<int>(std::lround(src.w))),
                           std::max(1, static_cast<int>(std::lround(src.h)))};
@@ -678,15 +772,15 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
             // Whole pixels of the made picture, so the copy stays 1:1.
             const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), sr.w,
                              sr.h};
-            SDL_RenderCopy(renderer_, tex, &sr, &d);
+            if (runs)
+                blit->Blit(*runs, sr, {d.x, d.y}, c);
+            else
+                SDL_RenderCopy(draw_, tex, &sr, &d);
         } else {
-            SDL_RenderCopyF(renderer_, tex, &sr, &dst);
+            SDL_RenderCopyF(draw_, tex, &sr, &dst);
         }
     } else {
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRectF(renderer_, &dst);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        FillRect(dst, c);
     }
 }
 
@@ -728,7 +822,7 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     const SDL_Color c = ToSdl(text.color);
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
-    SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+    SDL_RenderCopyF(draw_, t.texture, nullptr, &dst);
 }
 
 }  // namespace qv

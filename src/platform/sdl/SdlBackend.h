@@ -14,6 +14,7 @@
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoftFrame.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "platform/sdl/TextCache.h"
 
@@ -68,6 +69,10 @@ class SdlBackend {
     TextCache& textCache() { return *texts_; }
     SpriteAtlas& atlas() { return atlas_; }
     bool softwareRenderer() const { return software_; }
+    // With the software renderer, 1:1 picture copies and fills go through our own blitter (on by
+    // default); off, every draw takes SDL's own path, which the blitter must match.
+    void SetBlitter(bool on) { blitter_ = on; }
+    bool blitter() const { return blitter_; }
     PictureCache& pictures() { return *pictures_; }
     // The sound player; its records are kept even without a device.
     SdlAudio& audio() { return *audio_; }
@@ -77,6 +82,15 @@ class SdlBackend {
     struct PressMap;  // scale of pressed buttons around their pivots, applied to their subtrees
     void Draw(Engine& engine);
     void UpdateLetterbox();
+    // The software frame at the output's size, with SDL's software renderer drawing into it; the
+    // texture caches are made anew with that renderer.
+    void FitSoftFrame();
+    // The frame for the blitter when it draws now, SDL's pending drawing done; else null.
+    SoftFrame* Blitter();
+    // A float rectangle filled the way SDL's software renderer fills it (whole pixels, truncated).
+    void FillRect(const SDL_FRect& rect, SDL_Color color);
+    // The software frame into the window's renderer, ready to be presented or read back.
+    void ShowFrame();
     void DrawWorld(Engine& engine);
     void DrawInterface(Engine& engine);
     void DrawElement(GameObject& go, const PressMap& map);
@@ -92,6 +106,12 @@ class SdlBackend {
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* draw_ = nullptr;  // what SDL draws with: soft_ when there is a software frame
+    std::unique_ptr<SoftFrame> frame_;
+    SDL_Renderer* soft_ = nullptr;          // SDL's software renderer on frame_
+    SDL_Texture* frameTexture_ = nullptr;   // frame_ shown in the window
+    bool softFailed_ = false;
+    bool blitter_ = true;
     bool ownsSdl_ = false;
     bool quit_ = false;
     bool fullscreen_ = false;
