@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -235,6 +236,137 @@ TEST_F(Render, SpritesFollowFlipRotationTintPivotAndOrder) {
         EXPECT_EQ(b->pictures().made(), made) << c.what;
         b->Detach();
     }
+}
+
+// A picture with every kind of pixel: clear, translucent ramps of several colours, and opaque.
+std::filesystem::path MakeTranslucentAtlas(const std::filesystem::path& dir) {
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(page->pixels);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int a = x < 8 ? 0 : x >= 48 ? 255 : (x - 8) * 6;
+            const int r = (x * 4) & 0xFF, g = (y * 5) & 0xFF, b = 255 - ((x + y) * 2 & 0xFF);
+            px[y * page->pitch / 4 + x] = (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(r) << 16) |
+                                          (static_cast<Uint32>(g) << 8) | static_cast<Uint32>(b);
+        }
+    IMG_SavePNG(page, (dir / "atlas_0.png").string().c_str());
+    SDL_FreeSurface(page);
+    std::ofstream(dir / "atlas.json")
+        << R"({"atlases": ["atlas_0.png"], "sprites": {"ramp": {"atlas": 0, "rect": [0, 0, 64, 48]}}})";
+    return dir;
+}
+
+// The largest channel difference between two pictures of one size, and how many pixels exceed
+// `tolerance`; with `reach` 1 a pixel may match any of its eight neighbours instead.
+std::pair<int, int> Compare(const Picture& a, const Picture& b, int tolerance, int reach = 0) {
+    int worst = 0, over = 0;
+    auto diff = [](Rgb p, Rgb q) {
+        return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    };
+    for (int y = reach; y < a.height() - reach; ++y)
+        for (int x = reach; x < a.width() - reach; ++x) {
+            int d = 1000;
+            for (int j = -reach; j <= reach; ++j)
+                for (int i = -reach; i <= reach; ++i) d = std::min(d, diff(a.At(x, y), b.At(x + i, y + j)));
+            worst = std::max(worst, d);
+            over += d > tolerance ? 1 : 0;
+        }
+    return {worst, over};
+}
+
+// The software frame's own blitter against SDL's path on the same scene: overlapping translucent
+// pictures, tints with alpha, flips, placeholder fills at fractional places, clipping at the bars,
+// and interface images (plain, part-filled, sliced, flat).
+TEST_F(Render, BlitterMatchesSdlsOwnDrawing) {
+    const auto atlas = MakeTranslucentAtlas(temp.path());
+    engine.assets().AddSprite({"ramp", "", {64, 48}, 32, {0.3f, 0.6f}, false});
+    engine.assets().AddSprite({"block", "", {50, 30}, 40, {0.5f, 0.5f}, false});  // no picture
+    auto b = Open(1280, 800, atlas);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->blitter());
+    AddCamera();
+    struct Place {
+        Vec2 at;
+        bool flipX, flipY;
+        Color tint;
+        float scale;
+    };
+    // Pairs of overlapping pictures: SDL's blends and ours round differently (up to 2 apart a layer,
+    // both below the exact value), so deeper stacks of translucency may drift further apart.
+    const Place places[] = {
+        {{0, 0}, false, false, {1, 1, 1, 1}, 1},
+        {{0.37f, 0.21f}, true, false, {1, 1, 1, 1}, 1},
+        {{-4, -2}, false, true, {1, 0.5f, 0.2f, 1}, 1.5f},
+        {{-3.1f, -1.5f}, true, true, {0.3f, 1, 1, 0.6f}, 1},
+        {{4, -2}, false, false, {1, 1, 1, 0.35f}, 2.2f},
+        {{8.3f, 4.6f}, false, false, {1, 1, 1, 1}, 1.3f},
+        {{-8.6f, -4.7f}, true, false, {0.8f, 0.8f, 1, 0.9f}, 1},
+    };
+    int order = 0;
+    for (const Place& p : places) {
+        SpriteRenderer* s = AddSprite("ramp", p.at, order++, p.tint);
+        s->flipX = p.flipX;
+        s->flipY = p.flipY;
+        s->transform().localScale = {p.scale, p.scale, 1};
+    }
+    AddSprite("block", {4.23f, -1.89f}, 5, {0.2f, 1, 0.4f, 0.5f});
+    AddSprite("block", {-1.17f, 0.64f}, 9, {1, 0.2f, 0.4f, 1});
+
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto image = [&](float x, float y, float w, float h, const char* sprite, Color color) {
+        GameObject* go = engine.CreateObject(std::string("Image") + sprite, canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, y};
+        rt->sizeDelta = {w, h};
+        auto* img = go->AddComponent<Image>();
+        img->sprite.name = sprite;
+        img->color = color;
+        return img;
+    };
+    image(100.5f, 80.3f, 300, 200, "ramp", {1, 1, 1, 1});
+    Image* bar = image(350.2f, 150.7f, 400, 120, "ramp", {1, 0.9f, 0.5f, 0.8f});
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0.55f;
+    Image* panel = image(900, 300, 500, 260, "ramp", {1, 1, 1, 1});
+    panel->type = ImageType::Sliced;
+    panel->sliceBorder = 12;
+    image(1000.4f, 380.6f, 250, 90, "", {0.1f, 0.2f, 0.9f, 0.45f});
+
+    Picture fast = Shoot(*b);
+    b->SetBlitter(false);
+    Picture sdl = Shoot(*b);
+    ASSERT_TRUE(fast.ok() && sdl.ok());
+    EXPECT_GT(sdl.DistinctColours(), 50) << "the scene is nearly blank";
+    const auto [worst, over] = Compare(fast, sdl, 2);
+    EXPECT_EQ(over, 0) << "pixels more than 2 apart in a channel; worst " << worst;
+}
+
+// Turned pictures are sampled by our blitter rather than SDL's triangle filler, both nearest pixel:
+// where the two place a pixel centre differently on the picture, they pick its neighbour.
+TEST_F(Render, BlitterTurnsPicturesAsSdlDoes) {
+    const auto atlas = MakeTranslucentAtlas(temp.path());
+    engine.assets().AddSprite({"ramp", "", {64, 48}, 32, {0.3f, 0.6f}, false});
+    auto b = Open(1280, 720, atlas);
+    ASSERT_TRUE(b);
+    AddCamera();
+    const float angles[] = {17, 90, 133, 200, 271, 330};
+    for (int i = 0; i < 6; ++i) {
+        SpriteRenderer* s = AddSprite("ramp", {-6.0f + 2.4f * static_cast<float>(i), 0.3f * static_cast<float>(i)},
+                                      i, i % 2 ? Color{1, 1, 1, 1} : Color{1, 0.6f, 0.6f, 0.8f});
+        s->flipX = i % 3 == 1;
+        s->transform().localEulerAngles = {0, 0, angles[i]};
+        s->transform().localScale = {1.4f, 1.4f, 1};
+    }
+    Picture fast = Shoot(*b);
+    b->SetBlitter(false);
+    Picture sdl = Shoot(*b);
+    ASSERT_TRUE(fast.ok() && sdl.ok());
+    const auto [worst, over] = Compare(fast, sdl, 2, 1);
+    EXPECT_LE(worst, 8) << "a pixel with no neighbour like it in the other picture";
+    // Six pictures of about 28,000 pixels: a few hundred translucent edge pixels blend a neighbour's colour.
+    EXPECT_LT(over, 1000) << "pixels with no neighbour within 2 in the other picture";
 }
 
 TEST_F(Render, HigherSortingOrderDrawsOnTopAndPivotPlacesThePicture) {

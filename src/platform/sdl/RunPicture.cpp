@@ -1,30 +1,22 @@
 #include "platform/sdl/RunPicture.h"
 
+#include <algorithm>
+
 namespace qv {
 
-namespace {
-
-// c * a / 255, rounded.
-inline uint32_t MulDiv255(uint32_t c, uint32_t a) {
-    const uint32_t t = c * a + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-}  // namespace
-
 RunPicture::RunPicture(const SDL_Surface& s) : width_(s.w), height_(s.h) {
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    straight_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    premultiplied_.resize(straight_.size());
     rowStart_.reserve(static_cast<std::size_t>(height_) + 1);
     for (int y = 0; y < height_; ++y) {
         rowStart_.push_back(static_cast<uint32_t>(spans_.size()));
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
-        uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        uint32_t* out = premultiplied_.data() + static_cast<std::size_t>(y) * width_;
+        std::copy(in, in + width_, straight_.data() + static_cast<std::size_t>(y) * width_);
         int kind = 0;  // of the open span: 0 none, 1 translucent, 2 opaque
         for (int x = 0; x < width_; ++x) {
             const uint32_t p = in[x], a = p >> 24;
-            out[x] = a == 255 ? p
-                              : (a << 24) | (MulDiv255((p >> 16) & 0xFF, a) << 16) |
-                                    (MulDiv255((p >> 8) & 0xFF, a) << 8) | MulDiv255(p & 0xFF, a);
+            out[x] = a == 255 ? p : (a << 24) | ((((p & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) | (((p & 0xFF00u) * a >> 8) & 0xFF00u);
             const int k = a == 0 ? 0 : a == 255 ? 2 : 1;
             if (k != kind && k != 0) spans_.push_back({x, 0, k == 2});
             if (k != 0) ++spans_.back().length;

@@ -1,7 +1,7 @@
 #pragma once
-// A picture made ready for the software blitter: premultiplied ARGB pixels and, per row, the spans
-// that are opaque (copied as they are) or translucent (blended). Fully transparent pixels lie in no
-// span, so drawing never touches them.
+// A picture made ready for the software blitter: its ARGB pixels, the same premultiplied the way
+// SDL's blend of plain pictures does (c * a >> 8), and per row the spans that are opaque (copied as
+// they are) or translucent (blended). Fully transparent pixels lie in no span and are never touched.
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,15 +21,16 @@ class RunPicture {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const uint32_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const uint32_t* Row(int y) const { return premultiplied_.data() + static_cast<std::size_t>(y) * width_; }
+    const uint32_t* StraightRow(int y) const { return straight_.data() + static_cast<std::size_t>(y) * width_; }
     std::span<const Span> Spans(int y) const {
         return {spans_.data() + rowStart_[y], spans_.data() + rowStart_[y + 1]};
     }
-    std::size_t bytes() const { return pixels_.size() * 4 + spans_.size() * sizeof(Span); }
+    std::size_t bytes() const { return straight_.size() * 8 + spans_.size() * sizeof(Span); }
 
   private:
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> straight_, premultiplied_;
     std::vector<Span> spans_;
     std::vector<uint32_t> rowStart_;  // spans of row y: [rowStart_[y], rowStart_[y + 1])
 };

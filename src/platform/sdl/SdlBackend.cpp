@@ -512,7 +512,8 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         if (angleDeg == 0)
             SDL_RenderCopy(draw_, t, nullptr, &d);
         else
-            TurnedQuad(draw_, t, at, size, centre, angleDeg, {255, 255, 255, 255}, 0, 0, 1, 1);
+            // Geometry ignores the texture's modulation: the tint goes on the vertices.
+            TurnedQuad(draw_, t, at, size, centre, angleDeg, color, 0, 0, 1, 1);
         return;
     }
     if (a) {

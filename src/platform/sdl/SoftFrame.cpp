@@ -8,30 +8,35 @@ namespace qv {
 
 namespace {
 
-// c * a / 255, rounded.
-inline uint32_t MulDiv255(uint32_t c, uint32_t a) {
-    const uint32_t t = c * a + 128;
-    return (t + (t >> 8)) >> 8;
+// x / 255 rounded down, for x up to 255 * 255.
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// A picture premultiplied by c * a >> 8 over the frame: p + d * (255 - a) >> 8 per channel, two
+// channels per multiply. This is SDL's own blend of plain pictures, rounding included, so stacked
+// translucent layers come out as they did; the frame's alpha stays opaque.
+inline uint32_t Over(uint32_t p, uint32_t d) {
+    const uint32_t ia = 255 - (p >> 24);
+    const uint32_t rb = (((d & 0xFF00FFu) * ia) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((d & 0xFF00u) * ia) >> 8) & 0xFF00u;
+    return (p + (rb | g)) | 0xFF000000u;
 }
 
-// Premultiplied source over destination: s + d * (255 - sa) / 255, two channels per multiply.
-inline uint32_t Over(uint32_t s, uint32_t d) {
-    const uint32_t ia = 255 - (s >> 24);
-    uint32_t rb = (d & 0xFF00FFu) * ia + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t ag = ((d >> 8) & 0xFF00FFu) * ia + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-    return s + (rb | ag);
-}
-
-// Straight-alpha tint as premultiplied channel factors: colour channels carry the tint's alpha too.
+// A straight-alpha pixel modulated by a tint, over the frame: SDL's modulated blend, in its order
+// and with its rounding (tint first, then premultiply, then blend, each rounded down).
 struct Modulation {
     uint32_t r, g, b, a;
-    explicit Modulation(SDL_Color t)
-        : r(MulDiv255(t.r, t.a)), g(MulDiv255(t.g, t.a)), b(MulDiv255(t.b, t.a)), a(t.a) {}
-    uint32_t operator()(uint32_t p) const {
-        return (MulDiv255(p >> 24, a) << 24) | (MulDiv255((p >> 16) & 0xFF, r) << 16) |
-               (MulDiv255((p >> 8) & 0xFF, g) << 8) | MulDiv255(p & 0xFF, b);
+    explicit Modulation(SDL_Color t) : r(t.r), g(t.g), b(t.b), a(t.a) {}
+    uint32_t Over(uint32_t s, uint32_t d) const {
+        uint32_t sr = Div255(((s >> 16) & 0xFF) * r), sg = Div255(((s >> 8) & 0xFF) * g),
+                 sb = Div255((s & 0xFF) * b);
+        const uint32_t sa = Div255((s >> 24) * a), ia = 255 - sa;
+        if (sa < 255) {
+            sr = Div255(sr * sa);
+            sg = Div255(sg * sa);
+            sb = Div255(sb * sa);
+        }
+        return 0xFF000000u | ((sr + Div255(((d >> 16) & 0xFF) * ia)) << 16) |
+               ((sg + Div255(((d >> 8) & 0xFF) * ia)) << 8) | (sb + Div255((d & 0xFF) * ia));
     }
 };
 
@@ -64,13 +69,13 @@ void SoftFrame::Fill(SDL_Rect rect, SDL_Color c) {
     SDL_Rect r;
     if (!surface_ || c.a == 0 || !Intersect(rect, clip_, &r)) return;
     const uint32_t straight = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-    const uint32_t s = Modulation(c)(0xFFFFFFFFu);
+    const Modulation blend({255, 255, 255, 255});
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint32_t* d = Row(y) + r.x;
         if (c.a == 255)
             std::fill(d, d + r.w, straight);
         else
-            for (int x = 0; x < r.w; ++x) d[x] = Over(s, d[x]);
+            for (int x = 0; x < r.w; ++x) d[x] = blend.Over(straight, d[x]);
     }
 }
 
@@ -90,6 +95,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
     for (int y = d.y; y < d.y + d.h; ++y) {
         const int py = y - dy;
         const uint32_t* in = p.Row(py);
+        const uint32_t* straight = p.StraightRow(py);
         uint32_t* row = Row(y);
         for (const RunPicture::Span& span : p.Spans(py)) {
             const int a = std::max(span.x, x0), b = std::min(span.x + span.length, x1);
@@ -100,7 +106,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
                 else
                     for (int x = a; x < b; ++x) row[x + dx] = Over(in[x], row[x + dx]);
             } else {
-                for (int x = a; x < b; ++x) row[x + dx] = Over(mod(in[x]), row[x + dx]);
+                for (int x = a; x < b; ++x) row[x + dx] = mod.Over(straight[x], row[x + dx]);
             }
         }
     }
@@ -162,9 +168,12 @@ void SoftFrame::BlitTurned(const RunPicture& p, SDL_FPoint at, SDL_FPoint size, 
             if (static_cast<uint32_t>(iu) >= static_cast<uint32_t>(w) ||
                 static_cast<uint32_t>(iv) >= static_cast<uint32_t>(h))
                 continue;
-            uint32_t px = p.Row(iv)[iu];
-            if (!plain) px = mod(px);
-            const uint32_t a = px >> 24;
+            if (!plain) {
+                const uint32_t px = p.StraightRow(iv)[iu];
+                if (px >> 24) out[k] = mod.Over(px, out[k]);
+                continue;
+            }
+            const uint32_t px = p.Row(iv)[iu], a = px >> 24;
             if (a == 255)
                 out[k] = px;
             else if (a != 0)
