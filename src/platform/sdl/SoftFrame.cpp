@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace qv {
 
 namespace {
@@ -19,6 +21,26 @@ inline uint32_t Over(uint32_t p, uint32_t d) {
     const uint32_t rb = (((d & 0xFF00FFu) * ia) >> 8) & 0xFF00FFu;
     const uint32_t g = (((d & 0xFF00u) * ia) >> 8) & 0xFF00u;
     return (p + (rb | g)) | 0xFF000000u;
+}
+
+// Over for a run of pixels, four at a time in 16-bit lanes: the same arithmetic exactly.
+void OverRun(const uint32_t* p, uint32_t* d, int n) {
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255),
+                  opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i ia32 = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        const __m128i ia16 = _mm_or_si128(ia32, _mm_slli_epi32(ia32, 16));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(ia16, ia16)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(ia16, ia16)), 8);
+        const __m128i out = _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+    for (; i < n; ++i) d[i] = Over(p[i], d[i]);
 }
 
 // A straight-alpha pixel modulated by a tint, over the frame: SDL's modulated blend, in its order
@@ -104,7 +126,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
                 if (span.opaque)
                     std::memcpy(row + (a + dx), in + a, static_cast<std::size_t>(b - a) * 4);
                 else
-                    for (int x = a; x < b; ++x) row[x + dx] = Over(in[x], row[x + dx]);
+                    OverRun(in + a, row + (a + dx), b - a);
             } else {
                 for (int x = a; x < b; ++x) row[x + dx] = mod.Over(straight[x], row[x + dx]);
             }
