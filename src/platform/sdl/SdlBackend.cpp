@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -230,23 +231,32 @@ void SdlBackend::UpdateLetterbox() {
     screen_.height = static_cast<int>(letterbox_.viewport().h);
 }
 
-void SdlBackend::FitSoftFrame() {
+void SdlBackend::FitSoftFrame(bool force) {
     if (!software_ || softFailed_) return;
     const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
-    if (frame_ && frame_->width() == w && frame_->height() == h) return;
+    if (!force && frame_ && frame_->width() == w && frame_->height() == h) return;
     // Textures belong to the renderer that made them: the caches go with the old frame's renderer.
     texts_.reset();
     pictures_.reset();
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = nullptr;
     if (soft_) SDL_DestroyRenderer(soft_);
     soft_ = nullptr;
-    frame_ = std::make_unique<SoftFrame>(w, h);
-    if (frame_->surface()) soft_ = SDL_CreateSoftwareRenderer(frame_->surface());
-    if (soft_)
-        frameTexture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    frame_.reset();
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (frameTexture_) {
+        // The frame is drawn straight into the texture's memory when it keeps its place between locks.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!ownPixels_ && SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch) == 0) {
+            frame_ = std::make_unique<SoftFrame>(w, h, pixels, pitch);
+            SDL_UnlockTexture(frameTexture_);
+        } else {
+            ownPixels_ = true;
+            frame_ = std::make_unique<SoftFrame>(w, h);
+        }
+        if (frame_->surface()) soft_ = SDL_CreateSoftwareRenderer(frame_->surface());
+    }
+    if (soft_) {
         SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawBlendMode(soft_, SDL_BLENDMODE_BLEND);
         draw_ = soft_;
@@ -257,14 +267,30 @@ void SdlBackend::FitSoftFrame() {
             logTo_->log().Write(why);
         else
             startupNotes_.push_back(why);
-        if (soft_) SDL_DestroyRenderer(soft_);
-        soft_ = nullptr;
         frame_.reset();
+        if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+        frameTexture_ = nullptr;
         softFailed_ = true;
         draw_ = renderer_;
     }
     texts_ = std::make_unique<TextCache>(draw_, fonts_);
     pictures_ = std::make_unique<PictureCache>(draw_);
+}
+
+void SdlBackend::LockFrame() {
+    if (!frame_) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch) != 0) return;
+    if (!ownPixels_ && pixels != frame_->surface()->pixels) {
+        // The texture moved its memory: draw on our own from now on and copy each frame.
+        SDL_UnlockTexture(frameTexture_);
+        ownPixels_ = true;
+        FitSoftFrame(true);
+        if (frame_) SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch);
+    }
+    locked_ = pixels;
+    lockedPitch_ = pitch;
 }
 
 SoftFrame* SdlBackend::Blitter() {
@@ -406,9 +432,14 @@ void SdlBackend::Render(Engine& engine) {
 }
 
 void SdlBackend::ShowFrame() {
-    if (!frame_) return;
+    if (!frame_ || !locked_) return;
     const SDL_Surface* s = frame_->surface();
-    SDL_UpdateTexture(frameTexture_, nullptr, s->pixels, s->pitch);
+    if (ownPixels_)
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(static_cast<Uint8*>(locked_) + y * lockedPitch_, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                        static_cast<std::size_t>(s->w) * 4);
+    SDL_UnlockTexture(frameTexture_);
+    locked_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
 }
@@ -433,6 +464,7 @@ void SdlBackend::Draw(Engine& engine) {
     Attach(engine);
     UpdateLetterbox();
     FitSoftFrame();
+    LockFrame();
     const Rect v = letterbox_.viewport();
     const SDL_Rect vp{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.w),
                       static_cast<int>(v.h)};
@@ -441,8 +473,12 @@ void SdlBackend::Draw(Engine& engine) {
     bg.a = 255;
     SDL_RenderSetClipRect(draw_, nullptr);
     if (SoftFrame* f = Blitter()) {
+        // Bars black, picture in the camera's colour: each pixel written once.
+        const int w = f->width(), h = f->height();
         f->SetClip(nullptr);
-        f->Fill({0, 0, f->width(), f->height()}, {0, 0, 0, 255});
+        for (const SDL_Rect& bar : {SDL_Rect{0, 0, w, vp.y}, SDL_Rect{0, vp.y + vp.h, w, h - vp.y - vp.h},
+                                    SDL_Rect{0, vp.y, vp.x, vp.h}, SDL_Rect{vp.x + vp.w, vp.y, w - vp.x - vp.w, vp.h}})
+            f->Fill(bar, {0, 0, 0, 255});
         f->Fill(vp, bg);
     } else {
         SDL_SetRenderDrawColor(draw_, 0, 0, 0, 255);

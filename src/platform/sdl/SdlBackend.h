@@ -84,11 +84,13 @@ class SdlBackend {
     void UpdateLetterbox();
     // The software frame at the output's size, with SDL's software renderer drawing into it; the
     // texture caches are made anew with that renderer.
-    void FitSoftFrame();
+    void FitSoftFrame(bool force = false);
     // The frame for the blitter when it draws now, SDL's pending drawing done; else null.
     SoftFrame* Blitter();
     // A float rectangle filled the way SDL's software renderer fills it (whole pixels, truncated).
     void FillRect(const SDL_FRect& rect, SDL_Color color);
+    // Locks the frame's texture for this frame's drawing.
+    void LockFrame();
     // The software frame into the window's renderer, ready to be presented or read back.
     void ShowFrame();
     void DrawWorld(Engine& engine);
@@ -111,6 +113,9 @@ class SdlBackend {
     SDL_Renderer* soft_ = nullptr;          // SDL's software renderer on frame_
     SDL_Texture* frameTexture_ = nullptr;   // frame_ shown in the window
     bool softFailed_ = false;
+    bool ownPixels_ = false;
+    void* locked_ = nullptr;  // the texture's pixels while locked for drawing
+    int lockedPitch_ = 0;  // the frame is not drawn in the texture's own memory: copied when shown
     bool blitter_ = true;
     bool ownsSdl_ = false;
     bool quit_ = false;

@@ -72,9 +72,11 @@ bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
 
 }  // namespace
 
-SoftFrame::SoftFrame(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+SoftFrame::SoftFrame(int width, int height, void* pixels, int pitch) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    surface_ = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888)
+                      : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SetClip(nullptr);
 }
 

@@ -10,7 +10,9 @@ namespace qv {
 
 class SoftFrame {
   public:
-    SoftFrame(int width, int height);  // surface() is null when it cannot be made
+    // On its own pixels, or on `pixels` (rows `pitch` bytes apart) that stay the caller's. surface()
+    // is null when it cannot be made.
+    SoftFrame(int width, int height, void* pixels = nullptr, int pitch = 0);
     ~SoftFrame();
     SoftFrame(const SoftFrame&) = delete;
     SoftFrame& operator=(const SoftFrame&) = delete;
