@@ -276,7 +276,7 @@ std::pair<int, int> Compare(const Picture& a, const Picture& b, int tolerance, i
 
 // The software frame's own blitter against SDL's path on the same scene: overlapping translucent
 // pictures, tints with alpha, flips, placeholder fills at fractional places, clipping at the bars,
-// and interface images (plain, part-filled, sliced, flat).
+// interface images (plain, part-filled, sliced, flat) and texts, plain and tinted.
 TEST_F(Render, BlitterMatchesSdlsOwnDrawing) {
     const auto atlas = MakeTranslucentAtlas(temp.path());
     engine.assets().AddSprite({"ramp", "", {64, 48}, 32, {0.3f, 0.6f}, false});
@@ -333,6 +333,16 @@ TEST_F(Render, BlitterMatchesSdlsOwnDrawing) {
     panel->type = ImageType::Sliced;
     panel->sliceBorder = 12;
     image(1000.4f, 380.6f, 250, 90, "", {0.1f, 0.2f, 0.9f, 0.45f});
+    for (const Color& colour : {Color{1, 1, 1, 1}, Color{1, 0.8f, 0.1f, 0.7f}}) {
+        GameObject* go = engine.CreateObject("Label", canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchoredPosition = {colour.a < 1 ? 120.3f : -80.6f, colour.a < 1 ? -200.2f : 150.7f};
+        rt->sizeDelta = {900, 200};
+        auto* label = go->AddComponent<Text>();
+        label->text = "Ștefan 새로운 选择 1,024 m";
+        label->fontSize = 70;
+        label->color = colour;
+    }
 
     Picture fast = Shoot(*b);
     b->SetBlitter(false);

@@ -273,7 +273,7 @@ void SdlBackend::FitSoftFrame(bool force) {
         softFailed_ = true;
         draw_ = renderer_;
     }
-    texts_ = std::make_unique<TextCache>(draw_, fonts_);
+    texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, 16u << 20, frame_ != nullptr);
     pictures_ = std::make_unique<PictureCache>(draw_);
 }
 
@@ -857,6 +857,11 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     const float y = row == 0 ? tl.y - oy : row == 2 ? br.y - h + oy : (tl.y + br.y - h) / 2;
     const SDL_FRect dst{x, y, w, h};
     const SDL_Color c = ToSdl(text.color);
+    // Unscaled texts are a 1:1 copy at whole pixels (truncated, as SDL's software renderer places them).
+    if (SoftFrame* f = t.picture && sx == 1 && sy == 1 ? Blitter() : nullptr) {
+        f->Blit(*t.picture, {0, 0, t.width, t.height}, {static_cast<int>(x), static_cast<int>(y)}, c);
+        return;
+    }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyF(draw_, t.texture, nullptr, &dst);

@@ -5,8 +5,12 @@
 namespace qv {
 
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries,
-                     std::size_t maxPixels)
-    : renderer_(renderer), renderer2d_(fonts), maxEntries_(maxEntries), maxPixels_(maxPixels) {}
+                     std::size_t maxPixels, bool keepPictures)
+    : renderer_(renderer),
+      renderer2d_(fonts),
+      maxEntries_(maxEntries),
+      maxPixels_(maxPixels),
+      keepPictures_(keepPictures) {}
 
 TextCache::~TextCache() { Clear(); }
 
@@ -54,6 +58,8 @@ const TextTexture& TextCache::Get(const TextStyle& style) {
         t.width = s->w;
         t.height = s->h;
         if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        if (keepPictures_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+            t.picture = std::make_shared<const RunPicture>(*s);
         SDL_FreeSurface(s);
     }
     lru_.push_front({key, t});

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/sdl/RunPicture.h"
 #include "platform/sdl/TextRenderer.h"
 
 namespace qv {
@@ -16,12 +18,14 @@ struct TextTexture {
     SDL_Texture* texture = nullptr;  // null for an empty text
     int width = 0, height = 0;
     int outlinePixels = 0;  // margin of the outline around the glyphs
+    std::shared_ptr<const RunPicture> picture;  // for the software blitter, when the cache keeps them
 };
 
 class TextCache {
   public:
+    // With `keepPictures`, each text is also kept as a picture for the software blitter.
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries = 512,
-              std::size_t maxPixels = 16u << 20);
+              std::size_t maxPixels = 16u << 20, bool keepPictures = false);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -46,6 +50,7 @@ class TextCache {
     SDL_Renderer* renderer_;
     TextRenderer renderer2d_;
     std::size_t maxEntries_, maxPixels_;
+    bool keepPictures_;
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
     std::size_t pixels_ = 0;
