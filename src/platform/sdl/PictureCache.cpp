@@ -64,13 +64,14 @@ PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSpri
     } f;
     std::memset(&f, 0, sizeof f);  // padding too: the bytes are the key
     f = {r.width, r.height, r.sliceX, r.sliceY, r.sliceSource, r.flipX, r.flipY};
-    std::string key(sizeof f, '\0');
-    std::memcpy(key.data(), &f, sizeof f);
-    key += name;
-    if (auto it = index_.find(key); it != index_.end()) {
+    // Built in a kept buffer: a lookup allocates nothing.
+    key_.assign(reinterpret_cast<const char*>(&f), sizeof f);
+    key_ += name;
+    if (auto it = index_.find(key_); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return &*it->second;
     }
+    std::string key = key_;
     SDL_Surface* s = Make(a, r);
     if (!s) return nullptr;
     ++made_;

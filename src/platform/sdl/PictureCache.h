@@ -55,6 +55,7 @@ class PictureCache {
     std::size_t maxPixels_, maxEntries_, pixels_ = 0;
     std::list<Entry> lru_;
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::string key_;
     uint64_t made_ = 0;
 };
 

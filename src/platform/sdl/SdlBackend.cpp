@@ -242,7 +242,11 @@ void SdlBackend::FitSoftFrame(bool force) {
     soft_ = nullptr;
     frame_.reset();
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // In the window's own format when that is ARGB without alpha (the same bytes), so showing the
+    // frame is a plain copy rather than a conversion.
+    const Uint32 format = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                       : SDL_PIXELFORMAT_ARGB8888;
+    frameTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (frameTexture_) {
         // The frame is drawn straight into the texture's memory when it keeps its place between locks.
         void* pixels = nullptr;
