@@ -92,7 +92,13 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
     Entry* e = Find(name, a, r);
     if (!e) return nullptr;
     if (!e->texture) {
-        e->texture = SDL_CreateTextureFromSurface(renderer_, e->surface);
+        SDL_Surface* from = e->surface;
+        if (!from && e->runs)  // the surface went once the blitter's form was made
+            from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(e->runs->StraightRow(0)),
+                                                      e->runs->width(), e->runs->height(), 32,
+                                                      e->runs->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (from) e->texture = SDL_CreateTextureFromSurface(renderer_, from);
+        if (from && from != e->surface) SDL_FreeSurface(from);
         if (e->texture) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
     }
     return e->texture;
@@ -101,7 +107,11 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
 const RunPicture* PictureCache::Runs(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
     Entry* e = Find(name, a, r);
     if (!e) return nullptr;
-    if (!e->runs) e->runs = std::make_unique<RunPicture>(*e->surface);
+    if (!e->runs) {
+        e->runs = std::make_unique<RunPicture>(*e->surface);
+        SDL_FreeSurface(e->surface);  // the blitter's form keeps the same pixels
+        e->surface = nullptr;
+    }
     return e->runs.get();
 }
 

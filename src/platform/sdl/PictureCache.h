@@ -41,7 +41,7 @@ class PictureCache {
   private:
     struct Entry {
         std::string key;
-        SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888
+        SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888, until `runs` holds the pixels
         SDL_Texture* texture = nullptr;
         std::unique_ptr<RunPicture> runs;
         std::size_t pixels = 0;
