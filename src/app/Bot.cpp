@@ -191,9 +191,21 @@ Json BotRunResult::ToJson() const {
 std::string BotRunResult::Summary() const {
     std::ostringstream s;
     s << "bot run " << run << ":";
-    for (auto it = values.begin(); it != values.end(); ++it) s << " " << it.key() << " " << it.value().dump();
     s.precision(1);
-    s << std::fixed << ", " << seconds << " s, ended by " << ended;
+    s << std::fixed;
+    // Numbers as a player reads them: whole ones plain, others to a tenth.
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        s << " " << it.key() << " ";
+        const Json& v = it.value();
+        if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+            v.get<double>() != std::round(v.get<double>()))
+            s << v.get<double>();
+        else if (v.is_number_float() && std::isfinite(v.get<double>()))
+            s << static_cast<long long>(v.get<double>());
+        else
+            s << v.dump();
+    }
+    s << ", " << seconds << " s, ended by " << ended;
     if (!missing.empty()) {
         s << " (missing:";
         for (const auto& m : missing) s << " " << m;

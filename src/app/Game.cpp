@@ -4,8 +4,10 @@
 
 #include "app/Registration.h"
 #include "platform/Assets.h"
+#include "platform/AudioSystem.h"
 #include "platform/Clock.h"
 #include "platform/InterfaceInput.h"
+#include "platform/SoundBank.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {
@@ -41,10 +43,27 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
     engine.SetService<PreferencesStore>(game->preferences_.get());
     if (settings.clock) engine.SetService<Clock>(settings.clock);
-    // Presses and releases of the pointer reach the interface buttons.
-    InterfaceInput::Install(engine);
-    // SERVICES: local game services (cloud folder, leaderboard), the ads host, audio and the
-    // screen are installed here as their desktop layers reach main.
+    // Presses and releases of the pointer reach the interface buttons; a press that began on a
+    // button does not also steer the creature while it is held.
+    InterfaceInput::Install(engine).swallowHeldOnInterface = true;
+    // Without a window's sound player the headless one records the sounds; either way the clips'
+    // lengths come from the sound bank, so a sound ends when it would have been heard ending.
+    if (!engine.service<AudioSystem>()) {
+        game->audio_ = std::make_unique<AudioSystem>();
+        engine.SetService<AudioSystem>(game->audio_.get());
+    }
+    if (AudioSystem* audio = engine.service<AudioSystem>()) {
+        const auto soundsJson = settings.dataDir / "sounds.json";
+        if (std::filesystem::exists(soundsJson, ec)) {
+            try {
+                SoundBank(soundsJson.string()).FillDurations(audio->durations());
+            } catch (const DataError& e) {
+                return fail(std::string("sound bank: ") + e.what());
+            }
+        }
+    }
+    // SERVICES: local game services (cloud folder, leaderboard) and the ads host are installed
+    // here as their desktop layers reach main.
 
     if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
         return fail("no scenes/index.json in data folder " + settings.dataDir.string());
@@ -62,6 +81,7 @@ Game::~Game() {
     // Objects go before the services they may use while being destroyed.
     engine_.reset();
     preferences_.reset();
+    audio_.reset();
 }
 
 void Game::Quit() {
