@@ -3,11 +3,11 @@
 // objects, enemy bullets in flight). Each iteration is one whole frame of game logic at 1/60 s,
 // no drawing. Goal: under 100 us. The creature is kept alive by topping up its health.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/Bot.h"
 #include "app/Session.h"

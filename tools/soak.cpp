@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args)) return 2;
     if (args.saveDir.empty())
-        args.saveDir = (std::filesystem::temp_directory_path() / ("qv-soak-" + std::to_string(getpid()))).string();
+        args.saveDir =
+            (std::filesystem::temp_directory_path() / ("qv-soak-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(args.saveDir);
 
     std::ofstream reportFile;
