@@ -300,8 +300,8 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
 void SaveAndLoad::ExitGame() {
     exiting_ = true;
     SaveTimeData();
-    // A quit in the middle of a run keeps what the run has gained so far, rather than losing it.
-    SaveData();
+    // What a run gains reaches storage only at its restart: a quit in the middle of a run loses it.
+    if (!GameManager::gameStart) SaveData();
     engine().RequestQuit();
 }
 
@@ -310,7 +310,7 @@ void SaveAndLoad::OnApplicationQuit() {
     if (exiting_) return;
     exiting_ = true;
     SaveTimeData();
-    SaveData();
+    if (!GameManager::gameStart) SaveData();
 }
 
 // ---- the pause counter -------------------------------------------------------------------------
