@@ -20,48 +20,51 @@ enum class Gun { None, Pistol, Rifle, Launcher };
 // One enemy template. Armour pieces are stripped in list order; for a rider the rider goes last,
 // so it keeps charging until every other piece is gone.
 struct EnemyRow {
-    const char* tier;                  // colour tier of the body sprites
-    std::vector<const char*> armour;   // overlay names: helmet, vest, shield, rider
-    std::vector<Gun> guns;             // one shooting point per gun
-    float shootDelay;                  // seconds between shots
-    float damage;                      // per bullet, before distance scaling
-    float runSpeed;                    // speed to the right when running away
-    float food;                        // health restored when eaten
+    const char* tier;                 // colour tier of the body sprites
+    std::vector<const char*> armour;  // overlay names: helmet, vest, shield, rider
+    std::vector<Gun> guns;            // one shooting point per gun
+    float shootDelay;                 // seconds between shots
+    float damage;                     // per bullet, before distance scaling
+    float runSpeed;                   // speed to the right when running away
+    float food;                       // health restored when eaten
     float exp;
     double gold;
-    int meat;                          // pieces it turns into
-    float reflection = 0;              // > 0: bumping it while armoured costs this much
-    float riderSpeed = 0;              // > 0: a rider charging at this extra speed
+    int meat;              // pieces it turns into
+    float reflection = 0;  // > 0: bumping it while armoured costs this much
+    float riderSpeed = 0;  // > 0: a rider charging at this extra speed
 };
 
 struct Kind {
-    const char* prefix;      // template name prefix
-    const char* art;         // sprite group: enemy_<art>_...
-    float w, h;              // collider size
-    float footY;             // shadow height
+    const char* prefix;  // template name prefix
+    const char* art;     // sprite group: enemy_<art>_...
+    float w, h;          // collider size
+    float footY;         // shadow height
     float shadowScale;
-    float muzzle[2][2];      // front hand, shoulder
+    float muzzle[2][2];  // front hand, shoulder
     bool smallMeat;
     bool giant;
     int digits;
 };
 
-const Kind kSoldier{"NormalEnemy", "soldier", 0.9f, 1.3f, -0.78f, 0.9f, {{-0.62f, 0.02f}, {-0.42f, 0.45f}}, true, false, 2};
-const Kind kFat{"FatEnemy", "fat", 1.2f, 1.4f, -0.8f, 1.15f, {{-0.78f, 0.05f}, {-0.58f, 0.5f}}, false, false, 2};
+const Kind kSoldier{"NormalEnemy", "soldier", 0.9f, 1.3f, -0.78f, 0.9f, {{-0.62f, 0.02f}, {-0.42f, 0.45f}},
+                    true,          false,     2};
+const Kind kFat{"FatEnemy", "fat", 1.2f, 1.4f, -0.8f, 1.15f, {{-0.78f, 0.05f}, {-0.58f, 0.5f}},
+                false,      false, 2};
 const Kind kDog{"DogEnemy", "dog", 1.3f, 0.9f, -0.62f, 1.1f, {{-0.8f, 0.1f}, {-0.5f, 0.4f}}, true, false, 1};
-const Kind kGiant{"GiantEnemy", "giant", 1.6f, 2.2f, -1.2f, 1.5f, {{-1.0f, 0.25f}, {-0.8f, 0.8f}}, false, true, 1};
+const Kind kGiant{"GiantEnemy", "giant", 1.6f, 2.2f, -1.2f, 1.5f, {{-1.0f, 0.25f}, {-0.8f, 0.8f}},
+                  false,        true,    1};
 
 using G = Gun;
 // Normal enemies: band 0 uses 0, band 1 0-2, band 2 3-7, band 3 8-13, band 4 14-19, later 14-22.
 const std::vector<EnemyRow> kNormal = {
-    {"olive", {}, {}, 0, 0, 1.5f, 20, 1.0f, 1, 2},
-    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 24, 1.2f, 1, 2},
-    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 26, 1.2f, 2, 2},
-    {"sand", {"helmet"}, {G::Pistol}, 3.2f, 7, 1.6f, 30, 1.4f, 2, 2},
-    {"sand", {"vest"}, {G::Pistol}, 3.2f, 7, 1.6f, 30, 1.4f, 2, 2},
-    {"sand", {}, {G::Rifle}, 3.4f, 5, 1.6f, 32, 1.5f, 2, 2},
-    {"sand", {"helmet", "vest"}, {}, 0, 0, 1.8f, 34, 1.5f, 2, 3},
-    {"sand", {}, {G::Launcher}, 3.8f, 9, 1.6f, 34, 1.6f, 3, 2},
+    {"olive", {}, {}, 0, 0, 1.5f, 26, 1.0f, 1, 2},
+    {"olive", {"helmet"}, {}, 0, 0, 1.5f, 34, 1.2f, 1, 2},
+    {"olive", {}, {G::Pistol}, 3.4f, 6, 1.5f, 36, 1.2f, 2, 2},
+    {"sand", {"helmet"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
+    {"sand", {"vest"}, {G::Pistol}, 3.2f, 7, 1.6f, 38, 1.4f, 2, 2},
+    {"sand", {}, {G::Rifle}, 3.4f, 5, 1.6f, 40, 1.5f, 2, 2},
+    {"sand", {"helmet", "vest"}, {}, 0, 0, 1.8f, 42, 1.5f, 2, 3},
+    {"sand", {}, {G::Launcher}, 3.8f, 9, 1.6f, 42, 1.6f, 3, 2},
     {"navy", {"helmet", "vest"}, {G::Pistol}, 3.0f, 8, 1.8f, 45, 1.8f, 3, 3},
     {"navy", {"shield"}, {G::Pistol}, 3.0f, 8, 1.8f, 45, 1.8f, 3, 3, 8},
     {"navy", {"helmet"}, {G::Rifle}, 3.2f, 6, 1.8f, 48, 1.9f, 3, 3},
@@ -81,14 +84,14 @@ const std::vector<EnemyRow> kNormal = {
 
 // Fat enemies: slower, richer, more armour; the same band ranges as normal enemies.
 const std::vector<EnemyRow> kFatRows = {
-    {"tan", {}, {}, 0, 0, 1.0f, 32, 1.6f, 2, 3},
-    {"tan", {"vest"}, {}, 0, 0, 1.0f, 36, 1.8f, 2, 3},
-    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 38, 1.8f, 3, 3},
-    {"tan", {"helmet", "vest"}, {}, 0, 0, 1.1f, 44, 2.0f, 3, 4},
-    {"tan", {"shield"}, {G::Pistol}, 3.4f, 8, 1.1f, 46, 2.1f, 3, 4, 8},
-    {"rust", {"helmet"}, {G::Rifle}, 3.6f, 6, 1.1f, 48, 2.2f, 3, 4},
-    {"rust", {"vest"}, {G::Launcher}, 4.0f, 10, 1.1f, 50, 2.3f, 4, 4},
-    {"rust", {"helmet", "vest", "shield"}, {}, 0, 0, 1.2f, 55, 2.4f, 4, 5, 10},
+    {"tan", {}, {}, 0, 0, 1.0f, 36, 1.6f, 2, 3},
+    {"tan", {"vest"}, {}, 0, 0, 1.0f, 46, 1.8f, 2, 3},
+    {"tan", {}, {G::Pistol}, 3.6f, 7, 1.0f, 48, 1.8f, 3, 3},
+    {"tan", {"helmet", "vest"}, {}, 0, 0, 1.1f, 52, 2.0f, 3, 4},
+    {"tan", {"shield"}, {G::Pistol}, 3.4f, 8, 1.1f, 54, 2.1f, 3, 4, 8},
+    {"rust", {"helmet"}, {G::Rifle}, 3.6f, 6, 1.1f, 56, 2.2f, 3, 4},
+    {"rust", {"vest"}, {G::Launcher}, 4.0f, 10, 1.1f, 58, 2.3f, 4, 4},
+    {"rust", {"helmet", "vest", "shield"}, {}, 0, 0, 1.2f, 62, 2.4f, 4, 5, 10},
     {"rust", {"helmet", "vest"}, {G::Pistol}, 3.2f, 9, 1.2f, 65, 2.6f, 4, 4},
     {"rust", {"shield", "vest"}, {G::Rifle}, 3.4f, 7, 1.2f, 68, 2.7f, 4, 4, 10},
     {"rust", {"helmet", "shield"}, {G::Launcher}, 3.8f, 11, 1.2f, 70, 2.8f, 5, 5, 10},
@@ -108,7 +111,7 @@ const std::vector<EnemyRow> kFatRows = {
 
 // Dogs: 0 a loose dog, then riders that charge until the rider is knocked off.
 const std::vector<EnemyRow> kDogRows = {
-    {"brown", {}, {}, 0, 0, 3.0f, 18, 1.0f, 1, 2},
+    {"brown", {}, {}, 0, 0, 3.0f, 28, 1.0f, 1, 2},
     {"brown", {"rider"}, {}, 0, 0, 3.0f, 28, 1.4f, 2, 2, 0, 3.0f},
     {"grey", {"helmet", "rider"}, {}, 0, 0, 3.2f, 38, 1.8f, 3, 3, 0, 3.5f},
     {"black", {"helmet", "vest", "rider"}, {}, 0, 0, 3.4f, 52, 2.2f, 4, 3, 12, 4.0f},
@@ -129,18 +132,25 @@ const std::vector<EnemyRow> kGiantRows = {
 int Pattern(const EnemyRow& r) {
     if (r.guns.empty()) return 0;
     switch (r.guns.front()) {
-        case Gun::Rifle: return 2;  // three-way spread
-        case Gun::Launcher: return 1;
-        default: return 0;
+        case Gun::Rifle:
+            return 2;  // three-way spread
+        case Gun::Launcher:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 const char* GunName(Gun g) {
     switch (g) {
-        case Gun::Pistol: return "pistol";
-        case Gun::Rifle: return "rifle";
-        case Gun::Launcher: return "launcher";
-        default: return "";
+        case Gun::Pistol:
+            return "pistol";
+        case Gun::Rifle:
+            return "rifle";
+        case Gun::Launcher:
+            return "launcher";
+        default:
+            return "";
     }
 }
 
@@ -156,13 +166,15 @@ J BodyAnimator() {
                  {"loop", true},
                  {"tracks", J::array({J{{"path", ""},
                                         {"property", "position.y"},
-                                        {"keys", J::array({J{{"t", 0}, {"value", 0}}, J{{"t", length / 2}, {"value", height}},
+                                        {"keys", J::array({J{{"t", 0}, {"value", 0}},
+                                                           J{{"t", length / 2}, {"value", height}},
                                                            J{{"t", length}, {"value", 0}}})}}})}};
     };
     return J{{"type", "Animator"},
              {"clips", J::array({bob("Idle", 1.2f, 0.03f), bob("Runaway", 0.32f, 0.09f)})},
              {"defaultClip", "Idle"},
-             {"transitions", J::array({J{{"trigger", "Runaway"}, {"to", "Runaway"}}, J{{"trigger", "Idle"}, {"to", "Idle"}}})}};
+             {"transitions", J::array({J{{"trigger", "Runaway"}, {"to", "Runaway"}},
+                                       J{{"trigger", "Idle"}, {"to", "Idle"}}})}};
 }
 
 J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
@@ -172,20 +184,27 @@ J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
     int order = 21;
     for (const char* a : r.armour) {
         std::string n = std::string(1, static_cast<char>(a[0] - 'a' + 'A')) + (a + 1);
-        parts.push_back(J{{"name", n}, {"components", J::array({SpriteComp(std::string("enemy_") + k.art + "_" + a, order++)})}});
+        parts.push_back(
+            J{{"name", n},
+              {"components", J::array({SpriteComp(std::string("enemy_") + k.art + "_" + a, order++)})}});
         armour.push_back("./Body/" + n);
     }
     for (std::size_t i = 0; i < r.guns.size(); ++i) {
         std::string n = std::string("Gun") + std::to_string(i);
         parts.push_back(
-            J{{"name", n}, {"components", J::array({SpriteComp(std::string("enemy_") + k.art + "_" + GunName(r.guns[i]), 26 + static_cast<int>(i))})}});
+            J{{"name", n},
+              {"components", J::array({SpriteComp(std::string("enemy_") + k.art + "_" + GunName(r.guns[i]),
+                                                  26 + static_cast<int>(i))})}});
         weapons.push_back("./Body/" + n);
     }
     J children = J::array();
     children.push_back(J{{"name", "Shadow"},
                          {"position", {0, k.footY, 0}},
                          {"scale", k.shadowScale},
-                         {"components", J::array({J{{"type", "SpriteRenderer"}, {"sprite", "creature_shadow"}, {"color", "#ffffffa0"}, {"sortingOrder", 10}}})}});
+                         {"components", J::array({J{{"type", "SpriteRenderer"},
+                                                    {"sprite", "creature_shadow"},
+                                                    {"color", "#ffffffa0"},
+                                                    {"sortingOrder", 10}}})}});
     children.push_back(J{{"name", "Body"},
                          {"components", J::array({SpriteComp(body + "_idle", 20), BodyAnimator()})},
                          {"children", parts}});
@@ -259,39 +278,44 @@ J RocketTemplate(const RocketRow& r, const std::string& name) {
 }
 
 J TankTemplate() {
-    return J{{"name", "Tank"},
-             {"tag", "Edible"},
-             {"components", J::array({J{{"type", "Tank"},
-                                        {"moveSpeed", 1},
-                                        {"recoverHealthAmount", 120},
-                                        {"increaseExpAmount", 5},
-                                        {"dropGold", 10},
-                                        {"damage", 10},
-                                        {"projectileShootDelay", 2.6},
-                                        {"explosionDamage", 40},
-                                        {"shootPos", "./Muzzle"},
-                                        {"missile", "TankMissile"}},
-                                      J{{"type", "BoxCollider2D"}, {"size", {2.8, 1.4}}}})},
-             {"children", J::array({J{{"name", "Shadow"},
-                                      {"position", {0, -0.8, 0}},
-                                      {"scale", 2.3},
-                                      {"components", J::array({J{{"type", "SpriteRenderer"}, {"sprite", "creature_shadow"}, {"color", "#ffffffa0"}, {"sortingOrder", 10}}})}},
-                                    J{{"name", "Body"}, {"components", J::array({SpriteComp("enemy_tank", 20)})}},
-                                    J{{"name", "Muzzle"}, {"position", {-1.5, 0.29, 0}}}})}};
+    return J{
+        {"name", "Tank"},
+        {"tag", "Edible"},
+        {"components", J::array({J{{"type", "Tank"},
+                                   {"moveSpeed", 1},
+                                   {"recoverHealthAmount", 120},
+                                   {"increaseExpAmount", 5},
+                                   {"dropGold", 10},
+                                   {"damage", 10},
+                                   {"projectileShootDelay", 2.6},
+                                   {"explosionDamage", 40},
+                                   {"shootPos", "./Muzzle"},
+                                   {"missile", "TankMissile"}},
+                                 J{{"type", "BoxCollider2D"}, {"size", {2.8, 1.4}}}})},
+        {"children", J::array({J{{"name", "Shadow"},
+                                 {"position", {0, -0.8, 0}},
+                                 {"scale", 2.3},
+                                 {"components", J::array({J{{"type", "SpriteRenderer"},
+                                                            {"sprite", "creature_shadow"},
+                                                            {"color", "#ffffffa0"},
+                                                            {"sortingOrder", 10}}})}},
+                               J{{"name", "Body"}, {"components", J::array({SpriteComp("enemy_tank", 20)})}},
+                               J{{"name", "Muzzle"}, {"position", {-1.5, 0.29, 0}}}})}};
 }
 
 J MissileTemplate() {
     return J{{"name", "TankMissile"},
-             {"components", J::array({J{{"type", "TankMissile"}, {"moveSpeed", 20}},
-                                      SpriteComp("enemy_tank_missile", 4400),
-                                      J{{"type", "BoxCollider2D"}, {"size", {0.9, 0.3}}}})}};
+             {"components",
+              J::array({J{{"type", "TankMissile"}, {"moveSpeed", 20}}, SpriteComp("enemy_tank_missile", 4400),
+                        J{{"type", "BoxCollider2D"}, {"size", {0.9, 0.3}}}})}};
 }
 
 // The carrier's behaviour comes with its own component; until then it is its look and shape.
 J AirSupportTemplate() {
     return J{{"name", "AirSupport"},
              {"tag", "AirSupport"},
-             {"components", J::array({SpriteComp("enemy_airsupport", 4300), J{{"type", "BoxCollider2D"}, {"size", {2.6, 1.0}}}})},
+             {"components", J::array({SpriteComp("enemy_airsupport", 4300),
+                                      J{{"type", "BoxCollider2D"}, {"size", {2.6, 1.0}}}})},
              {"children", J::array({J{{"name", "SpawnPos"}, {"position", {0, -0.9, 0}}}})}};
 }
 
@@ -307,13 +331,38 @@ struct Schedule {
 constexpr float kEnd = 100000;  // past any run
 
 const std::vector<Schedule> kSchedules = {
-    {"normalEnemy", "NormalEnemy", 23, 2, {0, 150, 400, 800, 1400, 2200, 3500, 5000, kEnd}, {11, 10, 9, 9, 8, 8, 7, 7}},
-    {"fatEnemy", "FatEnemy", 23, 2, {60, 300, 700, 1200, 1900, 2800, 4000, 5500, kEnd}, {40, 34, 30, 28, 26, 24, 22, 20}},
-    {"dogEnemy", "DogEnemy", 4, 1, {250, 600, 1000, 1600, 2400, 3500, 5000, kEnd}, {45, 40, 36, 32, 28, 26, 24}},
+    {"normalEnemy",
+     "NormalEnemy",
+     23,
+     2,
+     {0, 150, 400, 800, 1400, 2200, 3500, 5000, kEnd},
+     {10, 8, 7, 7, 7, 7, 6.5f, 6.5f}},
+    {"fatEnemy",
+     "FatEnemy",
+     23,
+     2,
+     {60, 300, 700, 1200, 1900, 2800, 4000, 5500, kEnd},
+     {32, 26, 25, 24, 23, 22, 21, 20}},
+    {"dogEnemy",
+     "DogEnemy",
+     4,
+     1,
+     {250, 600, 1000, 1600, 2400, 3500, 5000, kEnd},
+     {45, 40, 36, 32, 28, 26, 24}},
     {"giantEnemy", "GiantEnemy", 8, 1, {700, 1300, 2000, 3000, 4200, 5500, kEnd}, {90, 80, 70, 60, 55, 50}},
     {"rocket", "Rocket", 3, 1, {350, 900, 1600, 2600, 4000, kEnd}, {90, 70, 55, 45, 38}},
-    {"tank", "Tank", 1, 0, {1000, 1500, 2100, 2800, 3600, 4500, 5500, 7000, kEnd}, {220, 180, 150, 130, 110, 100, 90, 80}},
-    {"airSupport", "AirSupport", 1, 0, {1200, 2000, 3000, 4000, 5200, 6500, kEnd}, {300, 260, 220, 190, 170, 150}},
+    {"tank",
+     "Tank",
+     1,
+     0,
+     {1000, 1500, 2100, 2800, 3600, 4500, 5500, 7000, kEnd},
+     {220, 180, 150, 130, 110, 100, 90, 80}},
+    {"airSupport",
+     "AirSupport",
+     1,
+     0,
+     {1200, 2000, 3000, 4000, 5200, 6500, kEnd},
+     {300, 260, 220, 190, 170, 150}},
     {"wire", "Wire", 1, 0, {120, 500, 1000, 1800, 2800, 4000, kEnd}, {70, 55, 45, 38, 32, 28}},
     {"spikeball", "Spikeball", 1, 0, {600, 1100, 1800, 2700, 3800, 5000, kEnd}, {90, 70, 55, 45, 38, 32}},
 };

@@ -51,7 +51,8 @@ float Enemy::ScaleByDistance(float value, float distance, float rate, float gate
 
 void Enemy::Awake() {
     Edible::Awake();
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
     animator = CompRef<Animator>(gameObject()->GetComponentInChildren<Animator>(true));
     if (isRider)
         if (GameObject* s = shadow.get()) s->transform.localPosition = {-0.12f, -0.84f, 0};
@@ -75,7 +76,8 @@ void Enemy::SetAbilityByDistance() {
     DataManager* profile = DataManager::Instance();
     float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
     damage = ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
-    if (reflectionDamagable) reflectionDamage = ScaleByDistance(reflectionDamage, gm->distance, gm->enemyDamageRate, gate);
+    if (reflectionDamagable)
+        reflectionDamage = ScaleByDistance(reflectionDamage, gm->distance, gm->enemyDamageRate, gate);
 }
 
 void Enemy::SetAbility() {
@@ -130,7 +132,8 @@ Routine Enemy::MoveUpDown() {
     }
 }
 
-void Enemy::ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform, bool canContinousAttack) {
+void Enemy::ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform,
+                                      bool canContinousAttack) {
     if (GameManager* gm = gameManager.get()) gm->ActiveBleedEffect(transform().position());
     if (SoundManager* s = SoundManager::Instance()) s->EnemyAttackedSound();
     Vec3 attacker = attackingTransform.position();
@@ -186,7 +189,8 @@ Routine Enemy::DamagedAndKnockback(float knockbackAmount, Vec3 attackerPosition,
 Routine Enemy::DamagedColorAnimation() {
     float blend = 0;
     while (blend <= 1) {
-        if (SpriteRenderer* r = bodySpriteR.get()) r->color = Color::Lerp(Color{1, 0, 0, 1}, Color{1, 1, 1, 1}, blend);
+        if (SpriteRenderer* r = bodySpriteR.get())
+            r->color = Color::Lerp(Color{1, 0, 0, 1}, Color{1, 1, 1, 1}, blend);
         blend += 5 * engine().time().deltaTime;
         co_await NextFrame{};
     }

@@ -14,7 +14,7 @@ class SpriteRenderer;
 
 class Enemy : public Edible {
     QV_COMPONENT(Enemy)
-public:
+  public:
     // An enemy that is neither eaten nor hit is removed this long after it became active.
     static constexpr double lifetimeSeconds = 15;
 
@@ -43,7 +43,8 @@ public:
     void Start() override;
 
     // The one way to hit an enemy: knocks it away from the attacker and strips one armour piece.
-    void ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform, bool canContinousAttack);
+    void ExcuteDamagedAndKnockback(float knockbackAmount, Transform& attackingTransform,
+                                   bool canContinousAttack);
     // Turns the enemy into its meat pieces at once and removes it.
     void ChangeMeat();
 
@@ -57,7 +58,7 @@ public:
 
     static void Describe(TypeBuilder<Enemy>& t);
 
-private:
+  private:
     void SetAbilityByDistance();
     void SetAbility();
     void SetDirection();

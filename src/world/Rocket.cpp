@@ -23,7 +23,8 @@ void Rocket::Describe(TypeBuilder<Rocket>& t) {
 
 void Rocket::Awake() {
     Edible::Awake();
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Rocket::Start() {

@@ -8,7 +8,7 @@ class GameManager;
 
 class Rocket : public Edible {
     QV_COMPONENT(Rocket)
-public:
+  public:
     float explosionDamage = 30;
     float waitXPos = 5;
     float waitTime = 2;
@@ -26,7 +26,7 @@ public:
 
     static void Describe(TypeBuilder<Rocket>& t);
 
-private:
+  private:
     Routine WaitAndDash();
     CompRef<GameManager> gameManager;
 };

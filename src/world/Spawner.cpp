@@ -11,8 +11,16 @@ namespace qv {
 
 const std::array<Spawner::KindRule, Spawner::KindCount>& Spawner::Rules() {
     static const std::array<KindRule, KindCount> rules{{
-        {"normalEnemySpawnSetting", 8, {{{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}}, 0, 11},
-        {"fatEnemySpawnSetting", 8, {{{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}}, 0, 11},
+        {"normalEnemySpawnSetting",
+         8,
+         {{{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}},
+         0,
+         11},
+        {"fatEnemySpawnSetting",
+         8,
+         {{{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}},
+         0,
+         11},
         {"dogEnemySpawnSetting", 7, {{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 3}}}, 0, 11},
         {"giantEnemySpawnSetting", 6, {{{0, 0}, {1, 3}, {4, 5}, {4, 7}, {5, 7}, {5, 7}}}, 0, 11},
         {"rocketSpawnSetting", 5, {{{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}}}, 2, 9},
@@ -70,32 +78,64 @@ void Spawner::Describe(TypeBuilder<Spawner>& t) {
 }
 
 void Spawner::Awake() {
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Spawner::Start() {
     // The run manager finds the spawner by name when it is created, so the spawner comes first
     // in the scene and finds the run manager here if it was not there yet.
     if (!gameManager)
-        if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+        if (GameObject* gm = engine().Find("GameManager"))
+            gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
     BuildBandRoutines();
 }
 
 Spawner::KindData Spawner::Data(Kind kind) {
     switch (kind) {
-        case Normal: return {&normalEnemy, &normalEnemySpawnRate, &normalEnemySpawnDistance, &normalEnemyCor};
-        case Fat: return {&fatEnemy, &fatEnemySpawnRate, &fatEnemySpawnDistance, &fatEnemyCor};
-        case Dog: return {&dogEnemy, &dogEnemySpawnRate, &dogEnemySpawnDistance, &dogEnemyCor};
-        case Giant: return {&giantEnemy, &giantEnemySpawnRate, &giantEnemySpawnDistance, &giantEnemyCor};
-        case RocketKind: return {&rocket, &rocketSpawnRate, &rocketSpawnDistance, &rocketCor};
-        case TankKind: return {&tank, &tankSpawnRate, &tankSpawnDistance, &tankCor};
-        case AirSupportKind: return {&airSupport, &airSupportSpawnRate, &airSupportSpawnDistance, &airSupportCor};
-        case WireKind: return {&wire, &wireSpawnRate, &wireSpawnDistance, &wireCor};
-        default: return {&spikeball, &spikeballSpawnRate, &spikeballSpawnDistance, &spikeballCor};
+        case Normal:
+            return {&normalEnemy, &normalEnemySpawnRate, &normalEnemySpawnDistance, &normalEnemyCor};
+        case Fat:
+            return {&fatEnemy, &fatEnemySpawnRate, &fatEnemySpawnDistance, &fatEnemyCor};
+        case Dog:
+            return {&dogEnemy, &dogEnemySpawnRate, &dogEnemySpawnDistance, &dogEnemyCor};
+        case Giant:
+            return {&giantEnemy, &giantEnemySpawnRate, &giantEnemySpawnDistance, &giantEnemyCor};
+        case RocketKind:
+            return {&rocket, &rocketSpawnRate, &rocketSpawnDistance, &rocketCor};
+        case TankKind:
+            return {&tank, &tankSpawnRate, &tankSpawnDistance, &tankCor};
+        case AirSupportKind:
+            return {&airSupport, &airSupportSpawnRate, &airSupportSpawnDistance, &airSupportCor};
+        case WireKind:
+            return {&wire, &wireSpawnRate, &wireSpawnDistance, &wireCor};
+        default:
+            return {&spikeball, &spikeballSpawnRate, &spikeballSpawnDistance, &spikeballCor};
     }
 }
 
-const std::vector<float>& Spawner::Boundaries(Kind kind) const { return *const_cast<Spawner*>(this)->Data(kind).distance; }
+const std::vector<float>& Spawner::Boundaries(Kind kind) const {
+    switch (kind) {
+        case Normal:
+            return normalEnemySpawnDistance;
+        case Fat:
+            return fatEnemySpawnDistance;
+        case Dog:
+            return dogEnemySpawnDistance;
+        case Giant:
+            return giantEnemySpawnDistance;
+        case RocketKind:
+            return rocketSpawnDistance;
+        case TankKind:
+            return tankSpawnDistance;
+        case AirSupportKind:
+            return airSupportSpawnDistance;
+        case WireKind:
+            return wireSpawnDistance;
+        default:
+            return spikeballSpawnDistance;
+    }
+}
 
 // Built once, not started: a slot that has been started is left empty, so it never runs again.
 void Spawner::BuildBandRoutines() {
@@ -107,19 +147,21 @@ void Spawner::BuildBandRoutines() {
         KindData d = Data(kind);
         d.cor->clear();
         bandStarted_[static_cast<std::size_t>(k)].assign(static_cast<std::size_t>(rule.bands), false);
-        bool complete = static_cast<int>(d.rate->size()) >= rule.bands && static_cast<int>(d.distance->size()) > rule.bands;
+        bool complete = static_cast<int>(d.rate->size()) >= rule.bands &&
+                        static_cast<int>(d.distance->size()) > rule.bands;
         if (!complete)
-            engine().log().Write("Spawner: " + std::string(rule.functionName) + " needs " + std::to_string(rule.bands) +
-                                 " rates and " + std::to_string(rule.bands + 1) + " boundaries");
+            engine().log().Write("Spawner: " + std::string(rule.functionName) + " needs " +
+                                 std::to_string(rule.bands) + " rates and " + std::to_string(rule.bands + 1) +
+                                 " boundaries");
         for (int b = 0; b < rule.bands; ++b) {
             auto ub = static_cast<std::size_t>(b);
             if (!complete) {
                 d.cor->emplace_back();
                 continue;
             }
-            d.cor->push_back(ObjSpawn(*d.templates, rule.templates[ub][0], rule.templates[ub][1], rule.spawnStartNum,
-                                      rule.spawnEndNum, (*d.rate)[ub], (*d.distance)[ub], (*d.distance)[ub + 1],
-                                      rule.functionName));
+            d.cor->push_back(ObjSpawn(*d.templates, rule.templates[ub][0], rule.templates[ub][1],
+                                      rule.spawnStartNum, rule.spawnEndNum, (*d.rate)[ub], (*d.distance)[ub],
+                                      (*d.distance)[ub + 1], rule.functionName));
         }
     }
 }
@@ -205,9 +247,9 @@ void Spawner::airSupportSpawnSetting() { StartBand(AirSupportKind); }
 void Spawner::wireSpawnSetting() { StartBand(WireKind); }
 void Spawner::spikeballSpawnSetting() { StartBand(SpikeballKind); }
 
-Routine Spawner::ObjSpawn(std::vector<TemplateRef> spawnObj, int ObjStartNum, int ObjEndNum, int spawnStartNum,
-                          int spawnEndNum, float spawnRate, float spawnStartDistance, float spawnEndDistance,
-                          std::string functionName) {
+Routine Spawner::ObjSpawn(std::vector<TemplateRef> spawnObj, int ObjStartNum, int ObjEndNum,
+                          int spawnStartNum, int spawnEndNum, float spawnRate, float spawnStartDistance,
+                          float spawnEndDistance, std::string functionName) {
     for (;;) {
         float d = RunDistance();
         if (d < spawnStartDistance || d >= spawnEndDistance) {
@@ -222,8 +264,11 @@ Routine Spawner::ObjSpawn(std::vector<TemplateRef> spawnObj, int ObjStartNum, in
             co_await WaitGame{0.1};
         }
         int t = engine().random().RangeInclusive(ObjStartNum, ObjEndNum);
-        int p = spawnStartNum == spawnEndNum ? spawnStartNum : engine().random().RangeInclusive(spawnStartNum, spawnEndNum - 1);
-        if (t < 0 || t >= static_cast<int>(spawnObj.size()) || spawnObj[static_cast<std::size_t>(t)].empty()) {
+        int p = spawnStartNum == spawnEndNum
+                    ? spawnStartNum
+                    : engine().random().RangeInclusive(spawnStartNum, spawnEndNum - 1);
+        if (t < 0 || t >= static_cast<int>(spawnObj.size()) ||
+            spawnObj[static_cast<std::size_t>(t)].empty()) {
             engine().log().Write("Spawner: " + functionName + " has no template " + std::to_string(t));
             continue;
         }

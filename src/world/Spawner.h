@@ -13,7 +13,7 @@ class GameManager;
 
 class Spawner : public Component {
     QV_COMPONENT(Spawner)
-public:
+  public:
     // Per kind: templates, mean scroll distance between spawns per band, band boundaries.
     std::vector<TemplateRef> normalEnemy;
     std::vector<float> normalEnemySpawnRate;
@@ -50,7 +50,18 @@ public:
     float coinDropTime = 2;
 
     // The nine kinds in start order.
-    enum Kind { Normal, Fat, Dog, Giant, RocketKind, TankKind, AirSupportKind, WireKind, SpikeballKind, KindCount };
+    enum Kind {
+        Normal,
+        Fat,
+        Dog,
+        Giant,
+        RocketKind,
+        TankKind,
+        AirSupportKind,
+        WireKind,
+        SpikeballKind,
+        KindCount
+    };
     // What the design fixes per kind: band count, template index range per band (inclusive) and
     // the spawn point range (end excluded; equal ends mean that one point).
     struct KindRule {
@@ -71,7 +82,7 @@ public:
 
     static void Describe(TypeBuilder<Spawner>& t);
 
-private:
+  private:
     struct KindData {
         std::vector<TemplateRef>* templates;
         std::vector<float>* rate;
@@ -103,8 +114,8 @@ private:
     Vec3 SpawnPoint(int index) const;
 
     CompRef<GameManager> gameManager;
-    std::vector<Routine> normalEnemyCor, fatEnemyCor, dogEnemyCor, giantEnemyCor, rocketCor, tankCor, airSupportCor,
-        wireCor, spikeballCor;
+    std::vector<Routine> normalEnemyCor, fatEnemyCor, dogEnemyCor, giantEnemyCor, rocketCor, tankCor,
+        airSupportCor, wireCor, spikeballCor;
     std::array<std::vector<bool>, KindCount> bandStarted_;
     bool built_ = false;
 };

@@ -19,7 +19,8 @@ void Tank::Describe(TypeBuilder<Tank>& t) {
 
 void Tank::Awake() {
     Edible::Awake();
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void Tank::Start() {

@@ -8,7 +8,7 @@ class GameManager;
 
 class Tank : public Edible {
     QV_COMPONENT(Tank)
-public:
+  public:
     float damage = 10;  // of each missile
     float projectileShootDelay = 3;
     float explosionDamage = 50;
@@ -21,7 +21,7 @@ public:
 
     static void Describe(TypeBuilder<Tank>& t);
 
-private:
+  private:
     Routine Shoot();
     CompRef<GameManager> gameManager;
 };

@@ -10,7 +10,8 @@ void TankMissile::Describe(TypeBuilder<TankMissile>& t) {
 }
 
 void TankMissile::Awake() {
-    if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
 }
 
 void TankMissile::Update() {

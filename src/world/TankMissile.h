@@ -8,7 +8,7 @@ class GameManager;
 
 class TankMissile : public Component {
     QV_COMPONENT(TankMissile)
-public:
+  public:
     float moveSpeed = 20;
     float damage = 0;  // set by the tank that fires it
 
@@ -18,7 +18,7 @@ public:
 
     static void Describe(TypeBuilder<TankMissile>& t);
 
-private:
+  private:
     CompRef<GameManager> gameManager;
 };
 

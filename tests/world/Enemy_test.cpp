@@ -13,7 +13,7 @@ namespace qv::testing {
 namespace {
 
 class EnemyTest : public ScratchDataFixture {
-protected:
+  protected:
     void SetUp() override {
         ScratchDataFixture::SetUp();
         gm = &MakeRun();
@@ -22,16 +22,14 @@ protected:
     }
 
     // An enemy with the given Enemy fields and parts; scene start runs in the next step.
-    Enemy& MakeEnemy(Json fields, int armour = 0, int weapons = 0, int shootPoints = 0, Vec3 at = {0, -1, 0}) {
-        Json comp = {{"type", "Enemy"},
-                     {"body", "./Body"},
-                     {"bodySpriteRenderer", "./Body"},
-                     {"shadow", "./Shadow"},
-                     {"body_idle", "idle"},
-                     {"body_runaway", "runaway"},
+    Enemy& MakeEnemy(Json fields, int armour = 0, int weapons = 0, int shootPoints = 0,
+                     Vec3 at = {0, -1, 0}) {
+        Json comp = {{"type", "Enemy"},          {"body", "./Body"},    {"bodySpriteRenderer", "./Body"},
+                     {"shadow", "./Shadow"},     {"body_idle", "idle"}, {"body_runaway", "runaway"},
                      {"body_damaged", "damaged"}};
-        Json children = Json::array({{{"name", "Body"}, {"components", Json::array({{{"type", "SpriteRenderer"}}})}},
-                                     {{"name", "Shadow"}}});
+        Json children =
+            Json::array({{{"name", "Body"}, {"components", Json::array({{{"type", "SpriteRenderer"}}})}},
+                         {{"name", "Shadow"}}});
         Json armor = Json::array(), weapon = Json::array(), shoot = Json::array();
         for (int i = 0; i < armour; ++i) {
             children.push_back({{"name", "Armour" + std::to_string(i)}});
@@ -49,8 +47,11 @@ protected:
         comp["weapon"] = weapon;
         comp["shootPos"] = shoot;
         comp.update(fields);
-        GameObject* go = engine->InstantiateJson(
-            {{"name", "Enemy"}, {"tag", "Edible"}, {"components", Json::array({comp})}, {"children", children}}, "test");
+        GameObject* go = engine->InstantiateJson({{"name", "Enemy"},
+                                                  {"tag", "Edible"},
+                                                  {"components", Json::array({comp})},
+                                                  {"children", children}},
+                                                 "test");
         go->transform.SetPosition(at);
         return *go->GetComponent<Enemy>();
     }
@@ -68,9 +69,11 @@ protected:
 TEST(EnemyDamage, ScalesWithDistanceAndGateLevel) {
     struct Case {
         float value, distance, gate, want;
-    } cases[] = {{10, 0, 0, 10}, {10, 1000, 2, 63}, {10, 500, 0, 35}, {30, 200, 1, 60.3f}, {50, 1000, 2, 303}};
+    } cases[] = {
+        {10, 0, 0, 10}, {10, 1000, 2, 63}, {10, 500, 0, 35}, {30, 200, 1, 60.3f}, {50, 1000, 2, 303}};
     for (const Case& c : cases)
-        EXPECT_NEAR(Enemy::ScaleByDistance(c.value, c.distance, 0.005f, c.gate), c.want, 1e-3) << c.distance << " " << c.gate;
+        EXPECT_NEAR(Enemy::ScaleByDistance(c.value, c.distance, 0.005f, c.gate), c.want, 1e-3)
+            << c.distance << " " << c.gate;
 }
 
 TEST_F(EnemyTest, BulletAndReflectionDamageAreScaledWhenItFirstBecomesActive) {
@@ -104,7 +107,7 @@ TEST_F(EnemyTest, HitStripsArmourKnocksBackThenRunsAwayAndTurnsToMeat) {
     EXPECT_EQ(BodySprite(e), "damaged");
     EXPECT_TRUE(e.shootingBlocked());
     StepSeconds(0.25);
-    EXPECT_NEAR(e.moveSpeed, 15, 1.2);              // fades by twice the amount per second
+    EXPECT_NEAR(e.moveSpeed, 15, 1.2);                       // fades by twice the amount per second
     EXPECT_NEAR(e.transform().position().y, -0.75f, 0.03f);  // pushed up, away from the lower attacker
     StepSeconds(0.3);
     EXPECT_FALSE(e.attacked());
@@ -135,7 +138,8 @@ TEST_F(EnemyTest, ArmedEnemiesAndGiantsKeepStandingWithoutArmour) {
         int weapons;
     } cases[] = {{"armed", false, 1}, {"giant", true, 0}};
     for (const Case& c : cases) {
-        Enemy& e = MakeEnemy({{"isGiant", c.giant}, {"moveSpeed", 1.5}, {"projectileNum", 9}}, 1, c.weapons, c.weapons);
+        Enemy& e = MakeEnemy({{"isGiant", c.giant}, {"moveSpeed", 1.5}, {"projectileNum", 9}}, 1, c.weapons,
+                             c.weapons);
         Step();
         e.ExcuteDamagedAndKnockback(20, MakeAttacker({-5, -1, 0})->transform, false);
         StepSeconds(0.6);
@@ -194,7 +198,7 @@ struct Volley {
 };
 
 class EnemyShooting : public EnemyTest {
-protected:
+  protected:
     std::vector<Volley> Record(const std::vector<ObjRef>& pooled, double seconds) {
         std::vector<Volley> out;
         int before = ActiveIn(pooled);
@@ -244,7 +248,8 @@ TEST_F(EnemyShooting, AimedPatternsUseTheirOwnPoolAndVaryTheirInterval) {
         GameManager::playerMoveSpeed = 0;
         MakePlayerShape({-200, 100, 0});  // far enough that no bullet reaches it
         const double d = 1;
-        Enemy& e = MakeEnemy({{"projectileNum", c.pattern}, {"projectileShootDelay", d}, {"damage", 7}}, 0, 1, 1, {6, -1, 0});
+        Enemy& e = MakeEnemy({{"projectileNum", c.pattern}, {"projectileShootDelay", d}, {"damage", 7}}, 0, 1,
+                             1, {6, -1, 0});
         const auto& used = c.launcher ? pool().projectile1PooledObjects : pool().projectile0PooledObjects;
         const auto& unused = c.launcher ? pool().projectile0PooledObjects : pool().projectile1PooledObjects;
         std::vector<Volley> v = Record(used, 9.5);

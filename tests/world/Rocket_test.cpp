@@ -8,7 +8,7 @@ namespace qv::testing {
 namespace {
 
 class RocketTest : public ScratchDataFixture {
-protected:
+  protected:
     void SetUp() override {
         ScratchDataFixture::SetUp();
         for (const char* n : {"Boom0", "Boom1", "Boom2"}) WriteMarker(n);
@@ -18,7 +18,8 @@ protected:
         Json comp = {{"type", "Rocket"}};
         comp.update(fields);
         GameObject* go = engine->InstantiateJson(
-            {{"name", "Rocket"}, {"tag", "Edible"},
+            {{"name", "Rocket"},
+             {"tag", "Edible"},
              {"components", Json::array({comp, {{"type", "CircleCollider2D"}, {"radius", 0.4}}})}},
             "test");
         go->transform.SetPosition(at);

@@ -13,7 +13,7 @@
 namespace qv::testing {
 
 class ScratchDataFixture : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         // The contact shapes are engine types that neither registration list holds yet.
@@ -58,17 +58,22 @@ protected:
         WriteTemplate("Bullet1", Json::parse(R"({"name": "Bullet1", "tag": "EnemyProjectile",
             "components": [{"type": "Projectile", "explosionProjectile": true}, {"type": "CircleCollider2D", "radius": 0.1}]})"));
         for (const char* m : {"SmallMeat", "BigMeat"})
-            WriteTemplate(m, Json{{"name", m}, {"tag", "ObjectPoolEdible"},
-                                  {"components", Json::array({{{"type", "Edible"}, {"meat", true}, {"isObjectPool", true}},
-                                                              {{"type", "Meat"}}})}});
-        engine->InstantiateJson(Json::parse(R"({"name": "ObjectPooler", "components": [{"type": "ObjectPooler",
+            WriteTemplate(m, Json{{"name", m},
+                                  {"tag", "ObjectPoolEdible"},
+                                  {"components",
+                                   Json::array({{{"type", "Edible"}, {"meat", true}, {"isObjectPool", true}},
+                                                {{"type", "Meat"}}})}});
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "ObjectPooler", "components": [{"type": "ObjectPooler",
             "projectile0": "Bullet0", "projectile1": "Bullet1", "smallMeat": "SmallMeat", "bigMeat": "BigMeat"}]})"),
-                                "test");
+            "test");
     }
     // The creature's contact shape alone, so contacts can be told without its eating.
     GameObject* MakePlayerShape(Vec3 at) {
         GameObject* go = engine->InstantiateJson(
-            Json::parse(R"({"name": "Player", "tag": "Player", "components": [{"type": "CircleCollider2D", "radius": 0.5}]})"), "test");
+            Json::parse(
+                R"({"name": "Player", "tag": "Player", "components": [{"type": "CircleCollider2D", "radius": 0.5}]})"),
+            "test");
         go->transform.SetPosition(at);
         return go;
     }

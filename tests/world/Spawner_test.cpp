@@ -17,16 +17,20 @@ struct KindInfo {
     int templates;
 };
 const KindInfo kKinds[] = {
-    {Spawner::Normal, "normalEnemy", 23},     {Spawner::Fat, "fatEnemy", 23},
-    {Spawner::Dog, "dogEnemy", 4},            {Spawner::Giant, "giantEnemy", 8},
-    {Spawner::RocketKind, "rocket", 3},       {Spawner::TankKind, "tank", 1},
-    {Spawner::AirSupportKind, "airSupport", 1}, {Spawner::WireKind, "wire", 1},
+    {Spawner::Normal, "normalEnemy", 23},
+    {Spawner::Fat, "fatEnemy", 23},
+    {Spawner::Dog, "dogEnemy", 4},
+    {Spawner::Giant, "giantEnemy", 8},
+    {Spawner::RocketKind, "rocket", 3},
+    {Spawner::TankKind, "tank", 1},
+    {Spawner::AirSupportKind, "airSupport", 1},
+    {Spawner::WireKind, "wire", 1},
     {Spawner::SpikeballKind, "spikeball", 1},
 };
 
 // Spawn point i sits at y = i far to the right, so a spawned object's height tells its point.
 class SpawnerTest : public ScratchDataFixture {
-protected:
+  protected:
     void SetUp() override {
         ScratchDataFixture::SetUp();
         for (const KindInfo& k : kKinds)
@@ -44,7 +48,8 @@ protected:
             Json names = Json::array();
             for (int i = 0; i < k.templates; ++i) names.push_back(std::string(k.field) + std::to_string(i));
             comp[std::string(k.field)] = names;
-            comp[std::string(k.field) + "SpawnRate"] = std::vector<float>(static_cast<std::size_t>(bands), 10.0f);
+            comp[std::string(k.field) + "SpawnRate"] =
+                std::vector<float>(static_cast<std::size_t>(bands), 10.0f);
             std::vector<float> bounds;
             for (int b = 0; b <= bands; ++b) bounds.push_back(1e6f + static_cast<float>(b));
             comp[std::string(k.field) + "SpawnDistance"] = bounds;
@@ -57,9 +62,12 @@ protected:
         }
         comp["spawnRight"] = refs;
         comp.update(fields);
-        engine->InstantiateJson(Json::parse(R"({"name": "ObjectPooler", "components": [{"type": "ObjectPooler",
-            "coin": "Coin", "coinPooledAmount": 2}]})"), "test");
-        GameObject* go = engine->InstantiateJson({{"name", "Spawner"}, {"components", {comp}}, {"children", points}}, "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "ObjectPooler", "components": [{"type": "ObjectPooler",
+            "coin": "Coin", "coinPooledAmount": 2}]})"),
+            "test");
+        GameObject* go = engine->InstantiateJson(
+            {{"name", "Spawner"}, {"components", {comp}}, {"children", points}}, "test");
         Step();  // scene start builds the band routines
         (void)gm;
         return *go->GetComponent<Spawner>();
@@ -117,9 +125,12 @@ TEST_F(SpawnerTest, StartsInTheBandThatHoldsTheDistanceAndSkipsTheOnesBelow) {
     // The spawn that was due when the distance moved still comes from band 2.
     int fromBand2 = 0, fromBand4 = 0;
     for (int t : SpawnedOf(kKinds[0]).templates) {
-        if (t >= 3 && t <= 7) ++fromBand2;
-        else if (t >= 14 && t <= 19) ++fromBand4;
-        else ADD_FAILURE() << t;
+        if (t >= 3 && t <= 7)
+            ++fromBand2;
+        else if (t >= 14 && t <= 19)
+            ++fromBand4;
+        else
+            ADD_FAILURE() << t;
     }
     EXPECT_LE(fromBand2, 1);
     EXPECT_GT(fromBand4, 0);
@@ -147,9 +158,9 @@ TEST_F(SpawnerTest, EveryKindUsesItsTemplatesAndSpawnPoints) {
         int band;
         int firstTemplate, lastTemplate, firstPoint, lastPoint;
     } cases[] = {
-        {0, 5, 14, 22, 0, 10}, {1, 1, 0, 2, 0, 10}, {2, 3, 1, 3, 0, 10}, {3, 1, 1, 3, 0, 10}, {3, 4, 5, 7, 0, 10},
-        {4, 2, 0, 2, 2, 8},    {5, 7, 0, 0, 2, 8},  {6, 0, 0, 0, 12, 12}, {6, 5, 0, 0, 12, 12}, {7, 3, 0, 0, 1, 9},
-        {8, 4, 0, 0, 2, 7},
+        {0, 5, 14, 22, 0, 10}, {1, 1, 0, 2, 0, 10}, {2, 3, 1, 3, 0, 10}, {3, 1, 1, 3, 0, 10},
+        {3, 4, 5, 7, 0, 10},   {4, 2, 0, 2, 2, 8},  {5, 7, 0, 0, 2, 8},  {6, 0, 0, 0, 12, 12},
+        {6, 5, 0, 0, 12, 12},  {7, 3, 0, 0, 1, 9},  {8, 4, 0, 0, 2, 7},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -159,7 +170,8 @@ TEST_F(SpawnerTest, EveryKindUsesItsTemplatesAndSpawnPoints) {
         for (int b = 0; b <= bands; ++b) bounds.push_back(100.0f * static_cast<float>(b));
         GameManager& gm = MakeRun();
         Spawner& s = MakeSpawner(gm, {{std::string(k.field) + "SpawnDistance", bounds},
-                                      {std::string(k.field) + "SpawnRate", std::vector<float>(static_cast<std::size_t>(bands), 2.0f)}});
+                                      {std::string(k.field) + "SpawnRate",
+                                       std::vector<float>(static_cast<std::size_t>(bands), 2.0f)}});
         gm.distance = 100.0f * static_cast<float>(c.band) + 50;
         s.StartSpawnObject();
         StepSeconds(30);
@@ -167,8 +179,10 @@ TEST_F(SpawnerTest, EveryKindUsesItsTemplatesAndSpawnPoints) {
         ASSERT_GT(got.templates.size(), 40u) << k.field;
         std::map<int, int> points;
         for (std::size_t i = 0; i < got.templates.size(); ++i) {
-            EXPECT_TRUE(got.templates[i] >= c.firstTemplate && got.templates[i] <= c.lastTemplate) << k.field << " " << got.templates[i];
-            EXPECT_TRUE(got.points[i] >= c.firstPoint && got.points[i] <= c.lastPoint) << k.field << " " << got.points[i];
+            EXPECT_TRUE(got.templates[i] >= c.firstTemplate && got.templates[i] <= c.lastTemplate)
+                << k.field << " " << got.templates[i];
+            EXPECT_TRUE(got.points[i] >= c.firstPoint && got.points[i] <= c.lastPoint)
+                << k.field << " " << got.points[i];
             points[got.points[i]]++;
         }
         // Both ends of the ranges come up.
@@ -180,7 +194,8 @@ TEST_F(SpawnerTest, EveryKindUsesItsTemplatesAndSpawnPoints) {
 
 TEST_F(SpawnerTest, LastBandGivesOneMoreSpawnThenTheKindStops) {
     GameManager& gm = MakeRun();
-    Spawner& s = MakeSpawner(gm, {{"rocketSpawnDistance", {0, 10, 20, 30, 40, 50}}, {"rocketSpawnRate", {4, 4, 4, 4, 4}}});
+    Spawner& s = MakeSpawner(
+        gm, {{"rocketSpawnDistance", {0, 10, 20, 30, 40, 50}}, {"rocketSpawnRate", {4, 4, 4, 4, 4}}});
     gm.distance = 45;
     s.StartSpawnObject();
     const KindInfo& rockets = kKinds[4];

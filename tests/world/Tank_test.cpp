@@ -10,7 +10,7 @@ namespace qv::testing {
 namespace {
 
 class TankTest : public ScratchDataFixture {
-protected:
+  protected:
     void SetUp() override {
         ScratchDataFixture::SetUp();
         for (const char* n : {"Boom0", "Boom1", "Boom2"}) WriteMarker(n);
@@ -22,7 +22,8 @@ protected:
         Json comp = {{"type", "Tank"}, {"missile", "Missile"}, {"shootPos", "./Muzzle"}, {"moveSpeed", 0}};
         comp.update(fields);
         GameObject* go = engine->InstantiateJson(
-            {{"name", "Tank"}, {"tag", "Edible"},
+            {{"name", "Tank"},
+             {"tag", "Edible"},
              {"components", Json::array({comp, {{"type", "BoxCollider2D"}, {"size", {3, 1.6}}}})},
              {"children", Json::array({{{"name", "Muzzle"}, {"position", {-1.6, 0.3, 0}}}})}},
             "test");
@@ -75,7 +76,8 @@ TEST_F(TankTest, ExplodesOnThePlayerEvenWhilePuffingAndLeavesAtTheEndLine) {
     EXPECT_EQ(CountNamed("Boom0"), 1);
     EXPECT_LT(gm->currentHealth, 300 - 49);
     engine->InstantiateJson(Json::parse(R"({"name": "EndLine", "tag": "EndLine", "position": [-5, 0, 0],
-        "components": [{"type": "BoxCollider2D", "size": [1, 20]}]})"), "test");
+        "components": [{"type": "BoxCollider2D", "size": [1, 20]}]})"),
+                            "test");
     Step(2);
     EXPECT_FALSE(ref);
 }
