@@ -131,7 +131,8 @@ TEST(Bot, PlaysARunAndReportsItsNumbersAndWhatIsMissing) {
     EXPECT_GT(run["liveObjects"]["start"].get<int>(), 0);
     EXPECT_GT(run["liveObjects"]["end"].get<int>(), 0);
     EXPECT_TRUE(run["routines"]["start"].is_number());
-    EXPECT_EQ(summary["liveObjects"]["start"], Json::array({run["liveObjects"]["start"], run["liveObjects"]["start"]}));
+    EXPECT_EQ(summary["liveObjects"]["start"],
+              Json::array({run["liveObjects"]["start"], run["liveObjects"]["start"]}));
 }
 
 // The bot must do better than a player who never touches the screen, on the same world.
