@@ -300,8 +300,8 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
 void SaveAndLoad::ExitGame() {
     exiting_ = true;
     SaveTimeData();
-    // What a run gains reaches storage only at its restart: a quit in the middle of a run loses it.
-    if (!GameManager::gameStart) SaveData();
+    // A quit in the middle of a run keeps what the run has gained so far, rather than losing it.
+    SaveData();
     engine().RequestQuit();
 }
 
@@ -310,7 +310,7 @@ void SaveAndLoad::OnApplicationQuit() {
     if (exiting_) return;
     exiting_ = true;
     SaveTimeData();
-    if (!GameManager::gameStart) SaveData();
+    SaveData();
 }
 
 // ---- the pause counter -------------------------------------------------------------------------
