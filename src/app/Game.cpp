@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/Registration.h"
 #include "platform/Assets.h"
@@ -11,6 +13,22 @@
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {
+
+namespace {
+// A new life of the application starts every registered static field from the value it had when
+// the program began, as a fresh process would; the first game created takes that snapshot.
+void StartStaticsAfresh() {
+    static std::vector<std::pair<const StaticFieldInfo*, Json>> initial;
+    static bool taken = false;
+    if (!taken) {
+        taken = true;
+        for (const auto& [name, type] : TypeRegistry::All())
+            for (const StaticFieldInfo& s : type->statics) initial.emplace_back(&s, s.get());
+        return;
+    }
+    for (const auto& [field, value] : initial) field->set(value);
+}
+}  // namespace
 
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* error) {
     auto fail = [&](const std::string& message) {
@@ -29,6 +47,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
 
     RegisterAllTypes();
     if (settings.registerExtraTypes) settings.registerExtraTypes();
+    StartStaticsAfresh();
 
     engine.SetDataDir(settings.dataDir);
     try {
