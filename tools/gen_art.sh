@@ -10,6 +10,7 @@ for part in creature lab enemy world; do
   # shellcheck disable=SC1090
   [ -f "$here/$part.sh" ] && . "$here/$part.sh"
 done
+# Hand-drawn pictures live in assets/art/drawn/, which this script leaves alone.
 rm -rf assets/art/creature assets/art/lab assets/art/enemy assets/art/world
 gen_creature
 declare -F gen_lab >/dev/null && gen_lab

@@ -158,23 +158,48 @@ J SpriteComp(const std::string& sprite, int order) {
     return J{{"type", "SpriteRenderer"}, {"sprite", sprite}, {"sortingOrder", order}};
 }
 
-// A gentle breathing bob while standing, a quick hop while running away.
-J BodyAnimator() {
-    auto bob = [](const char* name, float length, float height) {
-        return J{{"name", name},
-                 {"length", length},
-                 {"loop", true},
-                 {"tracks", J::array({J{{"path", ""},
-                                        {"property", "position.y"},
-                                        {"keys", J::array({J{{"t", 0}, {"value", 0}},
-                                                           J{{"t", length / 2}, {"value", height}},
-                                                           J{{"t", length}, {"value", 0}}})}}})}};
-    };
+// Body clips, all on the body child so they never fight the code that moves the enemy:
+// a breathing bob while standing, a bobbing, rocking walk while a rider charges, the same
+// cycle quicker and wider while running away (the code also scales its speed by the run
+// speed), and a recoil on a hit that tips the body back and settles.
+J Key(float t, float v) { return J{{"t", t}, {"value", v}}; }
+
+J Track(const char* property, J keys) {
+    return J{{"path", ""}, {"property", property}, {"keys", std::move(keys)}};
+}
+
+J Clip(const char* name, float length, bool loop, J tracks) {
+    return J{{"name", name}, {"length", length}, {"loop", loop}, {"tracks", std::move(tracks)}};
+}
+
+// Two steps a loop: the body rises on each step and rocks to one side, then the other.
+J Cycle(const char* name, float length, float height, float tilt) {
+    const float q = length / 4;
+    J bob = J::array({Key(0, 0), Key(q, height), Key(2 * q, 0), Key(3 * q, height), Key(length, 0)});
+    J rock = J::array({Key(0, 0), Key(q, tilt), Key(2 * q, 0), Key(3 * q, -tilt), Key(length, 0)});
+    return Clip(name, length, true, J::array({Track("position.y", bob), Track("rotation", rock)}));
+}
+
+J BodyAnimator(bool rider) {
+    const float length = 1.2f;
+    J idle = Clip("Idle", length, true,
+                  J::array({Track("position.y", J::array({Key(0, 0), Key(length / 2, 0.03f), Key(length, 0)})),
+                            Track("rotation", J::array({Key(0, 0)}))}));
+    // Tipped back away from the hit (enemies face left, so back is a clockwise turn), then upright.
+    J recoil = Clip("Recoil", 0.4f, false,
+                    J::array({Track("rotation", J::array({Key(0, 0), Key(0.06f, -14), Key(0.2f, 4), Key(0.32f, -1),
+                                                          Key(0.4f, 0)})),
+                              Track("position.y", J::array({Key(0, 0), Key(0.06f, 0.08f), Key(0.2f, 0)}))}));
+    const char* home = rider ? "Walk" : "Idle";
+    // A rider losing its rider gets "Idle" and "Hit" in one frame: "Idle" is taken from the walk
+    // only, so it waits until the recoil has played.
     return J{{"type", "Animator"},
-             {"clips", J::array({bob("Idle", 1.2f, 0.03f), bob("Runaway", 0.32f, 0.09f)})},
-             {"defaultClip", "Idle"},
+             {"clips", J::array({idle, Cycle("Walk", 0.5f, 0.06f, 3), Cycle("Runaway", 0.32f, 0.09f, 6), recoil})},
+             {"defaultClip", home},
              {"transitions", J::array({J{{"trigger", "Runaway"}, {"to", "Runaway"}},
-                                       J{{"trigger", "Idle"}, {"to", "Idle"}}})}};
+                                       J{{"trigger", "Hit"}, {"to", "Recoil"}},
+                                       J{{"trigger", "Idle"}, {"from", "Walk"}, {"to", "Idle"}},
+                                       J{{"from", "Recoil"}, {"to", home}}})}};
 }
 
 J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
@@ -206,7 +231,7 @@ J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
                                                     {"color", "#ffffffa0"},
                                                     {"sortingOrder", 10}}})}});
     children.push_back(J{{"name", "Body"},
-                         {"components", J::array({SpriteComp(body + "_idle", 20), BodyAnimator()})},
+                         {"components", J::array({SpriteComp(body + "_idle", 20), BodyAnimator(r.riderSpeed > 0)})},
                          {"children", parts}});
     for (std::size_t i = 0; i < r.guns.size() && i < 2; ++i) {
         std::string n = "ShootPos" + std::to_string(i);

@@ -185,15 +185,29 @@ Json BotRunResult::ToJson() const {
     j["frames"] = frames;
     j["ended"] = ended;
     if (!missing.empty()) j["missing"] = missing;
+    j["liveObjects"] = {{"start", liveObjectsAtStart}, {"end", liveObjectsAtEnd}};
+    j["routines"] = {{"start", routinesAtStart}, {"end", routinesAtEnd}};
     return j;
 }
 
 std::string BotRunResult::Summary() const {
     std::ostringstream s;
     s << "bot run " << run << ":";
-    for (auto it = values.begin(); it != values.end(); ++it) s << " " << it.key() << " " << it.value().dump();
     s.precision(1);
-    s << std::fixed << ", " << seconds << " s, ended by " << ended;
+    s << std::fixed;
+    // Numbers as a player reads them: whole ones plain, others to a tenth.
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        s << " " << it.key() << " ";
+        const Json& v = it.value();
+        if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+            v.get<double>() != std::round(v.get<double>()))
+            s << v.get<double>();
+        else if (v.is_number_float() && std::isfinite(v.get<double>()))
+            s << static_cast<long long>(v.get<double>());
+        else
+            s << v.dump();
+    }
+    s << ", " << seconds << " s, ended by " << ended;
     if (!missing.empty()) {
         s << " (missing:";
         for (const auto& m : missing) s << " " << m;
@@ -343,6 +357,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
         r.ended = std::move(ended);
         r.frames = playing ? session_.frame() - runStart : 0;
         r.seconds = static_cast<double>(r.frames) * dt;
+        r.liveObjectsAtEnd = session_.engine().liveObjectCount();
+        r.routinesAtEnd = session_.engine().routineCount();
         for (const auto& [name, where] : config_.stats) {
             std::string why;
             r.values[name] = ReadStat(where.first, where.second, &why);
@@ -359,6 +375,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
             if (RunStarted(r.missing)) {
                 playing = true;
                 runStart = session_.frame();
+                r.liveObjectsAtStart = session_.engine().liveObjectCount();
+                r.routinesAtStart = session_.engine().routineCount();
             } else {
                 if (static_cast<double>(elapsed) * dt > config_.startTimeoutSeconds) {
                     log << "bot: no run started within " << config_.startTimeoutSeconds << " s";
@@ -434,6 +452,22 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
     }
     summary["ended"] = ended;
     summary["time"] = seconds;
+    // The spread of the engine's counts at the same moment of every run: equal ends mean no leak.
+    auto spread = [&](auto count) {
+        Json range = Json::array();
+        for (const auto& r : results) {
+            if (r.frames == 0) continue;
+            const double n = static_cast<double>(count(r));
+            if (range.empty()) range = {n, n};
+            range[0] = std::min(range[0].get<double>(), n);
+            range[1] = std::max(range[1].get<double>(), n);
+        }
+        return range;
+    };
+    summary["liveObjects"] = {{"start", spread([](const BotRunResult& r) { return r.liveObjectsAtStart; })},
+                              {"end", spread([](const BotRunResult& r) { return r.liveObjectsAtEnd; })}};
+    summary["routines"] = {{"start", spread([](const BotRunResult& r) { return r.routinesAtStart; })},
+                           {"end", spread([](const BotRunResult& r) { return r.routinesAtEnd; })}};
     for (const auto& [k, s] : sums) {
         summary["mean"][k] = s.first / s.second;
         summary["max"][k] = maxima[k];

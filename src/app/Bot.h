@@ -90,6 +90,10 @@ struct BotRunResult {
     uint64_t frames = 0;
     std::string ended;  // "game over", "frame limit", "run time limit", "no start", "quit", "restart failed"
     std::vector<std::string> missing;
+    // The engine's live objects and routines when the run started and when it ended; a count that
+    // grows from run to run at the same moment is a leak.
+    std::size_t liveObjectsAtStart = 0, routinesAtStart = 0;
+    std::size_t liveObjectsAtEnd = 0, routinesAtEnd = 0;
     Json ToJson() const;
     std::string Summary() const;  // one short line for people
 };

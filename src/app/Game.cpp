@@ -1,14 +1,34 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/Registration.h"
 #include "platform/Assets.h"
+#include "platform/AudioSystem.h"
 #include "platform/Clock.h"
 #include "platform/InterfaceInput.h"
+#include "platform/SoundBank.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {
+
+namespace {
+// A new life of the application starts every registered static field from the value it had when
+// the program began, as a fresh process would; the first game created takes that snapshot.
+void StartStaticsAfresh() {
+    static std::vector<std::pair<const StaticFieldInfo*, Json>> initial;
+    static bool taken = false;
+    if (!taken) {
+        taken = true;
+        for (const auto& [name, type] : TypeRegistry::All())
+            for (const StaticFieldInfo& s : type->statics) initial.emplace_back(&s, s.get());
+        return;
+    }
+    for (const auto& [field, value] : initial) field->set(value);
+}
+}  // namespace
 
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* error) {
     auto fail = [&](const std::string& message) {
@@ -27,6 +47,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
 
     RegisterAllTypes();
     if (settings.registerExtraTypes) settings.registerExtraTypes();
+    StartStaticsAfresh();
 
     engine.SetDataDir(settings.dataDir);
     try {
@@ -41,10 +62,27 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
     engine.SetService<PreferencesStore>(game->preferences_.get());
     if (settings.clock) engine.SetService<Clock>(settings.clock);
-    // Presses and releases of the pointer reach the interface buttons.
-    InterfaceInput::Install(engine);
-    // SERVICES: local game services (cloud folder, leaderboard), the ads host, audio and the
-    // screen are installed here as their desktop layers reach main.
+    // Presses and releases of the pointer reach the interface buttons; a press that began on a
+    // button does not also steer the creature while it is held.
+    InterfaceInput::Install(engine).swallowHeldOnInterface = true;
+    // Without a window's sound player the headless one records the sounds; either way the clips'
+    // lengths come from the sound bank, so a sound ends when it would have been heard ending.
+    if (!engine.service<AudioSystem>()) {
+        game->audio_ = std::make_unique<AudioSystem>();
+        engine.SetService<AudioSystem>(game->audio_.get());
+    }
+    if (AudioSystem* audio = engine.service<AudioSystem>()) {
+        const auto soundsJson = settings.dataDir / "sounds.json";
+        if (std::filesystem::exists(soundsJson, ec)) {
+            try {
+                SoundBank(soundsJson.string()).FillDurations(audio->durations());
+            } catch (const DataError& e) {
+                return fail(std::string("sound bank: ") + e.what());
+            }
+        }
+    }
+    // SERVICES: local game services (cloud folder, leaderboard) and the ads host are installed
+    // here as their desktop layers reach main.
 
     if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
         return fail("no scenes/index.json in data folder " + settings.dataDir.string());
@@ -62,6 +100,7 @@ Game::~Game() {
     // Objects go before the services they may use while being destroyed.
     engine_.reset();
     preferences_.reset();
+    audio_.reset();
 }
 
 void Game::Quit() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/PreferencesStore.h"
 
@@ -41,6 +42,7 @@ class Game {
     GameSettings settings_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PreferencesStore> preferences_;
+    std::unique_ptr<AudioSystem> audio_;  // the headless player, when no window brought one
     bool quit_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
+#include "world/AirSupport.h"
 #include "world/Box.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     RegisterType<Edible>();
     RegisterType<Meat>();
     RegisterType<Box>();
+    RegisterType<AirSupport>();
     RegisterType<Hazard>();
     RegisterType<Projectile>();
     RegisterType<Enemy>();

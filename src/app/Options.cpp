@@ -49,9 +49,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     using Flag = std::function<void()>;
     using Valued = std::function<std::string(const std::string&)>;  // returns an error or ""
     const std::map<std::string, Flag> flags = {
-        {"--headless", [&] { o.headless = true; }},
-        {"--bot", [&] { o.bot = true; }},
-        {"--help", [&] { o.help = true; }},
+        {"--headless", [&] { o.headless = true; }},     {"--bot", [&] { o.bot = true; }},
+        {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},
     };
     auto text = [](std::string& target) {
@@ -99,6 +98,17 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              if (!ParseUnsigned(v, n) || n < 1)
                  return "expects a frame count of at least 1, got \"" + v + "\"";
              o.frames = n;
+             return "";
+         }},
+        {"--size",
+         [&](const std::string& v) -> std::string {
+             const auto x = v.find('x');
+             uint64_t w = 0, h = 0;
+             if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), w) ||
+                 !ParseUnsigned(v.substr(x + 1), h) || w < 320 || h < 180 || w > 7680 || h > 4320)
+                 return "expects WIDTHxHEIGHT from 320x180 to 7680x4320, got \"" + v + "\"";
+             o.width = static_cast<int>(w);
+             o.height = static_cast<int>(h);
              return "";
          }},
         {"--script", text(o.script)},
@@ -177,6 +187,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --record FILE       write the seed, options and every input with its frame
   --replay FILE       play a recording back and print its state digest
   --screenshot FILE   write a PNG of the last frame
+  --size WxH          window size, or headless picture size (default 1280x720)
+  --fullscreen        open the window full screen (F11 switches)
   --stats FILE        bot: one JSON line per run and a summary; script/replay: the digest
   --help, --version
 Exit codes: 0 done, 1 a script command or run failed, 2 bad command line.

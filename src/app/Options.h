@@ -24,6 +24,8 @@ struct Options {
     std::string replay;
     std::string screenshot;
     std::string stats;
+    int width = 1280, height = 720;  // the window, or the picture of a headless screenshot
+    bool fullscreen = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> args;  // as given, for the replay header

@@ -55,6 +55,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.game.seed = o.seed;
     settings.dt = o.dt;
     settings.frameBudget = o.FrameBudget();
+    settings.screenshotWidth = o.width;
+    settings.screenshotHeight = o.height;
     if (settings.game.saveDir.empty()) {
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
@@ -70,6 +72,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::unique_ptr<Window> window;
     if (!o.headless) {
         WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.fullscreen = o.fullscreen;
         wo.dataDir = settings.game.dataDir;
         std::string why;
         window = Window::Open(wo, &why);
@@ -83,6 +88,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     } else if (!o.screenshot.empty()) {
         WindowOptions wo;
         wo.offscreen = true;
+        wo.width = o.width;
+        wo.height = o.height;
         wo.dataDir = settings.game.dataDir;
         std::string why;
         window = Window::Open(wo, &why);

@@ -43,6 +43,8 @@ Window* Session::RendererForScreenshots(std::string* error) {
     if (window_) return window_;
     WindowOptions o;
     o.offscreen = true;
+    o.width = settings_.screenshotWidth;
+    o.height = settings_.screenshotHeight;
     o.dataDir = settings_.game.dataDir;
     ownedWindow_ = Window::Open(o, error);
     if (ownedWindow_) SetWindow(ownedWindow_.get(), false);

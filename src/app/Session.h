@@ -21,6 +21,7 @@ struct SessionSettings {
     double dt = 1.0 / 60.0;
     std::optional<uint64_t> frameBudget;
     bool realClock = false;  // the wall clock (window play) instead of one that follows the frames
+    int screenshotWidth = 1280, screenshotHeight = 720;  // a renderer made for a script's screenshot
 };
 
 class Session {

@@ -5,6 +5,7 @@
 // The SDL back end joins the build with its header; until then the program runs headless only.
 #if __has_include("platform/sdl/SdlBackend.h")
 #define QV_HAVE_SDL_BACKEND 1
+#include "platform/SoundBank.h"
 #include "platform/sdl/SdlBackend.h"
 #endif
 
@@ -20,6 +21,9 @@ class SdlWindow : public Window {
         Detach();
         backend_->Attach(engine);
         attached_ = true;
+        // The music loops are long: made now, the first one starts without a hitch.
+        if (const SoundBank* bank = backend_->audio().bank())
+            for (const std::string& loop : bank->MusicNames()) backend_->audio().Prepare(loop);
     }
     void Detach() override {
         if (attached_) backend_->Detach();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Reflection.h"
+#include "platform/SoundDurations.h"
 
 namespace qv {
 
@@ -117,6 +118,26 @@ double SoundBank::DurationSeconds(const std::string& name, int variant) const {
         entry.music ? entry.song.LoopSamples(sampleRate_)
                     : SynthSampleCount(entry.variants[static_cast<std::size_t>(variant)], sampleRate_);
     return static_cast<double>(count) / sampleRate_;
+}
+
+void SoundBank::FillDurations(SoundDurations& out) const {
+    for (const auto& [name, entry] : entries_) {
+        const int variants = entry.music ? 1 : static_cast<int>(entry.variants.size());
+        out.Set(name, static_cast<float>(DurationSeconds(name, 0)));
+        for (int v = 0; v < variants; ++v)
+            out.Set(name + ":" + std::to_string(v), static_cast<float>(DurationSeconds(name, v)));
+    }
+}
+
+SoundBank::VariantRef SoundBank::SplitVariant(const std::string& name) {
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string::npos || colon + 1 == name.size() || name.size() - colon > 4) return {name, 0};
+    int v = 0;
+    for (std::size_t i = colon + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return {name, 0};
+        v = v * 10 + (name[i] - '0');
+    }
+    return {name.substr(0, colon), v};
 }
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class SoundDurations;
+
 // Every effect clip and music loop of the game, read from one JSON file of presets.
 // All data is checked when the bank is made; samples are rendered on first request and
 // kept, so a headless run that never asks for samples never renders. Main thread only.
@@ -36,6 +38,16 @@ class SoundBank {
     const std::vector<float>& Samples(const std::string& name, int variant = 0);
     // Length of what Samples() gives, known without rendering.
     double DurationSeconds(const std::string& name, int variant = 0) const;
+    // Every clip's length under each name a sound may be played by: "clip" (variant 0) and "clip:v".
+    void FillDurations(SoundDurations& out) const;
+
+    // A sound's name as the game plays it: "clip:v" is variant v of clip, a plain "clip" is variant 0.
+    // A suffix that is not a whole number is part of the name.
+    struct VariantRef {
+        std::string clip;
+        int variant = 0;
+    };
+    static VariantRef SplitVariant(const std::string& name);
 
   private:
     struct Entry {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "persistence/DataManager.h"
+#include "platform/Animator.h"
 #include "platform/Physics2D.h"
 #include "platform/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
@@ -20,6 +21,7 @@ void Player::Describe(TypeBuilder<Player>& t) {
         .field("sumOfGoldThisRound", &Player::sumOfGoldThisRound)
         .state("gameManager", &Player::gameManager)
         .field("faceSR", &Player::faceSR)
+        .field("eatAnimators", &Player::eatAnimators)
         .field("face_eat", &Player::face_eat)
         .field("face_idle", &Player::face_idle)
         .state("eatMotionTime", &Player::eatMotionTime)
@@ -90,7 +92,11 @@ void Player::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void Player::Eat(Edible& edible) {
-    if (!edible.notEatable) StartCoroutine(EatMotion());
+    if (!edible.notEatable) {
+        StartCoroutine(EatMotion());
+        for (const CompRef<Animator>& a : eatAnimators)
+            if (Animator* anim = a.get()) anim->SetTrigger("eat");
+    }
     GameManager* gm = gameManager.get();
     if (!gm) return;
     gm->currentHealth +=

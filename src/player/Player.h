@@ -1,10 +1,13 @@
 #pragma once
 // The creature the player steers: rises while the pointer is held and sinks when released,
 // eats what it touches, bumps armoured enemies back, and runs the firing loops that cards start.
+#include <vector>
+
 #include "platform/Engine.h"
 
 namespace qv {
 
+class Animator;
 class GameManager;
 class SpriteRenderer;
 class Edible;
@@ -19,6 +22,8 @@ class Player : public Component {
     double sumOfGoldThisRound = 0;
     CompRef<GameManager> gameManager;
     CompRef<SpriteRenderer> faceSR;
+    // Each gets the trigger "eat" on a bite: the body's squash and the shadow's, kept in step.
+    std::vector<CompRef<Animator>> eatAnimators;
     SpriteRef face_eat;
     SpriteRef face_idle;
     TemplateRef hedgehogProjectile;

@@ -124,6 +124,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .field("distanceText", &GameManager::distanceText)
         .field("puffGuageImage", &GameManager::puffGuageImage)
         .field("puffNumberText", &GameManager::puffNumberText)
+        .field("puffButtonAnimator", &GameManager::puffButtonAnimator)
         .field("rankButton", &GameManager::rankButton)
         .field("gameStartAnim", &GameManager::gameStartAnim)
         .field("shopTween", &GameManager::shopTween)
@@ -348,6 +349,7 @@ void GameManager::SetDistanceText() {
 
 void GameManager::SetPuffNumberText() {
     if (puffNumberText) SetUiText(puffNumberText, Format0(currentPuffNumber));
+    if (Animator* a = puffButtonAnimator.get()) a->SetBool("ready", currentPuffNumber > 0);
     if (puffGuageImage) puffGuageImage->fillAmount = puffChargeTime > 0 ? currentPuffChargeTime / puffChargeTime : 0;
 }
 
@@ -502,7 +504,7 @@ void GameManager::EndBoostLook() {
 
 Routine GameManager::ActivePuffState() {
     --currentPuffNumber;
-    if (puffNumberText) SetUiText(puffNumberText, Format0(currentPuffNumber));
+    SetPuffNumberText();
     ShowBoostLook(true);
     playerMoveSpeed = boosterSpeed;
     invincibleState = true;

@@ -125,6 +125,7 @@ public:
     CompRef<Text> distanceText;
     CompRef<Image> puffGuageImage;
     CompRef<Text> puffNumberText;
+    CompRef<Animator> puffButtonAnimator;  // bool "ready" while a charge waits
     ObjRef rankButton;
     CompRef<Animator> gameStartAnim;
     CompRef<UITween> shopTween;

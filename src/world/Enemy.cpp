@@ -167,7 +167,11 @@ Routine Enemy::DamagedAndKnockback(float knockbackAmount, Vec3 attackerPosition,
     }
     ShowBody(body_damaged);
     moveSpeed = knockbackAmount;
-    if (Animator* anim = animator.get()) anim->speed = 0;
+    // The body plays its recoil through the knockback; SetDirection picks the next clip after it.
+    if (Animator* anim = animator.get()) {
+        anim->speed = 1;
+        anim->SetTrigger("Hit");
+    }
     float vy = transform().position().y - attackerPosition.y;
     float timer = 0;
     while (timer <= 0.5f) {

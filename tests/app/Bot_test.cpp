@@ -127,6 +127,12 @@ TEST(Bot, PlaysARunAndReportsItsNumbersAndWhatIsMissing) {
     EXPECT_EQ(summary["runs"], 1);
     EXPECT_EQ(summary["max"]["distance"], run["distance"]);
     EXPECT_EQ(summary["digest"].get<std::string>().size(), 16u);
+    // The engine's counts at the run's start and end, and their range over the runs.
+    EXPECT_GT(run["liveObjects"]["start"].get<int>(), 0);
+    EXPECT_GT(run["liveObjects"]["end"].get<int>(), 0);
+    EXPECT_TRUE(run["routines"]["start"].is_number());
+    EXPECT_EQ(summary["liveObjects"]["start"],
+              Json::array({run["liveObjects"]["start"], run["liveObjects"]["start"]}));
 }
 
 // The bot must do better than a player who never touches the screen, on the same world.

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--headless --frames 2.5",
                 "option --frames expects a frame count of at least 1, got \"2.5\""},
         BadLine{"--headless=yes --bot", "option --headless takes no value"},
+        BadLine{"--size 1920", "option --size expects WIDTHxHEIGHT from 320x180 to 7680x4320, got \"1920\""},
+        BadLine{"--size 100x100",
+                "option --size expects WIDTHxHEIGHT from 320x180 to 7680x4320, got \"100x100\""},
+        BadLine{"--size 1920x-1080",
+                "option --size expects WIDTHxHEIGHT from 320x180 to 7680x4320, got \"1920x-1080\""},
         BadLine{"--data= --bot", "option --data needs a non-empty value"},
         BadLine{"--script a --replay b", "--script and --replay cannot be used together"},
         BadLine{"--bot --script a", "--bot and --script cannot be used together"},
@@ -64,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Options, GoodLinesGiveTheirValues) {
     OptionsResult r = ParseOptions(
         Words("--headless --dt 0.02 --seed 42 --bot --runs 5 --seconds 30 --frames=900 --data d --save-dir s "
-              "--record r.jsonl --screenshot shot.png --stats st.jsonl"));
+              "--record r.jsonl --screenshot shot.png --stats st.jsonl --size 1920x1080 --fullscreen"));
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -78,6 +83,9 @@ TEST(Options, GoodLinesGiveTheirValues) {
     EXPECT_EQ(o.record, "r.jsonl");
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.stats, "st.jsonl");
+    EXPECT_EQ(o.width, 1920);
+    EXPECT_EQ(o.height, 1080);
+    EXPECT_TRUE(o.fullscreen);
     // 30 s at 0.02 s is 1500 frames; the smaller limit wins.
     EXPECT_EQ(o.FrameBudget(), 900u);
 }

@@ -1,3 +1,5 @@
+#include "platform/SoundBank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/SoundBank.h"
+#include "platform/SoundDurations.h"
 #include "platform/Wav.h"
 
 namespace qv {
@@ -161,6 +163,45 @@ TEST(WavTest, EncodesA16BitMonoPcmFile) {
     EXPECT_EQ(u32(40), 2 * samples.size());
     const std::int16_t expected[] = {0, 32767, -32767, 16384, 32767};  // clamped at full scale
     for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(i16(44 + 2 * i), expected[i]) << i;
+}
+
+TEST(SoundBankTest, SoundNamesSplitIntoClipAndVariant) {
+    const struct {
+        const char* name;
+        const char* clip;
+        int variant;
+    } cases[] = {
+        {"startClip", "startClip", 0},
+        {"startClip:2", "startClip", 2},
+        {"startClip:0", "startClip", 0},
+        {"startClip:12", "startClip", 12},
+        {"a:b", "a:b", 0},
+        {"startClip:", "startClip:", 0},
+        {"startClip:-1", "startClip:-1", 0},
+        {"x:1:2", "x:1", 2},
+    };
+    for (const auto& c : cases) {
+        const SoundBank::VariantRef ref = SoundBank::SplitVariant(c.name);
+        EXPECT_EQ(ref.clip, c.clip) << c.name;
+        EXPECT_EQ(ref.variant, c.variant) << c.name;
+    }
+}
+
+// A headless run ends a sound when its clip would end, under every name the game plays it by.
+TEST(SoundBankTest, DurationsCoverPlainNamesVariantsAndLoops) {
+    const SoundBank bank(kSoundsFile);
+    SoundDurations d;
+    bank.FillDurations(d);
+    for (const std::string& name : bank.ClipNames()) {
+        EXPECT_FLOAT_EQ(d.Of(name), static_cast<float>(bank.DurationSeconds(name, 0))) << name;
+        for (int v = 0; v < bank.VariantCount(name); ++v)
+            EXPECT_FLOAT_EQ(d.Of(name + ":" + std::to_string(v)),
+                            static_cast<float>(bank.DurationSeconds(name, v)))
+                << name << ":" << v;
+        EXPECT_FALSE(d.Has(name + ":" + std::to_string(bank.VariantCount(name)))) << name;
+    }
+    EXPECT_GT(d.Of("mainBGM"), 5.0f);
+    EXPECT_GT(d.Of("ingameBGM"), 5.0f);
 }
 
 }  // namespace

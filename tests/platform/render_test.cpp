@@ -18,6 +18,7 @@
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Screen.h"
+#include "platform/SoundBank.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
 #include "platform/sdl/DemoScene.h"
@@ -544,6 +545,41 @@ TEST(SdlAudioDevice, SourcesPlayAndStopThroughTheMixer) {
     EXPECT_EQ(audio.playingCount(), 1) << "the one-shot plays to its end";
     src->PlayOneShot(SoundRef{"noSuchClip"});
     EXPECT_EQ(audio.records().size(), 3u) << "every play is recorded, heard or not";
+    engine.SetService<AudioSystem>(nullptr);
+}
+
+// "clip:v" sounds variant v, the plain name variant 0: the chunk playing holds that variant's samples.
+TEST(SdlAudioDevice, NamedVariantsPlayTheirOwnSamples) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlAudio audio(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", true);
+    ASSERT_TRUE(audio.deviceOpen());
+    SoundBank& bank = *audio.bank();
+    ASSERT_EQ(bank.VariantCount("startClip"), 3);
+    Engine engine;
+    engine.SetService<AudioSystem>(&audio);
+    auto* src = engine.CreateObject("Sfx")->AddComponent<AudioSource>();
+    auto playingChunk = [] {
+        Mix_Chunk* found = nullptr;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_Playing(ch)) found = Mix_GetChunk(ch);
+        return found;
+    };
+    const std::pair<std::string, int> cases[] = {{"startClip", 0}, {"startClip:1", 1}, {"startClip:2", 2}};
+    for (const auto& [name, variant] : cases) {
+        SCOPED_TRACE(name);
+        Mix_HaltChannel(-1);
+        src->PlayOneShot(SoundRef{name});
+        Mix_Chunk* chunk = playingChunk();
+        ASSERT_NE(chunk, nullptr);
+        const std::vector<float>& mono = bank.Samples("startClip", variant);
+        ASSERT_EQ(chunk->alen, mono.size() * 2 * sizeof(Sint16));
+        const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
+        for (std::size_t i = 0; i < mono.size(); i += 997)
+            ASSERT_EQ(pcm[2 * i],
+                      static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f)))
+                << "sample " << i;
+    }
+    Mix_HaltChannel(-1);
     engine.SetService<AudioSystem>(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // in them points where the data says, and the lobby's start button runs the start sequence once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -177,8 +178,8 @@ TEST_F(Scenes, TheLobbyStandsStillUntilTheStart) {
     std::vector<Vec3> before;
     for (const ObjRef& r : bg.floorTransform) before.push_back(r->transform.position());
     for (const ObjRef& r : bg.wallTransform) before.push_back(r->transform.position());
-    ASSERT_EQ(before.size(), 4u);
-    EXPECT_FLOAT_EQ(bg.floorBounds(), 20);
+    ASSERT_EQ(before.size(), 5u);  // two floor pieces, three wall pieces
+    EXPECT_FLOAT_EQ(bg.floorBounds(), 24);
     EXPECT_GT(GameManager::playerMoveSpeed, 0);  // already the run's speed
     StepSeconds(3);
     std::size_t i = 0;
@@ -187,6 +188,32 @@ TEST_F(Scenes, TheLobbyStandsStillUntilTheStart) {
     EXPECT_FALSE(Path("Player")->activeSelf());
     EXPECT_FALSE(Path("Canvas/HealthHUD")->activeSelf());
     EXPECT_TRUE(Path("Canvas/TitlePanel")->activeSelf()) << "the title greets the first start";
+}
+
+// The death zoom (camera 1 unit right of the creature at x = -5, orthographic size down to about 4)
+// shows x from -11.1 on; the scrolling floor and wall must cover that and the normal view at every
+// moment of their recycling.
+TEST_F(Scenes, TheScrollingSceneryCoversTheDeathZoomView) {
+    engine->LoadSceneNow(1);
+    Step();
+    BGMove& bg = Get<BGMove>("World");
+    bg.StartScrollingBG();
+    const float left = -11.2f, right = 8.9f;
+    auto covered = [&](const std::vector<ObjRef>& pieces) {
+        std::vector<Rect> spans;
+        for (const ObjRef& r : pieces) spans.push_back(r->GetComponent<SpriteRenderer>()->WorldBounds());
+        std::sort(spans.begin(), spans.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        float reach = left;
+        for (const Rect& r : spans)
+            if (r.x <= reach + 1e-3f) reach = std::max(reach, r.xMax());
+        return reach >= right;
+    };
+    // Past a whole recycling cycle of both (floor 48 units, wall 60 units, at 8 units/s).
+    for (int frame = 0; frame < 60 * 9; ++frame) {
+        ASSERT_TRUE(covered(bg.floorTransform)) << "floor gap at frame " << frame;
+        ASSERT_TRUE(covered(bg.wallTransform)) << "wall gap at frame " << frame;
+        Step();
+    }
 }
 
 // ---- the start sequence on the real game scene -------------------------------------------------

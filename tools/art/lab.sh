@@ -333,20 +333,12 @@ floor_piece() { # SEQUENCE of tile kinds, 10 tiles of 200 px
   for ((i = 25; i < 2000; i += 50)); do echo "<rect x=\"$((i - 4))\" y=\"9\" width=\"8\" height=\"6\" rx=\"2\" fill=\"$E_STEEL_SH\"/>"; done
 }
 
-gate_flag() { # the gate barricade: striped boards on a post with a red banner and lamp
+gate_flag() { # the gate barricade: striped boards on a post with a lamp; the banner is its own sprite
   local i
   echo "<ellipse cx=\"150\" cy=\"488\" rx=\"120\" ry=\"10\" fill=\"$INK\" opacity=\"0.3\"/>"
   # the pole and its foot
   tube "M150,470 V70" 16 "$E_STEEL" "$E_STEEL_HI" "$E_STEEL_SH"
   shaded "$L_PANEL" "$L_PANEL_HI" "$L_PANEL_SH" "M96,490 L112,458 H188 L204,490 Z" 5 3
-  # the banner: red cloth with a skull-and-claw mark, notched tail
-  shaded "$L_RED" "$L_RED_HI" "$L_RED_SH" "M158,80 C200,70 240,92 286,80 L270,130 L290,182 C244,194 204,172 158,182 Z" 8 4
-  flat "#ffffff" "$(ell 214 126 22 20)" 3
-  echo "<circle cx=\"206\" cy=\"124\" r=\"5\" fill=\"$INK\"/><circle cx=\"222\" cy=\"124\" r=\"5\" fill=\"$INK\"/>"
-  line "M206,138 h16 M210,134 v8 M218,134 v8" 2.5
-  line "M186,104 L242,150 M242,104 L186,150" 5 "#ffffff"
-  flat "#ffffff" "$(ell 214 126 22 20)" 3
-  echo "<circle cx=\"206\" cy=\"124\" r=\"5\" fill=\"$INK\"/><circle cx=\"222\" cy=\"124\" r=\"5\" fill=\"$INK\"/>"
   # the barricade: two striped boards on X legs
   tube "M40,480 L120,300 M120,480 L40,300" 12 "$E_GUN" "$E_GUN_HI" "$E_GUN_SH"
   tube "M180,480 L260,300 M260,480 L180,300" 12 "$E_GUN" "$E_GUN_HI" "$E_GUN_SH"
@@ -358,6 +350,20 @@ gate_flag() { # the gate barricade: striped boards on a post with a red banner a
   shaded "#eef3f6" "#ffffff" "$E_STEEL" "$(rrect 90 222 120 56 8)" 5 3
   line "M106,250 H194" 5 "$E_STEEL"
   lamp 150 46
+}
+
+gate_banner() { # the gate banner alone, so the scene can wave it: drawn where it hangs on the
+  # flag's pole, moved so its pole edge sits at the left of a 150x140 canvas
+  echo "<g transform=\"translate(-150,-60)\">"
+  # red cloth with a skull-and-claw mark, notched tail
+  shaded "$L_RED" "$L_RED_HI" "$L_RED_SH" "M158,80 C200,70 240,92 286,80 L270,130 L290,182 C244,194 204,172 158,182 Z" 8 4
+  flat "#ffffff" "$(ell 214 126 22 20)" 3
+  echo "<circle cx=\"206\" cy=\"124\" r=\"5\" fill=\"$INK\"/><circle cx=\"222\" cy=\"124\" r=\"5\" fill=\"$INK\"/>"
+  line "M206,138 h16 M210,134 v8 M218,134 v8" 2.5
+  line "M186,104 L242,150 M242,104 L186,150" 5 "#ffffff"
+  flat "#ffffff" "$(ell 214 126 22 20)" 3
+  echo "<circle cx=\"206\" cy=\"124\" r=\"5\" fill=\"$INK\"/><circle cx=\"222\" cy=\"124\" r=\"5\" fill=\"$INK\"/>"
+  echo "</g>"
 }
 
 cell_base() { # the pedestal and cap of the start tube
@@ -404,6 +410,8 @@ gen_lab() {
   wall_storage | sprite lab_wall_storage lab/lab_wall_storage.svg 2000 700
   canvas 300 500
   gate_flag | sprite lab_gate_flag lab/lab_gate_flag.svg 300 500
+  canvas 150 140
+  gate_banner | sprite lab_gate_banner lab/lab_gate_banner.svg 150 140 0.053 0.493
   canvas 240 340
   { cell_glass_closed; cell_base; } | sprite lab_cell lab/lab_cell.svg 240 340
   { cell_glass_broken; cell_base; } | sprite lab_cell_broken lab/lab_cell_broken.svg 240 340

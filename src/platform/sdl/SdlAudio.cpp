@@ -20,10 +20,7 @@ SdlAudio::SdlAudio(const std::filesystem::path& soundsJson, bool openDevice) {
     if (!soundsJson.empty() && std::filesystem::exists(soundsJson)) {
         try {
             bank_ = std::make_unique<SoundBank>(soundsJson.string(), kRate);
-            for (const auto& n : bank_->ClipNames())
-                durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
-            for (const auto& n : bank_->MusicNames())
-                durations().Set(n, static_cast<float>(bank_->DurationSeconds(n, 0)));
+            bank_->FillDurations(durations());
         } catch (const std::exception& e) {
             Note(std::string("audio: sound bank not loaded: ") + e.what());
         }
@@ -68,8 +65,10 @@ void SdlAudio::SetLog(Log* log) {
 
 int SdlAudio::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
 
-void SdlAudio::Prepare(const std::string& clip) {
-    if (!open_ || !bank_ || !bank_->Has(clip)) return;
+void SdlAudio::Prepare(const std::string& name) {
+    if (!open_ || !bank_) return;
+    const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
+    if (!bank_->Has(clip)) return;
     for (int v = 0; v < bank_->VariantCount(clip); ++v) {
         auto key = std::make_pair(clip, v);
         if (chunks_.count(key)) continue;
@@ -89,19 +88,27 @@ void SdlAudio::Prepare(const std::string& clip) {
     }
 }
 
-Mix_Chunk* SdlAudio::ChunkFor(const std::string& clip) {
+Mix_Chunk* SdlAudio::ChunkFor(const std::string& name) {
     if (!open_) return nullptr;
-    if (!bank_ || !bank_->Has(clip)) {
-        if (std::find(warned_.begin(), warned_.end(), clip) == warned_.end()) {
-            warned_.push_back(clip);
-            Note("audio: no sound \"" + clip + "\"");
-        }
+    auto warn = [this](const std::string& what) {
+        if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
+        warned_.push_back(what);
+        Note("audio: " + what);
+    };
+    // "clip:v" plays variant v; a bank name that itself holds a colon wins over the split.
+    SoundBank::VariantRef ref{name, 0};
+    if (bank_ && !bank_->Has(name)) ref = SoundBank::SplitVariant(name);
+    if (!bank_ || !bank_->Has(ref.clip)) {
+        warn("no sound \"" + name + "\"");
         return nullptr;
     }
-    Prepare(clip);
-    const int variants = bank_->VariantCount(clip);
-    const int v = variants > 1 ? static_cast<int>(variantPick_() % static_cast<unsigned>(variants)) : 0;
-    auto it = chunks_.find({clip, v});
+    if (ref.variant >= bank_->VariantCount(ref.clip)) {
+        warn("sound \"" + ref.clip + "\" has no variant " + std::to_string(ref.variant) +
+             "; playing variant 0");
+        ref.variant = 0;
+    }
+    Prepare(ref.clip);
+    auto it = chunks_.find({ref.clip, ref.variant});
     return it == chunks_.end() ? nullptr : it->second.first;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The audio sources' sounds played through SDL_mixer. Clips come from the sound bank, rendered on
-// first use and converted once to 16-bit stereo chunks; every AudioSource channel maps to the
-// mixer channel now playing its sound. Without a device it stays a recording headless player.
+// first use and converted once to 16-bit stereo chunks; "clip:v" plays variant v of a clip. Every
+// AudioSource channel maps to the mixer channel now playing its sound. Without a device it stays a recording
+// headless player.
 #include <SDL_mixer.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +34,7 @@ class SdlAudio : public AudioSystem {
     SoundBank* bank() const { return bank_.get(); }
     // Number of mixer channels playing now.
     int playingCount() const;
-    // Converts one clip's samples ahead of its first play (start-up warm-up).
+    // Converts a clip's samples, every variant, ahead of its first play (start-up warm-up).
     void Prepare(const std::string& clip);
 
   protected:
@@ -55,7 +55,8 @@ class SdlAudio : public AudioSystem {
         Playing main;
         std::vector<Playing> shots;
     };
-    Mix_Chunk* ChunkFor(const std::string& clip);
+    // The chunk of "clip" (variant 0) or "clip:v"; null with a note when there is none.
+    Mix_Chunk* ChunkFor(const std::string& name);
     int Start(Mix_Chunk* chunk, float volume, bool loop);
     bool StillMine(const Playing& p) const;
 
@@ -67,7 +68,6 @@ class SdlAudio : public AudioSystem {
     std::map<std::pair<std::string, int>, std::pair<Mix_Chunk*, std::vector<Sint16>>> chunks_;
     std::map<Channel, Source> sources_;
     std::vector<std::string> warned_;
-    std::minstd_rand variantPick_{12345};  // which variant of a clip sounds: no game effect
 };
 
 }  // namespace qv

@@ -94,6 +94,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         for (const char* h :
              {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
             SDL_ResetHint(h);
+        // Nothing to connect to: say so before SDL's own probes print their complaints.
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if ((!x11 || !*x11) && (!wayland || !*wayland) && !SDL_getenv("SDL_VIDEODRIVER"))
+            return fail("cannot open a display (no X11 or Wayland display is set)");
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         // Without a display SDL quietly falls back to an invisible driver; a window nobody sees is
         // no window, unless the player chose that driver himself.

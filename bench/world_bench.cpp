@@ -1,0 +1,147 @@
+// A busy frame of the real game: the game scene loaded headless, a run started through its start
+// button, moved on to about 2,000 m and played until the world is full (at least 150 live world
+// objects, enemy bullets in flight). Each iteration is one whole frame of game logic at 1/60 s,
+// no drawing. Goal: under 100 us. The creature is kept alive by topping up its health.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Bot.h"
+#include "app/Session.h"
+#include "run/GameManager.h"
+
+namespace {
+
+struct WorldCounts {
+    int world = 0;    // active objects outside the interface, children included
+    int bullets = 0;  // active enemy projectiles
+};
+
+bool UnderInterface(const qv::GameObject& go) {
+    const qv::Transform* t = &go.transform;
+    while (t->parent()) t = t->parent();
+    return t->gameObject()->name == "Canvas";
+}
+
+WorldCounts Count(qv::Engine& e) {
+    WorldCounts c;
+    for (const auto& go : e.objects()) {
+        if (!go->activeInHierarchy() || UnderInterface(*go)) continue;
+        ++c.world;
+        if (go->CompareTag("EnemyProjectile")) ++c.bullets;
+    }
+    return c;
+}
+
+qv::GameManager* RunManager(qv::Engine& e) {
+    qv::GameObject* go = e.Find("GameManager");
+    return go ? go->GetComponent<qv::GameManager>() : nullptr;
+}
+
+// The game at 2,000 m with a full world; built once, the frames then go on from where it is.
+class BusyRun {
+  public:
+    static BusyRun& Get() {
+        static BusyRun run;
+        return run;
+    }
+    qv::Session& session() { return *session_; }
+    bool ready() const { return ready_; }
+    const std::string& why() const { return why_; }
+
+    void KeepAlive() {
+        if (qv::GameManager* gm = RunManager(session_->engine())) gm->currentHealth = gm->maxHealth = 1e9f;
+    }
+    // Back to 2,000 m, and more soldiers of the band on the right when the world has thinned out.
+    void Refill() {
+        qv::Engine& e = session_->engine();
+        if (qv::GameManager* gm = RunManager(e)) gm->distance = 2000;
+        for (int i = 0; Count(e).world < 180 && i < 40; ++i) {
+            const std::string name = "NormalEnemy" + std::to_string(14 + e.random().Range(0, 6));
+            e.Instantiate(name, {e.random().Range(2.0f, 9.0f), e.random().Range(-2.8f, 1.0f), 0});
+        }
+    }
+
+  private:
+    BusyRun() {
+        saveDir_ = std::filesystem::temp_directory_path() / ("qv-world-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(saveDir_);
+        qv::SessionSettings s;
+        s.game.dataDir = qv::DefaultDataDir();
+        s.game.saveDir = saveDir_;
+        session_ = std::make_unique<qv::Session>(s);
+        if (!session_->Start(&why_)) return;
+        qv::BotConfig config;
+        if (!qv::BotConfig::Load(s.game.dataDir, config, &why_)) return;
+        // Start a run as a player does: press the first shown start button until it runs.
+        for (int f = 0; f < 60 * 60 && !qv::GameManager::gameStart; ++f) {
+            if (f % 30 == 0)
+                for (const auto& path : config.startButtons)
+                    if (session_->Click(path, nullptr)) break;
+            session_->Step();
+        }
+        qv::GameManager* gm = RunManager(session_->engine());
+        if (!qv::GameManager::gameStart || !gm) {
+            why_ = "no run started";
+            return;
+        }
+        gm->distance = 1980;
+        // Let the bands of 2,000 m start and the world fill up.
+        for (int f = 0; f < 60 * 20; ++f) {
+            KeepAlive();
+            if (f % 60 == 0) Refill();
+            session_->Step();
+        }
+        Refill();
+        ready_ = true;
+    }
+    ~BusyRun() {
+        session_.reset();
+        std::filesystem::remove_all(saveDir_);
+    }
+
+    std::filesystem::path saveDir_;
+    std::unique_ptr<qv::Session> session_;
+    std::string why_;
+    bool ready_ = false;
+};
+
+void BM_BusyFrameAt2000m(benchmark::State& state) {
+    BusyRun& run = BusyRun::Get();
+    if (!run.ready()) {
+        state.SkipWithError(("busy run not ready: " + run.why()).c_str());
+        return;
+    }
+    qv::Engine& e = run.session().engine();
+    double world = 0, bullets = 0, samples = 0;
+    int minWorld = 1 << 30;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        run.KeepAlive();
+        run.session().Step();
+        if (++frame % 30 == 0) {
+            state.PauseTiming();
+            const WorldCounts c = Count(e);
+            world += c.world;
+            bullets += c.bullets;
+            minWorld = std::min(minWorld, c.world);
+            samples += 1;
+            run.Refill();
+            state.ResumeTiming();
+        }
+    }
+    if (samples > 0) {
+        state.counters["worldObjects"] = world / samples;
+        state.counters["minWorldObjects"] = minWorld;
+        state.counters["bullets"] = bullets / samples;
+    }
+    state.counters["liveObjects"] = static_cast<double>(e.liveObjectCount());
+    state.counters["routines"] = static_cast<double>(e.routineCount());
+    if (qv::GameManager* gm = RunManager(e)) state.counters["distance"] = gm->distance;
+}
+BENCHMARK(BM_BusyFrameAt2000m)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+}  // namespace

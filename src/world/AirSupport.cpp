@@ -1,0 +1,73 @@
+#include "world/AirSupport.h"
+
+#include "platform/Physics2D.h"
+#include "presentation/SoundManager.h"
+#include "run/GameManager.h"
+#include "world/Edible.h"
+
+namespace qv {
+
+void AirSupport::Describe(TypeBuilder<AirSupport>& t) {
+    t.field("leftMoveSpeed", &AirSupport::leftMoveSpeed)
+        .field("spawnEnemy", &AirSupport::spawnEnemy)
+        .field("spawnPos", &AirSupport::spawnPos)
+        .state("gameManager", &AirSupport::gameManager);
+}
+
+void AirSupport::Awake() {
+    if (GameObject* gm = engine().Find("GameManager"))
+        gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+}
+
+bool AirSupport::Quiet() const {
+    const GameManager* gm = gameManager.get();
+    return gm && (gm->puffState || gm->boostState || gm->motherMaggotSummonState);
+}
+
+void AirSupport::Start() {
+    if (!Quiet())
+        if (SoundManager* s = SoundManager::Instance()) s->AirSupportSound();
+    StartCoroutine(Drop());
+}
+
+void AirSupport::Update() {
+    const float dx = (GameManager::playerMoveSpeed + leftMoveSpeed) * engine().time().deltaTime;
+    transform().Translate({-dx, 0, 0});
+}
+
+void AirSupport::OnTriggerEnter2D(Collider2D& other) {
+    if (other.gameObject()->CompareTag("EndLine")) engine().Destroy(gameObject());
+}
+
+Routine AirSupport::Drop() {
+    // The bound is drawn anew at each test: three drops always, a fourth half the time.
+    for (int i = 0; i < engine().random().RangeInclusive(3, 4); ++i) {
+        if (Quiet() || spawnEnemy.empty()) continue;
+        const TemplateRef& pick = spawnEnemy[static_cast<std::size_t>(
+            engine().random().Range(0, static_cast<int>(spawnEnemy.size())))];
+        const Vec3 at = spawnPos ? spawnPos->transform.position() : transform().position();
+        if (GameObject* enemy = engine().Instantiate(pick.name, at)) StartCoroutine(Descend(ObjRef(enemy)));
+        co_await WaitGame{0.3};
+    }
+}
+
+Routine AirSupport::Descend(ObjRef enemy) {
+    Collider2D* collider = enemy ? enemy->GetComponent<Collider2D>() : nullptr;
+    if (collider) collider->SetEnabled(false);
+    const float duration = engine().random().Range(0.15f, 0.45f);
+    float elapsed = 0;
+    for (;;) {
+        if (!enemy) co_return;
+        const GameManager* gm = gameManager.get();
+        const float bottom = gm ? gm->minY : -2.8f;
+        if (elapsed >= duration || enemy->transform.position().y <= bottom) break;
+        const float dt = engine().time().deltaTime;
+        enemy->transform.Translate({0, -8 * dt, 0});
+        elapsed += dt;
+        co_await NextFrame{};
+    }
+    if (Edible* e = enemy->GetComponent<Edible>()) e->ChangeSortLayerOrder();
+    if (Collider2D* c = enemy->GetComponent<Collider2D>()) c->SetEnabled(true);
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+// The enemy carrier: flies in 2 units/s faster than the world, drops 3 or 4 soldiers under
+// itself, and leaves at the end line. Without it a carrier would stay in the world for good.
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace qv {
+
+class GameManager;
+
+class AirSupport : public Component {
+    QV_COMPONENT(AirSupport)
+  public:
+    float leftMoveSpeed = 2;
+    std::vector<TemplateRef> spawnEnemy;
+    ObjRef spawnPos;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    static void Describe(TypeBuilder<AirSupport>& t);
+
+  private:
+    bool Quiet() const;  // puff, boost or mother maggot: no sound, no drops
+    Routine Drop();
+    Routine Descend(ObjRef enemy);
+    CompRef<GameManager> gameManager;
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include "world/AirSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "WorldFixture.h"
+#include "world/Enemy.h"
+
+namespace qv::testing {
+namespace {
+
+using AirSupportWorld = WorldFixture;
+
+int Enemies(Engine& e) { return static_cast<int>(e.FindObjectsOfType<Enemy>().size()); }
+
+// A carrier that never left stayed in the world for good: one more object per carrier, all run.
+TEST_F(AirSupportWorld, FliesFasterThanTheWorldAndLeavesAtTheEndLine) {
+    MakeStillRun();
+    GameManager::playerMoveSpeed = 8;
+    ObjRef carrier = engine->Instantiate("AirSupport", {12, 2.5f, 0});
+    Step();
+    const float x0 = carrier->transform.position().x;
+    StepSeconds(0.5);
+    EXPECT_NEAR(x0 - carrier->transform.position().x, 5.0f, 0.2f);
+    MakeToucher("EndLine", "EndLine", {-12, 2.5f, 0}, 1);
+    StepSeconds(3.0);
+    EXPECT_FALSE(carrier);
+}
+
+TEST_F(AirSupportWorld, DropsThreeOrFourSoldiersThatReachTheBandWithTheirColliderOn) {
+    MakeStillRun();
+    int three = 0, four = 0;
+    for (int seed = 0; seed < 12; ++seed) {
+        engine->random().Seed(50 + seed);
+        const int before = Enemies(*engine);
+        ObjRef carrier = engine->Instantiate("AirSupport", {4, 2.5f, 0});
+        StepSeconds(2.0);
+        const int dropped = Enemies(*engine) - before;
+        EXPECT_GE(dropped, 3);
+        EXPECT_LE(dropped, 4);
+        (dropped == 3 ? three : four)++;
+        for (Enemy* e : engine->FindObjectsOfType<Enemy>()) {
+            EXPECT_LT(e->transform().position().y, 2.5f - 0.9f);
+            if (Collider2D* c = e->gameObject()->GetComponent<Collider2D>()) {
+                EXPECT_TRUE(c->enabled());
+            }
+            engine->Destroy(e->gameObject());
+        }
+        engine->Destroy(carrier.get());
+        Step();
+    }
+    EXPECT_GT(three, 0);
+    EXPECT_GT(four, 0);
+}
+
+TEST_F(AirSupportWorld, DropsNothingDuringAPuff) {
+    GameManager& gm = MakeStillRun();
+    gm.puffState = true;
+    engine->Instantiate("AirSupport", {4, 2.5f, 0});
+    StepSeconds(2.0);
+    EXPECT_EQ(Enemies(*engine), 0);
+}
+
+}  // namespace
+}  // namespace qv::testing
