@@ -364,8 +364,9 @@ TEST_F(Render, BlitterTurnsPicturesAsSdlDoes) {
     AddCamera();
     const float angles[] = {17, 90, 133, 200, 271, 330};
     for (int i = 0; i < 6; ++i) {
-        SpriteRenderer* s = AddSprite("ramp", {-6.0f + 2.4f * static_cast<float>(i), 0.3f * static_cast<float>(i)},
-                                      i, i % 2 ? Color{1, 1, 1, 1} : Color{1, 0.6f, 0.6f, 0.8f});
+        SpriteRenderer* s =
+            AddSprite("ramp", {-6.0f + 2.4f * static_cast<float>(i), 0.3f * static_cast<float>(i)}, i,
+                      i % 2 ? Color{1, 1, 1, 1} : Color{1, 0.6f, 0.6f, 0.8f});
         s->flipX = i % 3 == 1;
         s->transform().localEulerAngles = {0, 0, angles[i]};
         s->transform().localScale = {1.4f, 1.4f, 1};

@@ -55,7 +55,8 @@ void PictureCache::Free(Entry& e) {
     e.runs.reset();
 }
 
-PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSprite& a,
+                                        const PictureRequest& r) {
     if (!a.page || r.width <= 0 || r.height <= 0) return nullptr;
     struct Fixed {
         int w, h, sx, sy;

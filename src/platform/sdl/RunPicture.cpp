@@ -10,7 +10,8 @@ RunPicture::RunPicture(const SDL_Surface& s) : width_(s.w), height_(s.h) {
     rowStart_.reserve(static_cast<std::size_t>(height_) + 1);
     for (int y = 0; y < height_; ++y) {
         rowStart_.push_back(static_cast<uint32_t>(spans_.size()));
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
         uint32_t* out = premultiplied_.data() + static_cast<std::size_t>(y) * width_;
         std::copy(in, in + width_, straight_.data() + static_cast<std::size_t>(y) * width_);
         const std::size_t first = spans_.size();

@@ -22,7 +22,9 @@ class RunPicture {
     int width() const { return width_; }
     int height() const { return height_; }
     const uint32_t* Row(int y) const { return premultiplied_.data() + static_cast<std::size_t>(y) * width_; }
-    const uint32_t* StraightRow(int y) const { return straight_.data() + static_cast<std::size_t>(y) * width_; }
+    const uint32_t* StraightRow(int y) const {
+        return straight_.data() + static_cast<std::size_t>(y) * width_;
+    }
     std::span<const Span> Spans(int y) const {
         return {spans_.data() + rowStart_[y], spans_.data() + rowStart_[y + 1]};
     }

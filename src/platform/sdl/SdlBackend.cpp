@@ -249,8 +249,9 @@ void SdlBackend::FitSoftFrame(bool force) {
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     // In the window's own format when that is ARGB without alpha (the same bytes), so showing the
     // frame is a plain copy rather than a conversion.
-    const Uint32 format = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                                       : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888
+                              ? SDL_PIXELFORMAT_RGB888
+                              : SDL_PIXELFORMAT_ARGB8888;
     frameTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (frameTexture_) {
         // The frame is drawn straight into the texture's memory when it keeps its place between locks.
@@ -445,7 +446,8 @@ void SdlBackend::ShowFrame() {
     const SDL_Surface* s = frame_->surface();
     if (ownPixels_)
         for (int y = 0; y < s->h; ++y)
-            std::memcpy(static_cast<Uint8*>(locked_) + y * lockedPitch_, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+            std::memcpy(static_cast<Uint8*>(locked_) + y * lockedPitch_,
+                        static_cast<const Uint8*>(s->pixels) + y * s->pitch,
                         static_cast<std::size_t>(s->w) * 4);
     SDL_UnlockTexture(frameTexture_);
     locked_ = nullptr;
@@ -485,8 +487,9 @@ void SdlBackend::Draw(Engine& engine) {
         // Bars black, picture in the camera's colour: each pixel written once.
         const int w = f->width(), h = f->height();
         f->SetClip(nullptr);
-        for (const SDL_Rect& bar : {SDL_Rect{0, 0, w, vp.y}, SDL_Rect{0, vp.y + vp.h, w, h - vp.y - vp.h},
-                                    SDL_Rect{0, vp.y, vp.x, vp.h}, SDL_Rect{vp.x + vp.w, vp.y, w - vp.x - vp.w, vp.h}})
+        for (const SDL_Rect& bar :
+             {SDL_Rect{0, 0, w, vp.y}, SDL_Rect{0, vp.y + vp.h, w, h - vp.y - vp.h},
+              SDL_Rect{0, vp.y, vp.x, vp.h}, SDL_Rect{vp.x + vp.w, vp.y, w - vp.x - vp.w, vp.h}})
             f->Fill(bar, {0, 0, 0, 255});
         f->Fill(vp, bg);
     } else {
@@ -540,8 +543,8 @@ void SdlBackend::DrawQuad(const std::string& sprite, SDL_FPoint at, SDL_FPoint s
         req.height = static_cast<int>(std::lround(size.y));
         req.flipX = flipX;
         req.flipY = flipY;
-        const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), req.width,
-                         req.height};
+        const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                         req.width, req.height};
         if (SoftFrame* f = Blitter()) {
             const RunPicture* p = pictures_->Runs(sprite, *a, req);
             if (p && angleDeg == 0)

@@ -110,12 +110,12 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Renderer* draw_ = nullptr;  // what SDL draws with: soft_ when there is a software frame
     std::unique_ptr<SoftFrame> frame_;
-    SDL_Renderer* soft_ = nullptr;          // SDL's software renderer on frame_
-    SDL_Texture* frameTexture_ = nullptr;   // frame_ shown in the window
+    SDL_Renderer* soft_ = nullptr;         // SDL's software renderer on frame_
+    SDL_Texture* frameTexture_ = nullptr;  // frame_ shown in the window
     bool softFailed_ = false;
     bool ownPixels_ = false;
     void* locked_ = nullptr;  // the texture's pixels while locked for drawing
-    int lockedPitch_ = 0;  // the frame is not drawn in the texture's own memory: copied when shown
+    int lockedPitch_ = 0;     // the frame is not drawn in the texture's own memory: copied when shown
     bool blitter_ = true;
     bool ownsSdl_ = false;
     bool quit_ = false;

@@ -1,10 +1,10 @@
 #include "platform/sdl/SoftFrame.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <emmintrin.h>
 
 namespace qv {
 
@@ -33,10 +33,10 @@ void OverRun(const uint32_t* p, uint32_t* d, int n) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i ia32 = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
         const __m128i ia16 = _mm_or_si128(ia32, _mm_slli_epi32(ia32, 16));
-        const __m128i lo = _mm_srli_epi16(
-            _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(ia16, ia16)), 8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(ia16, ia16)), 8);
+        const __m128i lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(ia16, ia16)), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(ia16, ia16)), 8);
         const __m128i out = _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), opaque);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
     }
@@ -75,7 +75,8 @@ bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
 SoftFrame::SoftFrame(int width, int height, void* pixels, int pitch) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    surface_ = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888)
+    surface_ = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888)
                       : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SetClip(nullptr);
 }
@@ -112,7 +113,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
     at.y += s.y - src.y;
     SDL_Rect d;
     if (!Intersect({at.x, at.y, s.w, s.h}, clip_, &d)) return;
-    const int dx = at.x - s.x, dy = at.y - s.y;  // frame = picture + (dx, dy)
+    const int dx = at.x - s.x, dy = at.y - s.y;    // frame = picture + (dx, dy)
     const int x0 = d.x - dx, x1 = d.x + d.w - dx;  // picture columns drawn
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const Modulation mod(tint);
@@ -183,7 +184,8 @@ void SoftFrame::BlitTurned(const RunPicture& p, SDL_FPoint at, SDL_FPoint size, 
         narrow(u0, ux, static_cast<float>(w));
         narrow(v0, vx, static_cast<float>(h));
         if (hi <= lo) continue;
-        const int k0 = static_cast<int>(std::floor(lo)), k1 = std::min(box.w, static_cast<int>(std::ceil(hi)));
+        const int k0 = static_cast<int>(std::floor(lo)),
+                  k1 = std::min(box.w, static_cast<int>(std::ceil(hi)));
         int32_t u = static_cast<int32_t>(std::lround((u0 + static_cast<float>(k0) * ux) * kOne));
         int32_t v = static_cast<int32_t>(std::lround((v0 + static_cast<float>(k0) * vx) * kOne));
         uint32_t* out = Row(y) + box.x;

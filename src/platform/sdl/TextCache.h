@@ -17,7 +17,7 @@ namespace qv {
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // null for an empty text
     int width = 0, height = 0;
-    int outlinePixels = 0;  // margin of the outline around the glyphs
+    int outlinePixels = 0;                      // margin of the outline around the glyphs
     std::shared_ptr<const RunPicture> picture;  // for the software blitter, when the cache keeps them
 };
 
