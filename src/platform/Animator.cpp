@@ -61,26 +61,10 @@ void Codec<AnimationKey>::Decode(const Json& j, AnimationKey& k, LoadContext*) {
     }
 }
 
-Json Codec<AnimationTrack>::Encode(const AnimationTrack& t) {
-    Json o = Json::object();
-    for (const auto& f : RecordFields<AnimationTrack>()) o[f.name] = f.get(&t);
-    return o;
-}
+Json Codec<AnimationTrack>::Encode(const AnimationTrack& t) { return EncodeRecord(t); }
 
 void Codec<AnimationTrack>::Decode(const Json& j, AnimationTrack& t, LoadContext* ctx) {
-    if (!j.is_object()) ThrowExpected("object", j);
-    const auto& fields = RecordFields<AnimationTrack>();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const RecordField* f = nullptr;
-        for (const auto& rf : fields)
-            if (rf.name == it.key()) f = &rf;
-        if (!f) throw DataError("unknown field \"" + it.key() + "\"");
-        try {
-            f->set(&t, it.value(), ctx);
-        } catch (const DataError& e) {
-            throw DataError(it.key() + ": " + e.what());
-        }
-    }
+    DecodeRecord(j, t, ctx);
     if (t.keys.empty()) throw DataError("keys: a track needs at least one key");
     std::stable_sort(t.keys.begin(), t.keys.end(),
                      [](const AnimationKey& a, const AnimationKey& b) { return a.t < b.t; });

@@ -4,26 +4,10 @@
 
 namespace qv {
 
-Json Codec<ButtonCall>::Encode(const ButtonCall& c) {
-    Json o = Json::object();
-    for (const auto& f : RecordFields<ButtonCall>()) o[f.name] = f.get(&c);
-    return o;
-}
+Json Codec<ButtonCall>::Encode(const ButtonCall& c) { return EncodeRecord(c); }
 
 void Codec<ButtonCall>::Decode(const Json& j, ButtonCall& c, LoadContext* ctx) {
-    if (!j.is_object()) ThrowExpected("object", j);
-    const auto& fields = RecordFields<ButtonCall>();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const RecordField* f = nullptr;
-        for (const auto& rf : fields)
-            if (rf.name == it.key()) f = &rf;
-        if (!f) throw DataError("unknown field \"" + it.key() + "\"");
-        try {
-            f->set(&c, it.value(), ctx);
-        } catch (const DataError& e) {
-            throw DataError(it.key() + ": " + e.what());
-        }
-    }
+    DecodeRecord(j, c, ctx);
     if (c.method.empty()) throw DataError("method: missing");
     // Runs after the target reference is resolved (fix-ups run in the order they were made).
     if (ctx)

@@ -270,28 +270,35 @@ const std::vector<RecordField>& RecordFields() {
     return fields;
 }
 
+// A record's fields by their table; codecs with checks of their own build on these.
 template <Record T>
-struct Codec<T> {
-    static Json Encode(const T& v) {
-        Json o = Json::object();
-        for (const auto& f : RecordFields<T>()) o[f.name] = f.get(&v);
-        return o;
-    }
-    static void Decode(const Json& j, T& v, LoadContext* ctx) {
-        if (!j.is_object()) ThrowExpected("object", j);
-        const auto& fields = RecordFields<T>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const RecordField* f = nullptr;
-            for (const auto& rf : fields)
-                if (rf.name == it.key()) f = &rf;
-            if (!f) throw DataError("unknown field \"" + it.key() + "\"");
-            try {
-                f->set(&v, it.value(), ctx);
-            } catch (const DataError& e) {
-                throw DataError(it.key() + ": " + e.what());
-            }
+Json EncodeRecord(const T& v) {
+    Json o = Json::object();
+    for (const auto& f : RecordFields<T>()) o[f.name] = f.get(&v);
+    return o;
+}
+
+template <Record T>
+void DecodeRecord(const Json& j, T& v, LoadContext* ctx) {
+    if (!j.is_object()) ThrowExpected("object", j);
+    const auto& fields = RecordFields<T>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const RecordField* f = nullptr;
+        for (const auto& rf : fields)
+            if (rf.name == it.key()) f = &rf;
+        if (!f) throw DataError("unknown field \"" + it.key() + "\"");
+        try {
+            f->set(&v, it.value(), ctx);
+        } catch (const DataError& e) {
+            throw DataError(it.key() + ": " + e.what());
         }
     }
+}
+
+template <Record T>
+struct Codec<T> {
+    static Json Encode(const T& v) { return EncodeRecord(v); }
+    static void Decode(const Json& j, T& v, LoadContext* ctx) { DecodeRecord(j, v, ctx); }
 };
 
 // ---- component type tables -------------------------------------------------------------------
