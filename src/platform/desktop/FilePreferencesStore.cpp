@@ -149,34 +149,6 @@ FilePreferencesStore::FilePreferencesStore(std::filesystem::path folder, std::st
     Load();
 }
 
-void FilePreferencesStore::SetInt(std::string_view key, std::int32_t value) { current_.Set(key, value); }
-void FilePreferencesStore::SetFloat(std::string_view key, float value) { current_.Set(key, value); }
-void FilePreferencesStore::SetDouble(std::string_view key, double value) { current_.Set(key, value); }
-void FilePreferencesStore::SetBool(std::string_view key, bool value) { current_.Set(key, value); }
-void FilePreferencesStore::SetString(std::string_view key, std::string_view value) {
-    current_.Set(key, std::string(value));
-}
-
-std::int32_t FilePreferencesStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    return current_.GetInt(key, defaultValue);
-}
-float FilePreferencesStore::GetFloat(std::string_view key, float defaultValue) const {
-    return current_.GetFloat(key, defaultValue);
-}
-double FilePreferencesStore::GetDouble(std::string_view key, double defaultValue) const {
-    return current_.GetDouble(key, defaultValue);
-}
-bool FilePreferencesStore::GetBool(std::string_view key, bool defaultValue) const {
-    return current_.GetBool(key, defaultValue);
-}
-std::string FilePreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    return current_.GetString(key, defaultValue);
-}
-
-bool FilePreferencesStore::HasKey(std::string_view key) const { return current_.Has(key); }
-void FilePreferencesStore::DeleteKey(std::string_view key) { current_.Erase(key); }
-void FilePreferencesStore::DeleteAll() { current_.Clear(); }
-
 void FilePreferencesStore::WriteLog(const std::string& line) const {
     if (log_) log_(line);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/PreferenceTable.h"
-#include "platform/PreferencesStore.h"
+#include "platform/TablePreferencesStore.h"
 #include "platform/Sha256.h"
 
 namespace qv {
@@ -25,7 +25,7 @@ namespace qv {
 // Opening tries the main file, then the backup; a missing, damaged or tampered file is logged
 // in one line, and if neither is good the store starts empty. Bad file content never throws.
 // One store object per folder at a time.
-class FilePreferencesStore : public PreferencesStore {
+class FilePreferencesStore : public TablePreferencesStore {
   public:
     using LogLine = std::function<void(const std::string& line)>;
 
@@ -58,26 +58,6 @@ class FilePreferencesStore : public PreferencesStore {
     explicit FilePreferencesStore(std::filesystem::path folder, std::string_view integrityKey = {},
                                   LogLine log = {});
 
-    void SetInt(std::string_view key, std::int32_t value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetDouble(std::string_view key, double value) override;
-    void SetBool(std::string_view key, bool value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-
-    using PreferencesStore::GetBool;
-    using PreferencesStore::GetDouble;
-    using PreferencesStore::GetFloat;
-    using PreferencesStore::GetInt;
-    using PreferencesStore::GetString;
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
-    float GetFloat(std::string_view key, float defaultValue) const override;
-    double GetDouble(std::string_view key, double defaultValue) const override;
-    bool GetBool(std::string_view key, bool defaultValue) const override;
-    std::string GetString(std::string_view key, std::string_view defaultValue) const override;
-
-    bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void DeleteAll() override;
     bool Save() override;
 
     void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
@@ -106,7 +86,6 @@ class FilePreferencesStore : public PreferencesStore {
     LogLine log_;
     Sha256::Digest obscureKey_;
     Sha256::Digest checkKey_;
-    PreferenceTable current_;
     FileStepHook hook_;
     Source loadedFrom_ = Source::Empty;
     // The main file on disk holds a complete profile, so a save may move it to the backup.
