@@ -16,33 +16,11 @@ namespace qv {
 
 namespace {
 
+using dsp::Fail;
+using dsp::ReadNumber;
+using dsp::ReadInt;
+
 constexpr double kPi = std::numbers::pi;
-
-[[noreturn]] void Fail(const std::string& context, const std::string& key, const std::string& what) {
-    throw DataError(context + ": key '" + key + "': " + what);
-}
-
-double ReadNumber(const nlohmann::json& v, const std::string& context, const std::string& key, double lo,
-                  double hi) {
-    if (!v.is_number()) Fail(context, key, "expected a number, got " + std::string(v.type_name()));
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        Fail(context, key,
-             "value " + v.dump() + " is outside [" + nlohmann::json(lo).dump() + ", " +
-                 nlohmann::json(hi).dump() + "]");
-    }
-    return d;
-}
-
-int ReadInt(const nlohmann::json& v, const std::string& context, const std::string& key, int lo, int hi) {
-    if (!v.is_number_integer()) Fail(context, key, "expected an integer, got " + v.dump());
-    auto i = v.get<long long>();
-    if (i < lo || i > hi) {
-        Fail(context, key,
-             "value " + v.dump() + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-    }
-    return static_cast<int>(i);
-}
 
 void RequireObject(const nlohmann::json& j, const std::string& context) {
     if (!j.is_object()) throw DataError(context + ": expected an object, got " + std::string(j.type_name()));

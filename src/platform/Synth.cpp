@@ -16,30 +16,15 @@ namespace qv {
 
 namespace {
 
+using dsp::Fail;
+using dsp::ReadNumber;
+
 // Longest effect we accept; anything longer is a typo in the data.
 constexpr double kMaxSeconds = 30.0;
 // Shortest rise, so a voice never starts on a step.
 constexpr double kMinAttack = 0.001;
 constexpr double kFadeOutSeconds = 0.004;
 
-[[noreturn]] void Fail(const std::string& context, const std::string& key, const std::string& what) {
-    throw DataError(context + ": key '" + key + "': " + what);
-}
-
-double ReadNumber(const nlohmann::json& v, const std::string& context, const std::string& key, double lo,
-                  double hi) {
-    if (!v.is_number()) Fail(context, key, "expected a number, got " + std::string(v.type_name()));
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        Fail(context, key,
-             "value " + v.dump() + " is outside [" + nlohmann::json(lo).dump() + ", " +
-                 nlohmann::json(hi).dump() + "]");
-    }
-    return d;
-}
-
-// Envelope level at `t` seconds into a voice. The attack rises straight to the punch
-// level so the envelope never steps (a step is an audible click).
 double EnvelopeAt(const SynthParams& p, double t) {
     const double attack = std::max(p.attack, kMinAttack);
     const double punch = p.sustain > 0.0 ? 2.0 * p.sustainPunch : 0.0;

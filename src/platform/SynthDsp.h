@@ -5,12 +5,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "platform/Reflection.h"
 #include "platform/Synth.h"
 
 namespace qv::dsp {
+
+// Preset reading: a bad value names the clip or song (context) and the key.
+[[noreturn]] inline void Fail(const std::string& context, const std::string& key, const std::string& what) {
+    throw DataError(context + ": key '" + key + "': " + what);
+}
+
+inline double ReadNumber(const nlohmann::json& v, const std::string& context, const std::string& key, double lo,
+                  double hi) {
+    if (!v.is_number()) Fail(context, key, "expected a number, got " + std::string(v.type_name()));
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) {
+        Fail(context, key,
+             "value " + v.dump() + " is outside [" + nlohmann::json(lo).dump() + ", " +
+                 nlohmann::json(hi).dump() + "]");
+    }
+    return d;
+}
+
+inline int ReadInt(const nlohmann::json& v, const std::string& context, const std::string& key, int lo, int hi) {
+    if (!v.is_number_integer()) Fail(context, key, "expected an integer, got " + v.dump());
+    auto i = v.get<long long>();
+    if (i < lo || i > hi) {
+        Fail(context, key,
+             "value " + v.dump() + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+    }
+    return static_cast<int>(i);
+}
+
 
 // Deterministic noise source: each voice owns one, seeded from its params.
 class Rng {
