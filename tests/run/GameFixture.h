@@ -2,6 +2,8 @@
 // A tiny game scene for run tests: profile, save, sound, run manager and the HUD it writes.
 #include <gtest/gtest.h>
 
+#include "GameStatics.h"
+
 #include <memory>
 
 #include "app/GameTypes.h"
@@ -42,14 +44,7 @@ protected:
         engine.reset();
         ResetStatics();
     }
-    static void ResetStatics() {
-        GameManager::gameStart = false;
-        GameManager::notFirstGameConnect = false;
-        GameManager::unlockPanelOpen = false;
-        SaveAndLoad::isNotFirst = false;
-        SaveAndLoad::errorOccur = false;
-        SaveAndLoad::languageNum = 0;
-    }
+    static void ResetStatics() { ResetGameStatics(); }
 
     // Profile and save objects, as the start scene has them.
     void MakeProfile() {

@@ -2,6 +2,8 @@
 // The real scenes of data/, loaded headless with every sprite and sound name checked.
 #include <gtest/gtest.h>
 
+#include "GameStatics.h"
+
 #include <memory>
 #include <string>
 
@@ -49,15 +51,7 @@ class SceneFixture : public ::testing::Test {
         engine.reset();
         ResetStatics();
     }
-    static void ResetStatics() {
-        GameManager::gameStart = false;
-        GameManager::notFirstGameConnect = false;
-        GameManager::unlockPanelOpen = false;
-        SaveAndLoad::isNotFirst = false;
-        SaveAndLoad::errorOccur = false;
-        SaveAndLoad::languageNum = 0;
-        TutorialManager::puffTutorial = false;
-    }
+    static void ResetStatics() { ResetGameStatics(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60);
