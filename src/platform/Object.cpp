@@ -25,19 +25,27 @@ Json Codec<ObjRef>::Encode(const ObjRef& r) {
     return go ? Json(go->Path()) : Json();
 }
 
+bool ReadObjectPath(const Json& j, LoadContext* ctx, std::string& path) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return false;
+    if (!j.is_string()) ThrowExpected("object path", j);
+    if (!ctx) throw DataError("references cannot be resolved here");
+    path = j.get<std::string>();
+    return true;
+}
+
+GameObject& ResolveObjectPath(LoadContext& ctx, const std::string& path) {
+    GameObject* go = ctx.FindPath(path);
+    if (!go) throw DataError("no object at path \"" + path + "\"");
+    return *go;
+}
+
 void Codec<ObjRef>::Decode(const Json& j, ObjRef& r, LoadContext* ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    std::string path;
+    if (!ReadObjectPath(j, ctx, path)) {
         r = ObjRef();
         return;
     }
-    if (!j.is_string()) ThrowExpected("object path", j);
-    if (!ctx) throw DataError("references cannot be resolved here");
-    std::string path = j.get<std::string>();
-    ctx->Defer([&r, path, ctx] {
-        GameObject* go = ctx->FindPath(path);
-        if (!go) throw DataError("no object at path \"" + path + "\"");
-        r = ObjRef(go);
-    });
+    ctx->Defer([&r, path, ctx] { r = ObjRef(&ResolveObjectPath(*ctx, path)); });
 }
 
 // ---- transform -------------------------------------------------------------------------------

@@ -235,28 +235,25 @@ public:
     }
     template <class R, class C, class... A>
     TypeBuilder& method(std::string name, R (C::*fn)(A...) const) {
-        MethodInfo m;
-        m.name = name;
-        m.arity = sizeof...(A);
-        m.call = [fn](Component& c, const Json& args, LoadContext* ctx) -> Json {
-            return CallWith(static_cast<T&>(c), fn, args, ctx, std::index_sequence_for<A...>{});
-        };
-        info_.methods[name] = std::move(m);
-        return *this;
+        return addMethod<sizeof...(A)>(std::move(name), fn);
     }
     template <class R, class C, class... A>
     TypeBuilder& method(std::string name, R (C::*fn)(A...)) {
+        return addMethod<sizeof...(A)>(std::move(name), fn);
+    }
+
+private:
+    template <std::size_t Arity, class F>
+    TypeBuilder& addMethod(std::string name, F fn) {
         MethodInfo m;
         m.name = name;
-        m.arity = sizeof...(A);
+        m.arity = Arity;
         m.call = [fn](Component& c, const Json& args, LoadContext* ctx) -> Json {
-            return CallWith(static_cast<T&>(c), fn, args, ctx, std::index_sequence_for<A...>{});
+            return CallWith(static_cast<T&>(c), fn, args, ctx, std::make_index_sequence<Arity>{});
         };
         info_.methods[name] = std::move(m);
         return *this;
     }
-
-private:
     template <class M, class C>
     TypeBuilder& add(std::string name, M C::*member, bool loadable) {
         static_assert(std::is_base_of_v<C, T>);
@@ -368,6 +365,12 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 template <class T>
 CompRef<T>::CompRef(T* c) : obj_(c ? c->gameObject() : nullptr), ptr_(c) {}
 
+// Reads an object path from data; false for a null or empty reference. Throws on anything else
+// that is not a path, and where references cannot be resolved.
+bool ReadObjectPath(const Json& j, LoadContext* ctx, std::string& path);
+// The object at the path, once every object of the file exists; throws when there is none.
+GameObject& ResolveObjectPath(LoadContext& ctx, const std::string& path);
+
 template <>
 struct Codec<ObjRef> {
     static Json Encode(const ObjRef& r);
@@ -378,17 +381,13 @@ template <class T>
 struct Codec<CompRef<T>> {
     static Json Encode(const CompRef<T>& r) { return Codec<ObjRef>::Encode(ObjRef(r ? r->gameObject() : nullptr)); }
     static void Decode(const Json& j, CompRef<T>& r, LoadContext* ctx) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        std::string path;
+        if (!ReadObjectPath(j, ctx, path)) {
             r = CompRef<T>();
             return;
         }
-        if (!j.is_string()) ThrowExpected("object path", j);
-        if (!ctx) throw DataError("references cannot be resolved here");
-        std::string path = j.get<std::string>();
         ctx->Defer([&r, path, ctx] {
-            GameObject* go = ctx->FindPath(path);
-            if (!go) throw DataError("no object at path \"" + path + "\"");
-            T* c = go->GetComponent<T>();
+            T* c = ResolveObjectPath(*ctx, path).GetComponent<T>();
             if (!c) throw DataError("object \"" + path + "\" has no " + T::StaticType().name);
             r = CompRef<T>(c);
         });
