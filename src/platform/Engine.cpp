@@ -852,6 +852,16 @@ bool Engine::IsInvoking(const Component& c, const std::string& method) const {
 // ---- routine waits ---------------------------------------------------------------------------
 namespace {
 RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+
+// Marks the routine as waiting from now on: never resumed in the phase or frame the wait began.
+RoutineState& BeginWait(Routine::Handle h, WaitKind kind) {
+    Engine& e = *Engine::Current();
+    RoutineState& s = StateOf(h);
+    s.wait = kind;
+    s.waitFrame = e.time().frameCount;
+    s.waitPhase = e.routinePhaseSerialForWaits();
+    return s;
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -859,36 +869,13 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void WaitGame::await_suspend(Routine::Handle h) const {
-    Engine& e = *Engine::Current();
-    RoutineState& s = StateOf(h);
-    s.wait = WaitKind::GameTime;
-    s.waitTarget = e.time().time + seconds;
-    s.waitFrame = e.time().frameCount;
-    s.waitPhase = e.routinePhaseSerialForWaits();
+    BeginWait(h, WaitKind::GameTime).waitTarget = Engine::Current()->time().time + seconds;
 }
 void WaitReal::await_suspend(Routine::Handle h) const {
-    Engine& e = *Engine::Current();
-    RoutineState& s = StateOf(h);
-    s.wait = WaitKind::RealTime;
-    s.waitTarget = e.time().realtimeSinceStartup + seconds;
-    s.waitFrame = e.time().frameCount;
-    s.waitPhase = e.routinePhaseSerialForWaits();
+    BeginWait(h, WaitKind::RealTime).waitTarget = Engine::Current()->time().realtimeSinceStartup + seconds;
 }
-void NextFrame::await_suspend(Routine::Handle h) const {
-    Engine& e = *Engine::Current();
-    RoutineState& s = StateOf(h);
-    s.wait = WaitKind::NextFrame;
-    s.waitFrame = e.time().frameCount;
-    s.waitPhase = e.routinePhaseSerialForWaits();
-}
-void WaitUntil::await_suspend(Routine::Handle h) {
-    Engine& e = *Engine::Current();
-    RoutineState& s = StateOf(h);
-    s.wait = WaitKind::Until;
-    s.until = std::move(condition);
-    s.waitFrame = e.time().frameCount;
-    s.waitPhase = e.routinePhaseSerialForWaits();
-}
+void NextFrame::await_suspend(Routine::Handle h) const { BeginWait(h, WaitKind::NextFrame); }
+void WaitUntil::await_suspend(Routine::Handle h) { BeginWait(h, WaitKind::Until).until = std::move(condition); }
 bool WaitFor::await_ready() const { return !Engine::Current()->RoutineAlive(routine.id); }
 void WaitFor::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);
