@@ -24,11 +24,7 @@ protected:
     void SetUp() override {
         RegisterPresentationTypes();
         RegisterGameTypes();
-        ResetStatics();
-        engine = std::make_unique<Engine>();
-        engine->SetService<PreferencesStore>(&store);
-        engine->SetService<Clock>(&clock);
-        engine->SetService<AudioSystem>(&audio);
+        ResetEngine();
     }
     // A fresh engine on the same store and clock, as for the next case of a table.
     void ResetEngine() {
