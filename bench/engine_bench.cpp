@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RectTransform.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Text.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/draw/ParticleSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/Text.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/GameTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
-#include "platform/ManualClock.h"
+#include "platform/services/ManualClock.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace {

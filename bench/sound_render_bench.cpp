@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/SoundBank.h"
+#include "platform/audio/SoundBank.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/SoundBank.h"
-#include "platform/Wav.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/audio/Wav.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "app/Bot.h"
 #include "app/Session.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "run/GameManager.h"
 #include "world/ObjectPooler.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The interstitial shown after every second run.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

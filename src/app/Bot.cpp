@@ -9,8 +9,8 @@
 #include "app/FieldPath.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
 
 namespace qv {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 

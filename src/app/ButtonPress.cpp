@@ -1,9 +1,9 @@
 #include "app/ButtonPress.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/InterfaceInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/InterfaceInput.h"
 
 namespace qv {
 

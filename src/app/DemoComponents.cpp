@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv::demo {
 

@@ -2,7 +2,7 @@
 // A few components that move and collide, for the demo scene in data/demo and its test.
 #include <string>
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 
 namespace qv::demo {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/Registration.h"
-#include "platform/Assets.h"
-#include "platform/AudioSystem.h"
-#include "platform/Clock.h"
-#include "platform/InterfaceInput.h"
-#include "platform/SoundBank.h"
+#include "platform/core/Assets.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/services/Clock.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "app/Registration.h"
 
 #include "app/GameTypes.h"
-#include "platform/Physics2D.h"
-#include "platform/PresentationTypes.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/draw/PresentationTypes.h"
 
 // The demo scene's components join here when their header reaches the build.
 #if __has_include("app/DemoComponents.h")

@@ -11,7 +11,7 @@
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "platform/ManualClock.h"
+#include "platform/services/ManualClock.h"
 
 namespace qv {
 

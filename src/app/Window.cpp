@@ -1,11 +1,11 @@
 #include "app/Window.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 // The SDL back end joins the build with its header; until then the program runs headless only.
 #if __has_include("platform/sdl/SdlBackend.h")
 #define QV_HAVE_SDL_BACKEND 1
-#include "platform/SoundBank.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/sdl/SdlBackend.h"
 #endif
 

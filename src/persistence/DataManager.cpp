@@ -1,6 +1,6 @@
 #include "persistence/DataManager.h"
 
-#include "platform/Screen.h"
+#include "platform/draw/Screen.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // The player profile: the one record of lasting progress, alive for the whole application.
 #include <array>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

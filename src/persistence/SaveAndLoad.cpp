@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "persistence/DataManager.h"
-#include "platform/Clock.h"
-#include "platform/PreferencesStore.h"
+#include "platform/services/Clock.h"
+#include "platform/store/PreferencesStore.h"
 #include "presentation/NumberFormat.h"
 #include "run/GameManager.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "persistence/DataManager.h"
-#include "platform/Animator.h"
-#include "platform/Physics2D.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/Animator.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"

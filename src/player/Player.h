@@ -3,7 +3,7 @@
 // eats what it touches, bumps armoured enemies back, and runs the firing loops that cards start.
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

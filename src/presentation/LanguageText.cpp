@@ -1,6 +1,6 @@
 #include "presentation/LanguageText.h"
 
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // Setting interface texts: a text that gets Chinese gets the font that has the Han glyphs.
 #include <string>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace qv {
 

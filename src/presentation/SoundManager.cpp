@@ -1,7 +1,7 @@
 #include "presentation/SoundManager.h"
 
 #include "persistence/DataManager.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 namespace qv {
 

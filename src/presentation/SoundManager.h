@@ -3,7 +3,7 @@
 // off sets its source's volume to 0. Music changes fade over real time, so they work in pauses.
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

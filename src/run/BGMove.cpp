@@ -1,6 +1,6 @@
 #include "run/BGMove.h"
 
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "run/GameManager.h"
 
 namespace qv {

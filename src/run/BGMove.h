@@ -3,7 +3,7 @@
 // have left the screen; a recycled wall piece gets a new random picture and is drawn on top.
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "run/LevelFlag.h"
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The marker of a gate: scrolls with the world, sounds when the creature passes it and goes
 // away at the left edge of the playing field.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "run/StartAnimation.h"
 
-#include "platform/UITween.h"
+#include "platform/ui/UITween.h"
 #include "run/BGMove.h"
 #include "run/GameManager.h"
 

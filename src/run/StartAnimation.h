@@ -2,7 +2,7 @@
 // The start of a run after the lobby's start button: called at the cue of the start animation,
 // it lets the creature out of its cell, fills health and puff charges, starts the background
 // and, one second later, the run itself.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

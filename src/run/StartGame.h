@@ -1,6 +1,6 @@
 #pragma once
 // The start scene's start button: passes the start ad point and loads the game scene.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

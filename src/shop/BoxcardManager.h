@@ -1,6 +1,6 @@
 #pragma once
 // The found-box card reveal: the one way boxes are handed out.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The guided first run and the box tutorial after it.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

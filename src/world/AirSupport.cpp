@@ -1,6 +1,6 @@
 #include "world/AirSupport.h"
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"

@@ -3,7 +3,7 @@
 // itself, and leaves at the end line. Without it a carrier would stay in the world for good.
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The found box: lies on the floor, scrolls with it, counts once when the creature touches it.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "persistence/DataManager.h"
-#include "platform/Animator.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/Animator.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Meat.h"

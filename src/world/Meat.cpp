@@ -1,6 +1,6 @@
 #include "world/Meat.h"
 
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "world/Edible.h"
 
 namespace qv {

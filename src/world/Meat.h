@@ -3,7 +3,7 @@
 // short burst when an enemy turns into meat.
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

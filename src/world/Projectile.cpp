@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
 
 namespace qv {

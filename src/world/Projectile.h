@@ -1,7 +1,7 @@
 #pragma once
 // A pooled enemy bullet: aims at the creature once when fired (if guided), flies straight,
 // goes back to its pool on a hit, at the end line or after its lifetime.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "persistence/DataManager.h"
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"

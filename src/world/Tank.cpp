@@ -1,7 +1,7 @@
 #include "world/Tank.h"
 
 #include "persistence/DataManager.h"
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 #include "world/TankMissile.h"

@@ -1,6 +1,6 @@
 #include "world/TankMissile.h"
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #pragma once
 // A tank's missile: flies left faster than the floor and explodes on the player.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

@@ -13,9 +13,9 @@
 #include "../platform/TempFolder.h"
 #include "app/Script.h"
 #include "app/Session.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace qv::drivertest {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempFolder.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/InterfaceInput.h"
-#include "platform/RectTransform.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qv {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoComponents.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv::demo {
 namespace {

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "app/GameTypes.h"
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
-#include "platform/PresentationTypes.h"
-#include "platform/SoundBank.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/draw/PresentationTypes.h"
+#include "platform/audio/SoundBank.h"
 
 namespace qv {
 namespace {

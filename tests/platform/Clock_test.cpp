@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ManualClock.h"
+#include "platform/services/ManualClock.h"
 #include "platform/desktop/DesktopClock.h"
 
 namespace qv {

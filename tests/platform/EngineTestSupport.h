@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
 
 namespace qvtest {
 

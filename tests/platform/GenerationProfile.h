@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace qv::test {
 

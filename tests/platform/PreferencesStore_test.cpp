@@ -10,7 +10,7 @@
 #include <random>
 
 #include "TempFolder.h"
-#include "platform/MemoryPreferencesStore.h"
+#include "platform/store/MemoryPreferencesStore.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {

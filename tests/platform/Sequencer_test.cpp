@@ -1,4 +1,4 @@
-#include "platform/Sequencer.h"
+#include "platform/audio/Sequencer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SoundBank.h"
+#include "platform/audio/SoundBank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/SoundDurations.h"
-#include "platform/Wav.h"
+#include "platform/audio/SoundDurations.h"
+#include "platform/audio/Wav.h"
 
 namespace qv {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/PresentationTypes.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/PresentationTypes.h"
+#include "platform/draw/SpriteRenderer.h"
 
 namespace {
 

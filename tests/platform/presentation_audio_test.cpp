@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/PresentationTypes.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/PresentationTypes.h"
 
 namespace {
 

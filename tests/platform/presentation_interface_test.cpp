@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/GridLayoutGroup.h"
-#include "platform/Image.h"
-#include "platform/InterfaceInput.h"
-#include "platform/PresentationTypes.h"
-#include "platform/RectTransform.h"
-#include "platform/UITween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/draw/PresentationTypes.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UITween.h"
 
 namespace {
 

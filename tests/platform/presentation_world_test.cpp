@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "platform/Assets.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
-#include "platform/PresentationTypes.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/ParticleSystem.h"
+#include "platform/draw/PresentationTypes.h"
+#include "platform/draw/SpriteRenderer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../world/WorldFixture.h"
-#include "platform/Animator.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/Animator.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../world/WorldFixture.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
 #include "world/ObjectPooler.h"

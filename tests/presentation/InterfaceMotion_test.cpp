@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../run/SceneFixture.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
+#include "platform/draw/Animator.h"
+#include "platform/ui/Image.h"
 
 namespace qv::testing {
 namespace {

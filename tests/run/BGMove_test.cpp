@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 
 namespace qv::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace qv::testing {
 namespace {

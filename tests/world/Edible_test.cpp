@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "world/Box.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 #include "world/Enemy.h"
 #include "world/Spawner.h"
 

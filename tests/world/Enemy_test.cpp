@@ -6,7 +6,7 @@
 
 #include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "world/Projectile.h"
 
 namespace qv::testing {

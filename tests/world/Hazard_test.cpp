@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "world/Edible.h"
 
 namespace qv::testing {

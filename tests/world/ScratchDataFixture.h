@@ -7,7 +7,7 @@
 
 #include "../platform/TempFolder.h"
 #include "../run/GameFixture.h"
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "world/ObjectPooler.h"
 
 namespace qv::testing {

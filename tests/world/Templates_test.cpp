@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "platform/Assets.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"
 #include "world/Edible.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "../run/GameFixture.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Physics2D.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 
 namespace qv::testing {

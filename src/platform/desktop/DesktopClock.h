@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/Clock.h"
+#include "platform/services/Clock.h"
 
 namespace qv {
 

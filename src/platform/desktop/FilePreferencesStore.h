@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PreferenceTable.h"
-#include "platform/TablePreferencesStore.h"
-#include "platform/Sha256.h"
+#include "platform/store/PreferenceTable.h"
+#include "platform/store/TablePreferencesStore.h"
+#include "platform/store/Sha256.h"
 
 namespace qv {
 

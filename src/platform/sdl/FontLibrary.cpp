@@ -1,6 +1,6 @@
 #include "platform/sdl/FontLibrary.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace qv {
 

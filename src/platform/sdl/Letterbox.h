@@ -1,8 +1,8 @@
 #pragma once
 // Where the 16:9 game picture sits inside a window of any size, and how window pixels map to the
 // interface canvas and back. Plain arithmetic so tests need no window.
-#include "platform/Math.h"
-#include "platform/Rect.h"
+#include "platform/core/Math.h"
+#include "platform/core/Rect.h"
 
 namespace qv {
 

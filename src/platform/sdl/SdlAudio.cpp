@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/SoundBank.h"
+#include "platform/core/Log.h"
+#include "platform/audio/SoundBank.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AudioSystem.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace qv {
 

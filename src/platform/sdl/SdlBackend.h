@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Screen.h"
+#include "platform/draw/Screen.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/PictureCache.h"

@@ -1,0 +1,284 @@
+#pragma once
+// The engine's one instance: objects, the frame loop, time, input, routines, delayed calls,
+// scenes and templates from data, contacts. One frame runs these phases, in this order:
+//   1 input   2 time   3 scene-start of new components   4 per-frame steps
+//   5 routines, delayed calls, delayed destruction   6 contacts   7 end-of-frame destruction
+//   8 scene load   9 drawing
+// Structural changes (destruction, scene loads) are applied only in phases 7 and 8, so no loop
+// ever walks a list that changes under it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+
+namespace qv {
+
+class Physics2D;
+class Assets;
+
+// Reads a JSON file; a missing or malformed file throws DataError naming it.
+Json ParseJsonFile(const std::filesystem::path& p);
+
+struct TimeState {
+    double time = 0;              // game time since start
+    double realtimeSinceStartup = 0;
+    float deltaTime = 0;          // game frame time (frame time x scale)
+    float unscaledDeltaTime = 0;  // real frame time
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+};
+
+struct PointerEvent {
+    Vec2 screen;  // canvas reference pixels (1920x1080), origin bottom-left
+    bool down = false;
+};
+
+struct InputState {
+    bool pointerHeld = false;     // mouse button, touch or space bar
+    bool escapeDown = false;      // went down this frame
+    Vec2 pointerPosition;         // canvas reference pixels, origin bottom-left
+    std::vector<PointerEvent> pointerEvents;  // this frame's presses and releases
+};
+
+enum class Phase { Input, Draw };
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine in use; game code reaches it through its components, this is for statics.
+    static Engine* Current();
+
+    // ---- services
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    const TimeState& time() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale; }
+    float timeScale() const { return time_.timeScale; }
+    InputState& input() { return input_; }
+    Physics2D& physics() { return *physics_; }
+    Assets& assets() { return *assets_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Platform services (preferences store, clock, audio, game services, ads, host) by interface
+    // type. The engine does not own them; the program or the test installs them.
+    template <class T>
+    void SetService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    void SetDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+
+    // Input as a player gives it; applied in the next frame's input phase.
+    void SetPointerHeld(bool held) { pendingPointerHeld_ = held; }
+    void PressEscape() { pendingEscape_ = true; }
+    void PushPointerEvent(PointerEvent e) { pendingPointerEvents_.push_back(e); }
+
+    // ---- objects
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
+    GameObject* Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles = {},
+                            GameObject* parent = nullptr);
+    GameObject* InstantiateJson(const Json& objectData, const std::string& sourceName, GameObject* parent = nullptr);
+    void Destroy(GameObject* go, double delaySeconds = 0);
+    void DontDestroyOnLoad(GameObject* go);
+    bool HasTemplate(const std::string& name);
+    const Json& TemplateData(const std::string& name);
+
+    // Active objects only, in creation order; a name with '/' is a path from a root.
+    GameObject* Find(std::string_view nameOrPath) const;
+    // Any object, active or not, by path from a root ("Canvas/ResultPanel").
+    GameObject* FindPath(std::string_view path) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t liveObjectCount() const { return objects_.size(); }
+    GameObject* Resolve(uint32_t slot, uint32_t gen) const {
+        return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].object : nullptr;
+    }
+
+    // ---- scenes
+    void SetScenes(std::vector<std::string> files);  // file names under dataDir/scenes
+    void LoadScenesIndex();                           // reads dataDir/scenes/index.json
+    void LoadScene(int index);                        // takes effect at the end of the frame
+    void LoadSceneNow(int index);                     // outside a frame only (start-up, tests)
+    int activeSceneIndex() const { return activeScene_; }
+    int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
+
+    // ---- the loop
+    void Step(float frameSeconds);
+    // Headless runs step at a fixed frame time, 1/60 s unless set.
+    void Step() { Step(fixedFrameTime_); }
+    void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float fixedFrameTime() const { return fixedFrameTime_; }
+    void RaiseApplicationPause(bool paused);
+    void RaiseApplicationQuit();
+    // The game asks to end the application; the program's loop stops after the frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void AddPhaseHook(Phase phase, std::function<void()> hook);
+    bool insideFrame() const { return insideFrame_; }
+
+    // ---- methods by name
+    // Calls a registered method; an unknown name or bad arguments is a logged error, never a crash.
+    std::optional<Json> CallMethod(Component& c, const std::string& method, const Json& args = Json::array());
+    // Calls the method on every component of the active object with that name that has it.
+    bool SendMessage(std::string_view objectName, const std::string& method, const Json& args = Json::array());
+
+    // ---- routines and delayed calls (used by Component)
+    RoutineHandle StartRoutine(Component& owner, Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutines(Component& owner);
+    bool RoutineAlive(uint64_t id) const;
+    RoutineState* currentRoutine() const { return currentRoutine_; }
+    void AddInvoke(Component& c, const std::string& method, double delaySeconds);
+    void CancelInvoke(Component& c, const std::string* method);
+    bool IsInvoking(const Component& c, const std::string& method) const;
+    std::size_t routineCount() const { return routineById_.size(); }
+    uint64_t routinePhaseSerialForWaits() const { return routinePhaseSerial_; }
+
+    // A context for resolving object paths at once (driver, method arguments).
+    LoadContext& immediateContext();
+
+    // Internal: a routine is waited for by another, which then goes on in the same phase.
+    void MarkAwaited(RoutineHandle h);
+
+    // Internal: while engine callbacks run outside a frame, destruction waits until the outermost
+    // one returns, so no caller is left holding a freed object or component.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(Engine& e) : e_(e) { ++e_.callbackDepth_; }
+        ~CallbackScope() {
+            if (--e_.callbackDepth_ == 0 && !e_.insideFrame_ && !e_.destroyQueue_.empty())
+                e_.DestroyPending();
+        }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+    // Internal: component bookkeeping called by GameObject.
+    void OnComponentAdded(Component& c);
+    void QueueStart(Component& c);
+    void NotifyActivation(GameObject& go, bool active);
+
+private:
+    struct Slot {
+        GameObject* object = nullptr;
+        uint32_t gen = 0;
+    };
+    struct Invocation {
+        ObjRef object;
+        Component* component;
+        std::string method;
+        double due;
+        uint64_t phaseSerial;
+        bool done = false;
+    };
+    struct DelayedDestroy {
+        ObjRef object;
+        double due;
+    };
+    class FileContext;
+
+    GameObject* NewObject(std::string name, GameObject* parent);
+    GameObject* BuildObject(const Json& data, GameObject* parent, FileContext& ctx, const std::string& path);
+    void FinishBuild(const std::vector<GameObject*>& roots);
+    void RunStartPhase();
+    void RunUpdatePhase();
+    void RunRoutinePhase();
+    void Resume(RoutineState& r);
+    void DestroyPending();
+    void DestroyNow(GameObject* go);
+    void LoadSceneInternal(int index);
+    void CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) const;
+    void FreeRoutine(RoutineState* r);
+    void ReleaseWaiters(uint64_t endedId);
+    void DiscardSince(std::size_t firstObject);
+    void Register(Component& c);
+
+    Log log_;
+    Random random_;
+    TimeState time_;
+    InputState input_;
+    bool pendingPointerHeld_ = false;
+    bool pendingEscape_ = false;
+    std::vector<PointerEvent> pendingPointerEvents_;
+    std::unique_ptr<Physics2D> physics_;
+    std::unique_ptr<Assets> assets_;
+    std::filesystem::path dataDir_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    uint64_t nextObjectId_ = 1;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> startQueue_;
+    std::vector<ObjRef> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool updatersDirty_ = false;
+
+    std::vector<RoutineState*> routines_;
+    std::unordered_map<uint64_t, RoutineState*> routineById_;
+    uint64_t nextRoutineId_ = 1;
+    RoutineState* currentRoutine_ = nullptr;
+    std::vector<Invocation> invocations_;
+    uint64_t routinePhaseSerial_ = 0;
+
+    std::vector<std::string> sceneFiles_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    std::unordered_map<std::string, Json> templates_;
+    std::vector<std::function<void()>> inputHooks_, drawHooks_;
+    std::unique_ptr<LoadContext> immediate_;
+    std::unordered_map<std::type_index, void*> services_;
+    bool insideFrame_ = false;
+    bool quitRequested_ = false;
+    int callbackDepth_ = 0;
+    float fixedFrameTime_ = 1.0f / 60.0f;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (const auto& go : objects_) {
+        if (!go->created_ || go->pendingDestroy_) continue;
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    const TypeInfo& t = T::StaticType();
+    for (const auto& go : objects_) {
+        if (!go->created_ || go->pendingDestroy_) continue;
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components())
+            if (c->Type().IsA(t)) out.push_back(static_cast<T*>(c.get()));
+    }
+    return out;
+}
+
+}  // namespace qv

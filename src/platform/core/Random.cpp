@@ -1,0 +1,74 @@
+#include "platform/core/Random.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    uint64_t a = SplitMix(seed), b = SplitMix(seed);
+    s_[0] = static_cast<uint32_t>(a);
+    s_[1] = static_cast<uint32_t>(a >> 32);
+    s_[2] = static_cast<uint32_t>(b);
+    s_[3] = static_cast<uint32_t>(b >> 32);
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+uint32_t Random::NextU32() {
+    uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+    uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 11);
+    return result;
+}
+
+// 24 random bits over 2^24 - 1 so that 1.0 itself can come out.
+float Random::Value() { return static_cast<float>(NextU32() >> 8) / 16777215.0f; }
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    const float v = minInclusive + (maxInclusive - minInclusive) * Value();
+    // Float rounding can step just past an end; both ends are in the range, nothing beyond.
+    return minInclusive <= maxInclusive ? std::clamp(v, minInclusive, maxInclusive)
+                                        : std::clamp(v, maxInclusive, minInclusive);
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    return static_cast<int>(minInclusive + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+}
+
+int Random::RangeInclusive(int minInclusive, int maxInclusive) {
+    if (maxInclusive <= minInclusive) return minInclusive;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxInclusive) - minInclusive) + 1;
+    return static_cast<int>(minInclusive + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+}
+
+Vec3 Random::InsideUnitSphere() {
+    for (;;) {
+        Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+    }
+}
+
+Vec2 Random::InsideUnitCircle() {
+    for (;;) {
+        Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.SqrLength() <= 1.0f) return p;
+    }
+}
+
+}  // namespace qv

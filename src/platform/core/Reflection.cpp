@@ -1,0 +1,96 @@
+#include "platform/core/Reflection.h"
+
+#include <cstdio>
+
+namespace qv {
+
+std::string JsonKind(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "bool " + j.dump();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "integer " + j.dump();
+        case Json::value_t::number_float: return "number " + j.dump();
+        case Json::value_t::string: return "text " + j.dump();
+        case Json::value_t::array: return "array";
+        case Json::value_t::object: return "object";
+        default: return "value";
+    }
+}
+
+void ThrowExpected(const std::string& what, const Json& got) {
+    throw DataError("expected " + what + ", found " + JsonKind(got));
+}
+
+void Codec<Vec2>::Decode(const Json& j, Vec2& v, LoadContext*) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ThrowExpected("[x, y]", j);
+    v = {j[0].get<float>(), j[1].get<float>()};
+}
+
+void Codec<Vec3>::Decode(const Json& j, Vec3& v, LoadContext*) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) ThrowExpected("[x, y, z]", j);
+    for (const auto& e : j)
+        if (!e.is_number()) ThrowExpected("[x, y, z]", j);
+    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+}
+
+Json Codec<Color>::Encode(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3) {
+        } else if (s.size() == 9 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4) {
+        } else {
+            ThrowExpected("colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+        }
+        c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+    }
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) ThrowExpected("colour", j);
+    for (const auto& e : j)
+        if (!e.is_number()) ThrowExpected("colour", j);
+    c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const StaticFieldInfo* TypeInfo::FindStatic(const std::string& n) const {
+    for (const auto& f : statics)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
+    auto it = methods.find(n);
+    return it == methods.end() ? nullptr : &it->second;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+namespace {
+std::map<std::string, const TypeInfo*>& Types() {
+    static std::map<std::string, const TypeInfo*> types;
+    return types;
+}
+}  // namespace
+
+void TypeRegistry::Add(const TypeInfo& t) { Types()[t.name] = &t; }
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    auto it = Types().find(name);
+    return it == Types().end() ? nullptr : it->second;
+}
+
+const std::map<std::string, const TypeInfo*>& TypeRegistry::All() { return Types(); }
+
+}  // namespace qv

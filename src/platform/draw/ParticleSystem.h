@@ -1,0 +1,75 @@
+#pragma once
+// Bursts and streams of sprite particles, simulated in the model so headless runs and tests see
+// the same particles the back end draws. Random draws come from the engine's seeded source.
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace qv {
+
+struct Particle {
+    Vec2 position;  // world units: world space, or relative to the emitter when !worldSpace
+    Vec2 velocity;
+    float age = 0;
+    float lifetime = 1;
+    float size = 1;
+    Color color;
+};
+
+class ParticleSystem : public Component {
+    QV_COMPONENT(ParticleSystem)
+  public:
+    SpriteRef sprite;
+    bool looping = false;
+    float duration = 1;        // seconds of emission per cycle
+    bool playOnAwake = true;   // plays each time the object becomes active
+    Vec2 startLifetime{1, 1};  // min, max seconds
+    Vec2 startSpeed{2, 2};     // min, max units per second
+    float startSize = 0.3f;    // world units
+    float endSize = 0.3f;
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 1};
+    Vec2 gravity{0, 0};       // units per second squared
+    float rateOverTime = 0;   // particles per second while emitting
+    int burstCount = 0;       // emitted at the start of each cycle
+    float shapeRadius = 0;    // particles start inside this circle
+    float spreadAngle = 360;  // full cone, degrees, around direction
+    Vec2 direction{0, 1};
+    bool useRealTime = false;  // simulate during pauses
+    int maxParticles = 100;
+    bool worldSpace = true;  // particles stay where emitted when the emitter moves
+    int sortingOrder = 0;
+    bool destroyWhenDone = false;  // destroys the object once stopped and empty
+
+    static void Describe(TypeBuilder<ParticleSystem>& t);
+
+    void Play();   // starts a cycle with its burst; no effect while isPlaying()
+    void Stop();   // stops emitting; live particles finish their lives
+    void Clear();  // removes every live particle
+    void Emit(int count);
+    // Emitting, or a finished non-looping cycle whose particles are still alive.
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    float elapsed() const { return elapsed_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    // World position of a particle, whichever space it is kept in.
+    Vec2 WorldPosition(const Particle& p) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    // Advances the simulation by dt seconds; Update calls it with game or real frame time.
+    void Simulate(float dt);
+
+  private:
+    void EmitOne();
+    std::vector<Particle> particles_;
+    float elapsed_ = 0;
+    float emitDebt_ = 0;  // fractional particles owed by rateOverTime
+    bool playing_ = false;
+    bool emitting_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#include "platform/draw/PresentationTypes.h"
+
+#include "platform/draw/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/draw/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/draw/ParticleSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UITween.h"
+
+namespace qv {
+
+void RegisterPresentationTypes() {
+    RegisterType<SpriteRenderer>();
+    RegisterType<Camera>();
+    RegisterType<ParticleSystem>();
+    RegisterType<Animator>();
+    RegisterType<Canvas>();
+    RegisterType<RectTransform>();
+    RegisterType<Text>();
+    RegisterType<Image>();
+    RegisterType<Button>();
+    RegisterType<GridLayoutGroup>();
+    RegisterType<UITween>();
+    RegisterType<AudioSource>();
+}
+
+}  // namespace qv

@@ -1,0 +1,157 @@
+#include "platform/physics/Physics2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+namespace {
+constexpr float kOff = std::numeric_limits<float>::infinity();
+}  // namespace
+
+Collider2D::Shape CircleCollider2D::WorldShape() const {
+    const Transform& t = transform();
+    Vec3 s = t.lossyScale();
+    Shape sh;
+    sh.circle = true;
+    Vec2 off = Rotate({offset.x * s.x, offset.y * s.y}, t.rotationZ());
+    sh.center = t.position().xy() + off;
+    sh.radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    sh.halfExtents = {sh.radius, sh.radius};
+    return sh;
+}
+
+Collider2D::Shape BoxCollider2D::WorldShape() const {
+    const Transform& t = transform();
+    Vec3 s = t.lossyScale();
+    Shape sh;
+    Vec2 off = Rotate({offset.x * s.x, offset.y * s.y}, t.rotationZ());
+    sh.center = t.position().xy() + off;
+    sh.halfExtents = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
+    return sh;
+}
+
+bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b) {
+    if (a.circle && b.circle) {
+        float r = a.radius + b.radius;
+        return (a.center - b.center).SqrLength() <= r * r;
+    }
+    if (!a.circle && !b.circle) {
+        return std::fabs(a.center.x - b.center.x) <= a.halfExtents.x + b.halfExtents.x &&
+               std::fabs(a.center.y - b.center.y) <= a.halfExtents.y + b.halfExtents.y;
+    }
+    const auto& c = a.circle ? a : b;
+    const auto& box = a.circle ? b : a;
+    float dx = std::clamp(c.center.x, box.center.x - box.halfExtents.x, box.center.x + box.halfExtents.x) - c.center.x;
+    float dy = std::clamp(c.center.y, box.center.y - box.halfExtents.y, box.center.y + box.halfExtents.y) - c.center.y;
+    return dx * dx + dy * dy <= c.radius * c.radius;
+}
+
+void Physics2D::Add(Collider2D* c) {
+    c->colliderId_ = nextId_++;
+    entries_.push_back({c, c->gameObject(), {}, kOff, kOff});
+}
+
+void Physics2D::Remove(Collider2D* c) {
+    std::erase_if(entries_, [c](const Entry& e) { return e.collider == c; });
+    auto involves = [c](const Pair& p) { return p.ca == c || p.cb == c; };
+    std::erase_if(current_, involves);
+    std::erase_if(previous_, involves);
+    std::erase_if(fresh_, involves);
+}
+
+void Physics2D::FindOverlaps() {
+    for (Entry& e : entries_) {
+        if (!e.collider->isActiveAndEnabled()) {
+            e.minX = e.maxX = kOff;
+            continue;
+        }
+        e.shape = e.collider->WorldShape();
+        e.minX = e.shape.center.x - e.shape.halfExtents.x;
+        e.maxX = e.shape.center.x + e.shape.halfExtents.x;
+    }
+    // Insertion sort on last frame's order; a big shuffle (a scene load, many teleports) falls back.
+    std::size_t moves = 0;
+    const std::size_t budget = 8 * entries_.size() + 64;
+    for (std::size_t i = 1; i < entries_.size() && moves <= budget; ++i) {
+        for (std::size_t j = i; j > 0 && entries_[j].minX < entries_[j - 1].minX; --j, ++moves)
+            std::swap(entries_[j], entries_[j - 1]);
+    }
+    if (moves > budget)
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+
+    current_.clear();
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n && entries_[i].minX != kOff; ++i) {
+        const Entry& a = entries_[i];
+        for (std::size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
+            const Entry& b = entries_[j];
+            if (std::fabs(a.shape.center.y - b.shape.center.y) > a.shape.halfExtents.y + b.shape.halfExtents.y) continue;
+            if (a.object == b.object || !Overlaps(a.shape, b.shape)) continue;
+            Collider2D* ca = a.collider;
+            Collider2D* cb = b.collider;
+            if (ca->colliderId_ > cb->colliderId_) std::swap(ca, cb);
+            const uint64_t key = (static_cast<uint64_t>(ca->colliderId_) << 32) | cb->colliderId_;
+            current_.push_back({key, ca->activationSerial_, cb->activationSerial_, ca, cb});
+        }
+    }
+    std::sort(current_.begin(), current_.end());
+}
+
+void Physics2D::ApplyFields(float dt) {
+    if (dt <= 0) return;
+    // Force fields act on bodies inside their trigger (overlaps of the previous step).
+    if (!effectors_.empty())
+        for (const Pair& p : previous_) {
+            for (int k = 0; k < 2; ++k) {
+                Collider2D* field = k == 0 ? p.ca : p.cb;
+                Collider2D* body = k == 0 ? p.cb : p.ca;
+                auto* eff = field->GetComponent<PointEffector2D>();
+                if (!eff || !eff->isActiveAndEnabled()) continue;
+                auto* rb = body->GetComponent<Rigidbody2D>();
+                if (!rb || !rb->isActiveAndEnabled() || !rb->simulated) continue;
+                Vec2 dir =
+                    (body->transform().position().xy() - field->transform().position().xy()).Normalized();
+                rb->velocity += dir * (eff->forceMagnitude / std::max(rb->mass, 1e-4f) * dt);
+            }
+        }
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->simulated || !rb->isActiveAndEnabled()) continue;
+        if (rb->drag > 0) rb->velocity = rb->velocity * (1.0f / (1.0f + rb->drag * dt));
+        if (rb->velocity.x != 0 || rb->velocity.y != 0) rb->transform().Translate(Vec3(rb->velocity * dt));
+    }
+}
+
+void Physics2D::Step(float gameDelta) {
+    ApplyFields(gameDelta);
+    FindOverlaps();
+    // New pairs: in current but not in previous, or re-activated since.
+    fresh_.clear();
+    std::size_t j = 0;
+    for (const Pair& p : current_) {
+        while (j < previous_.size() && previous_[j] < p) ++j;
+        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa &&
+                     previous_[j].sb == p.sb;
+        if (!known) fresh_.push_back(p);
+    }
+    previous_.swap(current_);
+    // Deliver after the search; handlers may deactivate or destroy either side.
+    for (std::size_t i = 0; i < fresh_.size(); ++i) {
+        Pair p = fresh_[i];
+        GameObject* a = p.ca->gameObject();
+        GameObject* b = p.cb->gameObject();
+        if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < a->components().size() && a->activeInHierarchy(); ++k)
+            a->components()[k]->OnTriggerEnter2D(*p.cb);
+        if (!b->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < b->components().size() && b->activeInHierarchy(); ++k)
+            b->components()[k]->OnTriggerEnter2D(*p.ca);
+    }
+    fresh_.clear();
+}
+
+}  // namespace qv

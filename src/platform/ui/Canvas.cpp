@@ -1,0 +1,59 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.field("sortingOrder", &Canvas::sortingOrder).field("referenceResolution", &Canvas::referenceResolution);
+}
+
+Canvas* Canvas::Of(const GameObject& go) {
+    for (const GameObject* at = &go; at; at = at->transform.parentObject())
+        if (Canvas* c = at->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+bool Canvas::IsShown(const GameObject& go) {
+    if (!go.activeInHierarchy() || go.destroyed()) return false;
+    bool any = false;
+    for (const GameObject* at = &go; at; at = at->transform.parentObject())
+        if (const Canvas* c = at->GetComponent<Canvas>()) {
+            if (!c->enabled()) return false;
+            any = true;
+        }
+    return any;
+}
+
+std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+        if (!c->enabled()) continue;
+        const GameObject* parent = c->gameObject()->transform.parentObject();
+        if (parent && Of(*parent)) continue;  // nested canvases draw inside their parent
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+namespace {
+void Visit(GameObject& go, const std::function<void(GameObject&)>& visit) {
+    visit(go);
+    for (GameObject* child : go.transform.children()) {
+        if (!child->activeSelf() || child->destroyed()) continue;
+        if (const Canvas* nested = child->GetComponent<Canvas>(); nested && !nested->enabled()) continue;
+        Visit(*child, visit);
+    }
+}
+}  // namespace
+
+void Canvas::ForEachShown(const std::function<void(GameObject&)>& visit) const {
+    if (!isActiveAndEnabled()) return;
+    Visit(*gameObject(), visit);
+}
+
+}  // namespace qv

@@ -1,0 +1,57 @@
+#pragma once
+// Places the active children (with a RectTransform) of its object into a grid of cells, in
+// sibling order, every frame while enabled. Disabled, children keep their last places.
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
+
+namespace qv {
+
+enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+enum class GridAxis { Horizontal, Vertical };
+enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
+
+}  // namespace qv
+
+QV_ENUM_NAMES(qv::GridCorner, "UpperLeft", "UpperRight", "LowerLeft", "LowerRight")
+QV_ENUM_NAMES(qv::GridAxis, "Horizontal", "Vertical")
+QV_ENUM_NAMES(qv::GridConstraint, "Flexible", "FixedColumnCount", "FixedRowCount")
+
+namespace qv {
+
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    static void Describe(RecordBuilder<RectOffset>& b) {
+        b.field("left", &RectOffset::left)
+            .field("right", &RectOffset::right)
+            .field("top", &RectOffset::top)
+            .field("bottom", &RectOffset::bottom);
+    }
+};
+
+class GridLayoutGroup : public Component {
+    QV_COMPONENT(GridLayoutGroup)
+  public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    GridConstraint constraint = GridConstraint::Flexible;
+    int constraintCount = 2;
+    GridCorner startCorner = GridCorner::UpperLeft;
+    GridAxis startAxis = GridAxis::Horizontal;
+    RectOffset padding;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits
+
+    static void Describe(TypeBuilder<GridLayoutGroup>& t);
+
+    // Places the children now (Update does this each frame).
+    void Layout();
+    // Columns and rows the current children need.
+    int columns() const;
+    int rows() const;
+
+    void Update() override { Layout(); }
+
+  private:
+    int CountCells() const;
+};
+
+}  // namespace qv

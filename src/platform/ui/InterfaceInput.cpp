@@ -1,0 +1,115 @@
+#include "platform/ui/InterfaceInput.h"
+
+#include <memory>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace qv {
+
+InterfaceInput& InterfaceInput::Install(Engine& engine) {
+    if (InterfaceInput* existing = Of(engine)) return *existing;
+    // The hook owns the router, so it lives exactly as long as the engine's hooks.
+    std::shared_ptr<InterfaceInput> router(new InterfaceInput(engine));
+    engine.SetService<InterfaceInput>(router.get());
+    engine.AddPhaseHook(Phase::Input, [router] { router->HandleEvents(); });
+    return *router;
+}
+
+InterfaceInput* InterfaceInput::Of(const Engine& engine) { return engine.service<InterfaceInput>(); }
+
+namespace {
+// Elements that take the pointer, topmost first.
+std::vector<GameObject*> TopmostFirst(const Engine& engine) {
+    std::vector<GameObject*> order;
+    for (const Canvas* c : Canvas::InDrawOrder(engine))
+        c->ForEachShown([&](GameObject& go) {
+            const Image* img = go.GetComponent<Image>();
+            const Button* btn = go.GetComponent<Button>();
+            const bool takes = (img && img->enabled() && img->raycastTarget) || (btn && btn->enabled());
+            if (takes && go.GetComponent<RectTransform>()) order.push_back(&go);
+        });
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// Zero-sized elements (a panel tweened to scale 0) take no clicks.
+bool Hits(GameObject& go, Vec2 p) {
+    const Rect r = go.GetComponent<RectTransform>()->CanvasRect();
+    return r.w > 0 && r.h > 0 && r.Contains(p);
+}
+
+// The button an element belongs to: its own or the nearest one above it within its canvas.
+Button* OwningButton(GameObject& go) {
+    for (GameObject* at = &go; at; at = at->transform.parentObject()) {
+        if (Button* b = at->GetComponent<Button>(); b && b->enabled()) return b;
+        if (at->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* InterfaceInput::ElementAt(Vec2 p) const {
+    for (GameObject* go : TopmostFirst(engine_))
+        if (Hits(*go, p)) return go;
+    return nullptr;
+}
+
+Button* InterfaceInput::HitTest(Vec2 p) const {
+    for (GameObject* go : TopmostFirst(engine_)) {
+        if (!Hits(*go, p)) continue;
+        if (Button* b = OwningButton(*go)) {
+            if (b->interactable) return b;
+            continue;  // a button that cannot be pressed lets the click through
+        }
+        return nullptr;  // an image above every button under the point
+    }
+    return nullptr;
+}
+
+bool InterfaceInput::ClickAt(Vec2 p) {
+    Button* b = HitTest(p);
+    if (b) b->Click();
+    return b != nullptr;
+}
+
+bool InterfaceInput::ClickButton(Button& button, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = button.gameObject()->Path() + ": " + reason;
+        return false;
+    };
+    GameObject& go = *button.gameObject();
+    if (go.destroyed()) return fail("destroyed");
+    if (!go.activeInHierarchy()) return fail("not shown (inactive)");
+    if (!Canvas::IsShown(go)) return fail("not shown (no enabled canvas above it)");
+    if (!button.enabled()) return fail("button disabled");
+    if (!button.interactable) return fail("not interactable");
+    button.Click();
+    return true;
+}
+
+void InterfaceInput::HandleEvents() {
+    InputState& in = engine_.input();
+    for (const PointerEvent& ev : in.pointerEvents) {
+        if (ev.down) {
+            if (Button* old = pressed_.get()) old->SetPressed(false);
+            Button* b = HitTest(ev.screen);
+            pressed_ = CompRef<Button>(b);
+            if (b) b->SetPressed(true);
+            captured_ = IsOverInterface(ev.screen);
+        } else {
+            Button* pressed = pressed_.get();
+            Button* b = HitTest(ev.screen);
+            if (pressed) pressed->SetPressed(false);
+            pressed_ = CompRef<Button>();
+            captured_ = false;
+            if (pressed && b == pressed) b->Click();
+        }
+    }
+    if (swallowHeldOnInterface && captured_) in.pointerHeld = false;
+}
+
+}  // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+// Routes the pointer's presses and releases (canvas reference pixels) to interface buttons in the
+// engine's input phase. A press and a release on the same button click it. Only the topmost shown
+// element counts: a shown, interactable, enabled Button is hit; hidden, disabled or
+// non-interactable buttons let the pointer through; a raycast-target Image that is not part of a
+// button stops it. Topmost = drawn last (canvases by sortingOrder, then depth-first, siblings in order).
+#include <string>
+
+#include "platform/core/Object.h"
+
+namespace qv {
+
+class Button;
+
+class InterfaceInput {
+  public:
+    // Makes the router of this engine and registers its input-phase hook; the engine keeps it
+    // alive for its whole life. A second call returns the same router.
+    static InterfaceInput& Install(Engine& engine);
+    // The installed router, or null.
+    static InterfaceInput* Of(const Engine& engine);
+
+    // The button a click at this point would hit (null: none, or blocked by an element above).
+    Button* HitTest(Vec2 canvasPoint) const;
+    // The topmost element at the point that takes the pointer (a button or a raycast-target image).
+    GameObject* ElementAt(Vec2 canvasPoint) const;
+    // True when the point is over an element that takes the pointer, so the game should ignore it.
+    bool IsOverInterface(Vec2 canvasPoint) const { return ElementAt(canvasPoint) != nullptr; }
+    // Press and release at the point now; returns whether a button was clicked.
+    bool ClickAt(Vec2 canvasPoint);
+    // Clicks a button as the driver's "click PATH" does: fails with a reason when the button is
+    // not shown or not interactable.
+    static bool ClickButton(Button& button, std::string* why);
+
+    // The current press began over the interface (true until its release).
+    bool pointerCaptured() const { return captured_; }
+    // When set, engine.input().pointerHeld reads false while the press is captured.
+    bool swallowHeldOnInterface = false;
+
+    void HandleEvents();  // the input-phase hook
+
+  private:
+    explicit InterfaceInput(Engine& e) : engine_(e) {}
+    Engine& engine_;
+    CompRef<Button> pressed_;
+    bool captured_ = false;
+};
+
+}  // namespace qv
