@@ -69,6 +69,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     // lengths come from the sound bank, so a sound ends when it would have been heard ending.
     if (!engine.service<AudioSystem>()) {
         game->audio_ = std::make_unique<AudioSystem>();
+        game->audio_->SetRecordLimit(0);  // nothing in the program reads them
         engine.SetService<AudioSystem>(game->audio_.get());
     }
     if (AudioSystem* audio = engine.service<AudioSystem>()) {

@@ -51,7 +51,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     const std::map<std::string, Flag> flags = {
         {"--headless", [&] { o.headless = true; }},     {"--bot", [&] { o.bot = true; }},
         {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},
+        {"--version", [&] { o.version = true; }},      {"--log-stderr", [&] { o.logToStderr = true; }},
     };
     auto text = [](std::string& target) {
         return [&target](const std::string& v) -> std::string {
@@ -190,6 +190,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --size WxH          window size, or headless picture size (default 1280x720)
   --fullscreen        open the window full screen (F11 switches)
   --stats FILE        bot: one JSON line per run and a summary; script/replay: the digest
+  --log-stderr        also write the game's log to standard error (it is always written to
+                      quorvid.log in the save folder; the previous sitting's is quorvid.previous.log)
   --help, --version
 Exit codes: 0 done, 1 a script command or run failed, 2 bad command line.
 )";

@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
+#include "platform/desktop/LogFile.h"
 
 namespace qv {
 
@@ -61,6 +62,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
     }
+
+    // The log of this sitting, on disk in the save folder (and on standard error if asked).
+    LogFile logFile(settings.game.saveDir, o.logToStderr);
+    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
+    logFile.Write(VersionText() + " started");
+    settings.game.onEngineCreated = [&logFile](Engine& e) {
+        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+    };
 
     Mode mode = !o.script.empty()   ? Mode::Script
                 : o.bot             ? Mode::Bot

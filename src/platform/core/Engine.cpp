@@ -35,7 +35,7 @@ Json ParseJsonFile(const std::filesystem::path& p) {
     std::string text = ReadFile(p);
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
         throw DataError(p.string() + ": not valid JSON: " + e.what());
     }
 }
@@ -288,7 +288,10 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         }
         data = &merged;
     }
-    std::string name = data->value("name", std::string("Object"));
+    auto nameIt = data->find("name");
+    if (nameIt != data->end() && !nameIt->is_string())
+        throw DataError(ctx.Where(parent ? where + "/?" : "?", "name") + ": expected text, found " + JsonKind(*nameIt));
+    std::string name = nameIt != data->end() ? nameIt->get<std::string>() : std::string("Object");
     std::string path = parent ? where + "/" + name : name;
     GameObject* go = NewObject(name, parent);
     bool isRoot = ctx.root_ == nullptr || data == &merged;
@@ -310,12 +313,12 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
                 Codec<Vec3>::Decode(v, go->transform.localPosition, nullptr);
             } else if (key == "rotation") {
                 if (v.is_number())
-                    go->transform.localEulerAngles = {0, 0, v.get<float>()};
+                    go->transform.localEulerAngles = {0, 0, CheckedReal<float>(v)};
                 else
                     Codec<Vec3>::Decode(v, go->transform.localEulerAngles, nullptr);
             } else if (key == "scale") {
                 if (v.is_number())
-                    go->transform.localScale = {v.get<float>(), v.get<float>(), 1};
+                    go->transform.localScale = {CheckedReal<float>(v), CheckedReal<float>(v), 1};
                 else
                     Codec<Vec3>::Decode(v, go->transform.localScale, nullptr);
             } else if (key == "components" || key == "children" || key == "template") {

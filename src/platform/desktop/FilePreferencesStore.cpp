@@ -282,7 +282,9 @@ bool FilePreferencesStore::Decode(std::string_view file, PreferenceTable& table,
 
 FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::filesystem::path& path) const {
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device in the profile's place cannot stall the start; only a
+    // regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT) {
             result.kind = ReadResult::Kind::Damaged;
@@ -291,6 +293,12 @@ FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::files
         return result;
     }
     result.kind = ReadResult::Kind::Damaged;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.problem = "not a regular file";
+        ::close(fd);
+        return result;
+    }
     std::string data;
     char buffer[16384];
     for (;;) {

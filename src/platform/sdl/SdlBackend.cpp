@@ -166,6 +166,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
 
     b->audio_ = std::make_unique<SdlAudio>(
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json", options.audio);
+    b->audio_->SetRecordLimit(0);  // window play reads no records; a long sitting keeps none
     return b;
 }
 
