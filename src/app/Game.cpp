@@ -90,6 +90,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     try {
         engine.LoadScenesIndex();
         if (engine.sceneCount() == 0) return fail("scenes/index.json lists no scenes");
+        // Every scene and template is checked now, so bad data stops the start with its place
+        // rather than a run later on.
+        engine.CheckData();
         engine.LoadSceneNow(0);
     } catch (const DataError& e) {
         return fail(e.what());

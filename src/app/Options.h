@@ -8,6 +8,11 @@
 namespace qv {
 
 struct Options {
+    // Limits the program can honour: a frame step of at least kMinDt, and at most kMaxSeconds of
+    // frame time (beyond it the frame count would not fit the counter).
+    static constexpr double kMinDt = 1e-4;
+    static constexpr double kMaxSeconds = 1e9;
+
     bool headless = false;
     double dt = 1.0 / 60.0;
     uint64_t seed = 1;

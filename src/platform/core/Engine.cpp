@@ -48,7 +48,9 @@ public:
     GameObject* FindPath(const std::string& path) override {
         if (path == ".") return root_;
         if (path.rfind("./", 0) == 0) return root_ ? root_->transform.Find(path.substr(2)) : nullptr;
-        return engine_.FindPath(path);
+        GameObject* go = engine_.FindPath(path);
+        if (!go && checking_) missedOutside_ = true;
+        return go;
     }
     bool HasAsset(AssetKind kind, const std::string& name) override {
         if (kind == AssetKind::Template) return engine_.HasTemplate(name);
@@ -60,9 +62,12 @@ public:
     void RunFixups() {
         for (auto& f : fixups_) {
             root_ = f.root;
+            missedOutside_ = false;
             try {
                 f.fn();
             } catch (const DataError& e) {
+                // A check alone cannot see objects other files make; their load checks those paths.
+                if (checking_ && missedOutside_) continue;
                 throw DataError(f.where + ": " + e.what());
             }
         }
@@ -74,6 +79,12 @@ public:
     GameObject* root_ = nullptr;
     std::string where_;
     const std::string& source() const { return source_; }
+    // Templates being expanded, outermost first (a name met again is a cycle), and the depth of
+    // objects being built.
+    std::vector<std::string> templates_;
+    int depth_ = 0;
+    // A check of the data at start: builds, resolves what the file itself holds, places nothing.
+    bool checking_ = false;
 
 private:
     struct Fixup {
@@ -84,7 +95,20 @@ private:
     Engine& engine_;
     std::string source_;
     std::vector<Fixup> fixups_;
+    bool missedOutside_ = false;
 };
+
+namespace {
+// Objects nest at most this deep in one build (children and template copies together); deeper
+// data is refused with a message instead of exhausting the stack.
+constexpr int kMaxObjectDepth = 64;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+}  // namespace
 
 namespace {
 class ImmediateContext : public LoadContext {
@@ -269,16 +293,33 @@ void Engine::DiscardSince(std::size_t firstObject) {
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
     if (!dataIn.is_object()) throw DataError(ctx.source() + ": " + where + ": expected an object");
+    DepthGuard depth(ctx.depth_);
+    if (ctx.depth_ > kMaxObjectDepth)
+        throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
     const Json* data = &dataIn;
     Json merged;
+    bool expandsTemplate = false;
     if (auto t = dataIn.find("template"); t != dataIn.end()) {
+        auto n = dataIn.find("name");
+        std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
         if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
-            auto n = dataIn.find("name");
-            std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
             throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
                             ": unknown template " + t->dump());
         }
-        merged = TemplateData(t->get<std::string>());
+        const std::string templateName = t->get<std::string>();
+        if (std::find(ctx.templates_.begin(), ctx.templates_.end(), templateName) != ctx.templates_.end()) {
+            std::string chain;
+            for (const auto& n2 : ctx.templates_) chain += n2 + " -> ";
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": template cycle " + chain +
+                            templateName);
+        }
+        try {
+            merged = TemplateData(templateName);
+        } catch (const DataError& e) {
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": " + e.what());
+        }
+        ctx.templates_.push_back(templateName);
+        expandsTemplate = true;
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
             static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
             if (it.key() == "template") continue;
@@ -362,6 +403,7 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         for (const Json& k : *kids) BuildObject(k, go, ctx, path);
     }
     ctx.root_ = savedRoot;
+    if (expandsTemplate) ctx.templates_.pop_back();
     return go;
 }
 
@@ -397,6 +439,7 @@ GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceN
 GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
     const Json& data = TemplateData(templateName);
     FileContext ctx(*this, "templates/" + templateName + ".json");
+    ctx.templates_.push_back(templateName);
     const std::size_t first = objects_.size();
     GameObject* go = nullptr;
     try {
@@ -525,6 +568,48 @@ void Engine::LoadScenesIndex() {
     SetScenes(std::move(files));
 }
 
+void Engine::CheckBuild(const Json& data, const std::string& source, const std::string& templateName) {
+    FileContext ctx(*this, source);
+    ctx.checking_ = true;
+    if (!templateName.empty()) ctx.templates_.push_back(templateName);
+    const std::size_t first = objects_.size();
+    try {
+        if (templateName.empty()) {
+            if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+                throw DataError(source + ": expected {\"objects\": [...]}");
+            for (const Json& o : data["objects"]) {
+                ctx.root_ = nullptr;
+                BuildObject(o, nullptr, ctx, "");
+            }
+        } else {
+            BuildObject(data, nullptr, ctx, "");
+        }
+        ctx.root_ = nullptr;
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    DiscardSince(first);
+}
+
+void Engine::CheckData() {
+    for (const std::string& file : sceneFiles_) {
+        if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            throw DataError("scenes/index.json: bad scene file name \"" + file + "\"");
+        CheckBuild(ParseJsonFile(dataDir_ / "scenes" / file), "scenes/" + file, "");
+    }
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_ / "templates", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!HasTemplate(name)) continue;
+        CheckBuild(TemplateData(name), "templates/" + name + ".json", name);
+    }
+}
+
 void Engine::LoadScene(int index) {
     if (!insideFrame_) {
         LoadSceneNow(index);
@@ -542,6 +627,8 @@ void Engine::LoadSceneInternal(int index) {
     }
     std::string file = sceneFiles_[static_cast<std::size_t>(index)];
     Json data = ParseJsonFile(dataDir_ / "scenes" / file);
+    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+        throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     // Everything not marked to survive goes, then the new scene's objects are created.
     std::vector<ObjRef> doomed;
     for (const auto& go : objects_)
@@ -555,8 +642,6 @@ void Engine::LoadSceneInternal(int index) {
                                           [](const DelayedDestroy& d) { return !d.object; }),
                            delayedDestroys_.end());
     activeScene_ = index;
-    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
-        throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     FileContext ctx(*this, "scenes/" + file);
     std::vector<GameObject*> roots;
     const std::size_t first = objects_.size();
@@ -585,7 +670,7 @@ void Engine::Step(float frameSeconds) {
     pendingEscape_ = false;
     input_.pointerEvents.swap(pendingPointerEvents_);
     pendingPointerEvents_.clear();
-    for (auto& h : inputHooks_) h();
+    for (auto& h : inputHooks_) Guarded("an input hook", nullptr, h);
     // 2 time
     time_.unscaledDeltaTime = frameSeconds;
     time_.deltaTime = frameSeconds * time_.timeScale;
@@ -597,19 +682,39 @@ void Engine::Step(float frameSeconds) {
     RunUpdatePhase();
     RunRoutinePhase();
     // 6 contacts
-    physics_->Step(time_.deltaTime);
+    Guarded("the contact phase", nullptr, [this] { physics_->Step(time_.deltaTime); });
     // 7 end-of-frame destruction, 8 scene load
     DestroyPending();
     if (pendingScene_ >= 0) {
         int s = pendingScene_;
         pendingScene_ = -1;
-        LoadSceneInternal(s);
+        Guarded("the load of a scene", nullptr, [this, s] { LoadSceneInternal(s); });
         // What the new scene's Awake handlers destroyed goes at the end of this frame too.
         DestroyPending();
     }
     insideFrame_ = false;
     // 9 drawing
-    for (auto& h : drawHooks_) h();
+    for (auto& h : drawHooks_) Guarded("a drawing hook", nullptr, h);
+}
+
+// Nothing thrown by game code leaves a frame: it is logged with where it happened, counted, and
+// the frame goes on with the next callback.
+template <class F>
+void Engine::Guarded(const char* what, Component* c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportFrameError(what, c, e.what());
+    } catch (...) {
+        ReportFrameError(what, c, "unknown exception");
+    }
+}
+
+void Engine::ReportFrameError(const char* what, Component* c, const std::string& message) {
+    ++frameErrors_;
+    std::string line = std::string("Error in ") + what;
+    if (c) line += " of " + c->Type().name + " on " + c->gameObject()->Path();
+    log_.Write(line + ": " + message);
 }
 
 void Engine::RunStartPhase() {
@@ -626,7 +731,7 @@ void Engine::RunStartPhase() {
         startQueue_[i] = nullptr;
         c->startQueued_ = false;
         c->started_ = true;
-        c->Start();
+        Guarded("Start", c, [c] { c->Start(); });
     }
     std::erase(startQueue_, nullptr);
 }
@@ -635,7 +740,7 @@ void Engine::RunUpdatePhase() {
     const std::size_t n = updaters_.size();  // components added during the phase wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) Guarded("Update", c, [c] { c->Update(); });
     }
 }
 
@@ -664,11 +769,17 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
         log_.Write("Unknown method " + c.Type().name + "." + method + " on " + c.gameObject()->Path());
         return std::nullopt;
     }
+    // The call may load a scene that destroys the component (and then fail): what the message
+    // needs is taken before, and the object is looked up again through its handle.
+    const TypeInfo& type = c.Type();
+    const ObjRef object(c.gameObject());
     CallbackScope scope(*this);
     try {
         return m->call(c, args, immediate_.get());
     } catch (const DataError& e) {
-        log_.Write("Bad call of " + c.Type().name + "." + method + " on " + c.gameObject()->Path() + ": " + e.what());
+        GameObject* go = object.get();
+        log_.Write("Bad call of " + type.name + "." + method + " on " + (go ? go->Path() : std::string("a destroyed object")) +
+                   ": " + e.what());
         return std::nullopt;
     }
 }
@@ -784,7 +895,8 @@ void Engine::RunRoutinePhase() {
         if (!due || !r->handle || r->dead) continue;
         const uint64_t id = r->id;
         const bool awaited = r->awaited;
-        Resume(*r);
+        Component* owner = r->owner;
+        Guarded("a routine", owner, [this, r] { Resume(*r); });
         if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
     std::erase_if(routines_, [](RoutineState* r) {
@@ -802,7 +914,7 @@ void Engine::RunRoutinePhase() {
         if (!inv.object) continue;
         Component* c = inv.component;
         std::string method = inv.method;  // the call may add invocations and move the vector
-        CallMethod(*c, method);
+        Guarded("a delayed call", c, [this, c, &method] { CallMethod(*c, method); });
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
 
@@ -823,7 +935,11 @@ void Engine::ReleaseWaiters(uint64_t endedId) {
             continue;
         const uint64_t id = w->id;
         const bool awaited = w->awaited;
-        Resume(*w);
+        Component* owner = w->owner;
+        if (insideFrame_)
+            Guarded("a routine", owner, [this, w] { Resume(*w); });
+        else
+            Resume(*w);
         if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
 }

@@ -154,6 +154,7 @@ class Animator : public Component {
     std::string current_;
     float time_ = 0;  // within the current loop
     int loops_ = 0;
+    static constexpr int kMaxLoopsWithEvents = 16;
     bool finished_ = false;    // a non-looping clip reached its end
     uint64_t playSerial_ = 0;  // tells event firing that an event started another clip
     std::map<std::string, bool> bools_;
