@@ -137,9 +137,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (o.script == "-") {
                 code = script.Run(in, "stdin");
             } else {
+                std::error_code ec;
+                if (std::filesystem::is_directory(o.script, ec)) return fail("cannot run script " + o.script + ": it is a folder");
                 std::ifstream file(o.script);
                 if (!file) return fail("cannot open script " + o.script);
                 code = script.Run(file, o.script);
+                if (code == 0 && file.bad()) return fail("cannot read script " + o.script);
             }
             break;
         }

@@ -6,6 +6,7 @@
 //   8 scene load   9 drawing
 // Structural changes (destruction, scene loads) are applied only in phases 7 and 8, so no loop
 // ever walks a list that changes under it.
+// Engine.cpp holds the loop; ObjectStore.cpp, SceneBuilder.cpp and RoutineScheduler.cpp the rest.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -268,6 +269,19 @@ private:
     uint64_t frameErrors_ = 0;
     float fixedFrameTime_ = 1.0f / 60.0f;
 };
+
+// Nothing thrown by game code leaves a frame: it is logged with where it happened, counted, and
+// the frame goes on with the next callback.
+template <class F>
+void Engine::Guarded(const char* what, Component* c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportFrameError(what, c, e.what());
+    } catch (...) {
+        ReportFrameError(what, c, "unknown exception");
+    }
+}
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
