@@ -49,14 +49,23 @@ public:
         fixups_.push_back({root_, where_, std::move(fixup)});
     }
     void RunFixups() {
+        // A check alone cannot see objects other files make: a field whose path leads outside is
+        // left to the real load, as are the later checks of that same field.
+        std::vector<const std::string*> leftToLoad;
         for (auto& f : fixups_) {
             root_ = f.root;
             missedOutside_ = false;
             try {
                 f.fn();
             } catch (const DataError& e) {
-                // A check alone cannot see objects other files make; their load checks those paths.
-                if (checking_ && missedOutside_) continue;
+                if (checking_) {
+                    bool left = missedOutside_;
+                    for (const std::string* w : leftToLoad) left = left || *w == f.where;
+                    if (left) {
+                        leftToLoad.push_back(&f.where);
+                        continue;
+                    }
+                }
                 throw DataError(f.where + ": " + e.what());
             }
         }
