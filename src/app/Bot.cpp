@@ -322,7 +322,7 @@ int Bot::PickShownCard() {
     std::vector<std::string> paths;
     for (GameObject* card : grid->transform.children()) {
         if (!card->activeSelf() || !ButtonPressable(e, *card)) continue;
-        auto number = ReadReflected(e, card->Path(), config_.cardNumberField, nullptr);
+        auto number = ReadField(e, card->Path(), config_.cardNumberField, nullptr);
         if (!number || !number->is_number_integer()) continue;
         shown.push_back(number->get<int>());
         paths.push_back(card->Path());
