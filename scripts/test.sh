@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both.
+# Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both,
+# then a short run of each fuzzer (QV_FUZZ_SECONDS each, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,3 +10,8 @@ for preset in ci ci-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+fuzz_seconds=${QV_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "== fuzz"
+  bash scripts/fuzz.sh "$fuzz_seconds"
+fi

@@ -125,6 +125,8 @@ public:
     // data fails at start with file, object and field (paths to objects of other files are left
     // to the real load). Throws DataError.
     void CheckData();
+    // The same check for one object's data given at run time, named `sourceName` in messages.
+    void CheckObject(const Json& objectData, const std::string& sourceName) { CheckBuild(objectData, sourceName, false, ""); }
     int activeSceneIndex() const { return activeScene_; }
     int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
 
@@ -218,7 +220,7 @@ private:
     void DestroyPending();
     void DestroyNow(GameObject* go);
     void LoadSceneInternal(int index);
-    void CheckBuild(const Json& data, const std::string& source, const std::string& templateName);
+    void CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName);
     void CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) const;
     void FreeRoutine(RoutineState* r);
     void ReleaseWaiters(uint64_t endedId);

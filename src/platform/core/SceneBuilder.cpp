@@ -7,6 +7,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ObjectProperties.h"
 
 namespace qv {
 
@@ -158,10 +159,18 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         ctx.templates_.push_back(templateName);
         expandsTemplate = true;
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
-            static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
             if (it.key() == "template") continue;
-            if (std::find(std::begin(allowed), std::end(allowed), it.key()) == std::end(allowed))
-                throw DataError(ctx.Where(where, it.key()) + ": a template copy may only set name, tag, active, position, rotation, scale");
+            const ObjectProperty* p = ObjectProperties::FromData(it.key());
+            if (!p || !p->copyMaySet) {
+                // The message names the copy, as named by its own data or else by its template's.
+                auto n = dataIn.find("name");
+                auto tn = merged.find("name");
+                std::string copy = n != dataIn.end() && n->is_string()     ? n->get<std::string>()
+                                   : tn != merged.end() && tn->is_string() ? tn->get<std::string>()
+                                                                           : "Object";
+                throw DataError(ctx.Where(parent ? where + "/" + copy : copy, it.key()) +
+                                ": a template copy may only set " + ObjectProperties::CopyKeys());
+            }
             merged[it.key()] = it.value();
         }
         data = &merged;
@@ -179,30 +188,10 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         const std::string& key = it.key();
         const Json& v = it.value();
         try {
-            if (key == "name") {
-                if (!v.is_string()) ThrowExpected("text", v);
-            } else if (key == "tag") {
-                Codec<std::string>::Decode(v, go->tag, nullptr);
-            } else if (key == "active") {
-                Codec<bool>::Decode(v, go->activeSelf_, nullptr);
-            } else if (key == "survive") {
-                Codec<bool>::Decode(v, go->surviveLoads_, nullptr);
-            } else if (key == "position") {
-                Codec<Vec3>::Decode(v, go->transform.localPosition, nullptr);
-            } else if (key == "rotation") {
-                if (v.is_number())
-                    go->transform.localEulerAngles = {0, 0, CheckedReal<float>(v)};
-                else
-                    Codec<Vec3>::Decode(v, go->transform.localEulerAngles, nullptr);
-            } else if (key == "scale") {
-                if (v.is_number())
-                    go->transform.localScale = {CheckedReal<float>(v), CheckedReal<float>(v), 1};
-                else
-                    Codec<Vec3>::Decode(v, go->transform.localScale, nullptr);
-            } else if (key == "components" || key == "children" || key == "template") {
-            } else {
-                throw DataError("unknown key \"" + key + "\"");
-            }
+            if (ObjectProperties::IsStructureKey(key)) continue;
+            const ObjectProperty* p = ObjectProperties::FromData(key);
+            if (!p) throw DataError("unknown key \"" + key + "\"");
+            p->load(*go, v);
         } catch (const DataError& e) {
             throw DataError(ctx.Where(path, key) + ": " + e.what());
         }
@@ -310,13 +299,13 @@ void Engine::LoadScenesIndex() {
     SetScenes(std::move(files));
 }
 
-void Engine::CheckBuild(const Json& data, const std::string& source, const std::string& templateName) {
+void Engine::CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName) {
     FileContext ctx(*this, source);
     ctx.checking_ = true;
     if (!templateName.empty()) ctx.templates_.push_back(templateName);
     const std::size_t first = objects_.size();
     try {
-        if (templateName.empty()) {
+        if (scene) {
             if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
                 throw DataError(source + ": expected {\"objects\": [...]}");
             for (const Json& o : data["objects"]) {
@@ -339,7 +328,7 @@ void Engine::CheckData() {
     for (const std::string& file : sceneFiles_) {
         if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
             throw DataError("scenes/index.json: bad scene file name \"" + file + "\"");
-        CheckBuild(ParseJsonFile(dataDir_ / "scenes" / file), "scenes/" + file, "");
+        CheckBuild(ParseJsonFile(dataDir_ / "scenes" / file), "scenes/" + file, true, "");
     }
     std::error_code ec;
     std::vector<std::string> names;
@@ -348,7 +337,7 @@ void Engine::CheckData() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (!HasTemplate(name)) continue;
-        CheckBuild(TemplateData(name), "templates/" + name + ".json", name);
+        CheckBuild(TemplateData(name), "templates/" + name + ".json", false, name);
     }
 }
 

@@ -195,7 +195,10 @@ std::string FilePreferencesStore::Encode(const PreferenceTable& table) const {
             },
             value);
     }
+    return Seal(payload);
+}
 
+std::string FilePreferencesStore::Seal(std::string_view payload) const {
     std::uint8_t nonce[kNonceBytes];
     FillNonce(nonce);
     std::string file;
