@@ -2,7 +2,8 @@
 # Builds the browser version into build/web/ (index.html, quorvid.js, .wasm, .data) and the node
 # version used to compare bot runs with the native build (build/web-build/quorvid-node.js).
 # SDL2 and its libraries are built once from Debian's source packages and kept in build/web-deps/.
-# Set-up first: bash scripts/setup-web.sh (as root, or with sudo).
+# Set-up first: bash scripts/setup-debian.sh --web (as root, or with sudo). QV_NATIVE_BUILD names a
+# native build folder whose assets to use (default: the release preset, built here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,8 +14,9 @@ stage=$root/build/web-stage
 out=$root/build/web
 say() { echo "== build-web: $*"; }
 
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # emscripten's tools need Debian's node modules
 for tool in emcmake emcc node pyftsubset; do
-  command -v "$tool" >/dev/null || { echo "build-web: $tool is missing: run scripts/setup-web.sh" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "build-web: $tool is missing: run scripts/setup-debian.sh --web" >&2; exit 1; }
 done
 
 # ---- SDL2 and its libraries, from Debian's sources, statically, once ----------------------------
@@ -48,15 +50,20 @@ for spec in "${dep_specs[@]}"; do
 done
 
 # ---- the assets: built by the native build (pictures and sounds are the same everywhere) -------
-say "native build for the assets"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target assets quorvid >/dev/null
+native=${QV_NATIVE_BUILD:-}
+if [ -z "$native" ]; then
+  say "native build for the assets"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target assets quorvid number_table >/dev/null
+  native=build/release
+fi
+[ -f "$native/assets/atlas.json" ] || { echo "build-web: no assets in $native" >&2; exit 1; }
 
 # ---- what the page downloads: data, assets, and the fonts cut to the characters the data uses ----
 say "staging data, assets and fonts"
 rm -rf "$stage" && mkdir -p "$stage/fonts"
 cp -r data "$stage/data"
-cp -r build/release/assets "$stage/assets"
+cp -r "$native/assets" "$stage/assets"
 rm -rf "$stage/assets/png"
 python3 web/stage_fonts.py data "$stage"
 

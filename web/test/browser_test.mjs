@@ -22,7 +22,7 @@ let puppeteer;
 try {
   puppeteer = (await import("puppeteer-core")).default;
 } catch {
-  skip("puppeteer-core is not installed (scripts/setup-web.sh installs it)");
+  skip("puppeteer-core is not installed (scripts/setup-debian.sh --web installs it)");
 }
 function findChromium() {
   if (process.env.QV_CHROMIUM) return process.env.QV_CHROMIUM;
