@@ -29,7 +29,9 @@ def main():
     for f in data.rglob("*.json"):
         for t in texts(json.loads(f.read_text(encoding="utf-8"))):
             chars.update(t)
-    chars.update("0123456789.,:%+-x×/ ")
+    # Texts made at run time (numbers, names) may use any Latin letter, Romanian's included.
+    chars.update(chr(c) for c in range(0xA0, 0x180))
+    chars.update(chr(c) for c in range(0x218, 0x21C))
     chars = sorted(c for c in chars if c >= " ")
     (stage / "fonts").mkdir(parents=True, exist_ok=True)
     text_file = stage / "fonts" / "characters.txt"
