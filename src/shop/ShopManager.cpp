@@ -406,7 +406,10 @@ void ShopManager::HatEquippedButtonClicked(int hatNumber) {
     if (hatNumber >= 0) {
         const SpriteRef* worn = At(hatSprite, hatNumber);
         const SpriteRef picture = worn ? *worn : SpriteRef();
-        if (Image* img = playerHatUIImage.get()) img->sprite = picture;
+        if (Image* img = playerHatUIImage.get()) {
+            img->sprite = picture;
+            img->color.a = 1;  // the preview stands invisible until a hat is worn
+        }
         if (SpriteRenderer* sr = playerHatSpriteRenderer.get()) sr->sprite = picture;
         if (SpriteRenderer* sr = lobbyHatSpriteRenderer.get()) sr->sprite = picture;
     }
