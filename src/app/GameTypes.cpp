@@ -41,6 +41,7 @@ void RegisterGameTypes() {
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
+    RegisterType<CardInfo>();
     // world
     RegisterType<Spawner>();
     RegisterType<ObjectPooler>();
