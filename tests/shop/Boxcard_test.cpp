@@ -182,7 +182,9 @@ TEST_F(RevealOdds, RewardsGrowWithTheGateLevelAndHatsStayWithinTheirBounds) {
                 EXPECT_LT(h, D[static_cast<std::size_t>(dd)]) << h;
             }
         }
-        if (c.gate > 0) EXPECT_TRUE(d.hats.lower_bound(38) != d.hats.end()) << "gold hats are dealt";
+        if (c.gate > 0) {
+            EXPECT_TRUE(d.hats.lower_bound(38) != d.hats.end()) << "gold hats are dealt";
+        }
     }
     // Every hat can be won from the last gate level the game reaches on.
     const Deals last = DealMany(Run().gateMaxLevel, 3000);
@@ -284,19 +286,17 @@ TEST_F(Locks, CoversMatchExactlyTheHatsTheRevealCannotDealYet) {
 }
 
 TEST_F(Locks, ACoveredRowTakesNoTap) {
+    InterfaceInput& router = InterfaceInput::Install(*engine);
     LoadAtGate(0);
-    DataManager::Instance()->currentGold = 1e6;
-    Get<ScrollList>("Canvas/Shop/UpgradePanel/List").ScrollTo(5);
+    ScrollList& list = Get<ScrollList>("Canvas/Shop/UpgradePanel/List");
+    list.ScrollTo(5);
     Step();
-    auto* router = InterfaceInput::Of(*engine);
-    ASSERT_NE(router, nullptr);
-    const Rect r = Get<RectTransform>("Canvas/Shop/UpgradePanel/List/Row5/Buy").CanvasRect();
-    EXPECT_EQ(router->HitTest(r.center()), nullptr) << "the lock cover is over the buy button";
+    const Rect locked = Get<RectTransform>("Canvas/Shop/UpgradePanel/List/Row5/Buy").CanvasRect();
+    EXPECT_EQ(router.HitTest(locked.center()), nullptr) << "the lock cover is over the buy button";
+    list.ScrollTo(0);
+    Step();
     const Rect open = Get<RectTransform>("Canvas/Shop/UpgradePanel/List/Row1/Buy").CanvasRect();
-    Get<ScrollList>("Canvas/Shop/UpgradePanel/List").ScrollTo(0);
-    Step();
-    EXPECT_NE(router->HitTest(Get<RectTransform>("Canvas/Shop/UpgradePanel/List/Row1/Buy").CanvasRect().center()), nullptr);
-    (void)open;
+    EXPECT_EQ(router.HitTest(open.center()), &Get<Button>("Canvas/Shop/UpgradePanel/List/Row1/Buy"));
 }
 
 }  // namespace
