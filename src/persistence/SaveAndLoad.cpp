@@ -138,12 +138,31 @@ void Store(PreferencesStore& s, const std::string& key, const typename FormatTyp
     else s.SetBool(key, v);
 }
 
+// A key never written reads as the type's default; a key that holds a value of another type is
+// a failure of the load, which then falls back to the save string.
+void Expect(const PreferencesStore& s, const std::string& key, PreferencesStore::StoredType type) {
+    const PreferencesStore::StoredType held = s.TypeOf(key);
+    if (held != type && held != PreferencesStore::StoredType::None)
+        throw std::runtime_error("The value under key \"" + key + "\" is " + PreferencesStore::TypeName(held) +
+                                 ", not " + PreferencesStore::TypeName(type) + ".");
+}
+
 template <Format F>
-typename FormatType<F>::type Fetch(PreferencesStore& s, const std::string& key) {
-    if constexpr (F == Format::Double) return s.GetDouble(key);
-    else if constexpr (F == Format::Int) return s.GetInt(key);
-    else if constexpr (F == Format::Float) return s.GetFloat(key);
-    else return s.GetBool(key);
+typename FormatType<F>::type Fetch(const PreferencesStore& s, const std::string& key) {
+    using Stored = PreferencesStore::StoredType;
+    if constexpr (F == Format::Double) {
+        Expect(s, key, Stored::Double);
+        return s.GetDouble(key);
+    } else if constexpr (F == Format::Int) {
+        Expect(s, key, Stored::Int);
+        return s.GetInt(key);
+    } else if constexpr (F == Format::Float) {
+        Expect(s, key, Stored::Float);
+        return s.GetFloat(key);
+    } else {
+        Expect(s, key, Stored::Bool);
+        return s.GetBool(key);
+    }
 }
 
 template <Format F>
@@ -359,8 +378,9 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
 void SaveAndLoad::ExitGame() {
     exiting_ = true;
     SaveTimeData();
-    // A quit in the middle of a run keeps what the run has gained so far, rather than losing it.
-    SaveData();
+    // During a run only the time stamp is written: what the run gained reaches storage at its
+    // restart (or a box reveal, or an ad reward), so a run that is quit loses its gold.
+    if (!GameManager::gameStart) SaveData();
     engine().RequestQuit();
 }
 
@@ -369,7 +389,7 @@ void SaveAndLoad::OnApplicationQuit() {
     if (exiting_) return;
     exiting_ = true;
     SaveTimeData();
-    SaveData();
+    if (!GameManager::gameStart) SaveData();
 }
 
 // ---- the pause counter -------------------------------------------------------------------------

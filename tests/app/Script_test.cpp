@@ -4,6 +4,7 @@
 
 #include "DriverTestSupport.h"
 #include "app/StateDump.h"
+#include "platform/core/ObjectProperties.h"
 
 namespace qv::drivertest {
 namespace {
@@ -87,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set Probe DriverProbe.secret 1", "set: DriverProbe.secret is private state (read-only)"},
         ErrorCase{"set Probe GameObject.activeInHierarchy false",
                   "GameObject.activeInHierarchy is read-only"},
+        ErrorCase{"set Bare GameObject.survive false",
+                  "set: GameObject.survive is read-only (only the object's data sets it)"},
+        ErrorCase{"set Probe GameObject.path \"Elsewhere\"", "set: GameObject.path is read-only"},
         ErrorCase{"get-static Nothing.value", "get-static: no component type Nothing"},
         ErrorCase{"get-static DriverProbe.count", "get-static: DriverProbe has no static field \"count\""},
         ErrorCase{"set-static DriverProbe.probeStatic \"x\"",
@@ -102,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"expect Probe DriverProbe.count == {", "expect: bad JSON {"},
         ErrorCase{"expect-static DriverProbe.probeSwitch == true",
                   "expect failed: DriverProbe.probeSwitch == true; found false"},
+        ErrorCase{"expect-log \"\"", "expect-log: expected expect-log TEXT"},
         ErrorCase{"expect-log never written",
                   "expect-log failed: no new log line contains \"never written\""},
         ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3",
@@ -111,6 +116,47 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"screenshot shot.png", "screenshot: no renderer: this build has no window back end yet"},
 #endif
         ErrorCase{"screenshot", "screenshot: expected screenshot FILE"}));
+
+// ---- the command table: every command's word count is checked and every command is documented --
+TEST(ScriptCommands, TooFewOrTooManyWordsShowTheUsage) {
+    SessionFixture f("driver-probe");
+    for (const Script::Command& c : Script::AllCommands()) {
+        std::vector<std::size_t> counts;
+        if (c.minArgs > 0) counts.push_back(c.minArgs - 1);
+        if (c.maxArgs < 100) counts.push_back(c.maxArgs + 1);
+        for (std::size_t n : counts) {
+            std::string line = c.name;
+            for (std::size_t i = 0; i < n; ++i) line += " 1";
+            std::string error;
+            EXPECT_FALSE(f.script->RunLine(line, &error)) << line;
+            EXPECT_EQ(error, std::string(c.name) + ": expected " + c.usage) << line;
+        }
+    }
+    EXPECT_EQ(f.session->frame(), 0u) << "a refused command ran";
+}
+
+TEST(ScriptCommands, EveryCommandHasARowAndAnExampleInTheDriverGuide) {
+    std::ifstream in(std::filesystem::path(QV_SOURCE_DATA_DIR) / ".." / "docs" / "driver.md");
+    ASSERT_TRUE(in) << "docs/driver.md not found";
+    std::vector<std::string> rows, examples;
+    bool inExamples = false;
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("| `", 0) == 0) rows.push_back(l);
+        if (l.rfind("### An example for every command", 0) == 0) inExamples = true;
+        if (inExamples && !l.empty() && l[0] != '#' && l[0] != '`') examples.push_back(l);
+    }
+    for (const Script::Command& c : Script::AllCommands()) {
+        const std::string name = c.name;
+        auto documented = [&](const std::string& row) {
+            return row.find("`" + name + " ") != std::string::npos ||
+                   row.find("`" + name + "`") != std::string::npos;
+        };
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), documented)) << name << " has no row";
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const std::string& l) {
+            return l == name || l.rfind(name + " ", 0) == 0;
+        })) << name << " has no example";
+    }
+}
 
 TEST(Script, WaitGameFailsWhenGameTimeStands) {
     SessionFixture f("driver-probe");
@@ -277,6 +323,31 @@ TEST(Script, DumpShowsObjectsComponentsAndPrivateState) {
                                                "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked",
                                                "Bare"}));
     EXPECT_EQ(scene["objects"][3]["active"], false);
+}
+
+TEST(Script, GetAndDumpReadEveryObjectPropertyAlike) {
+    SessionFixture f("driver-probe");
+    for (const char* path : {"Bare", "Probe", "Probe/Arm", "\"Canvas/Result Panel\""}) {
+        ASSERT_EQ(f.Run(std::string("dump ") + path + "\n"), 0) << f.err.str();
+        Json dumped = f.LastJson();
+        for (const ObjectProperty& p : ObjectProperties::All()) {
+            if (!p.dumpKey) continue;
+            const bool inTransform = p.owner == PropertyOwner::Transform;
+            ASSERT_EQ(f.Run(std::string("get ") + path + " " + ObjectProperties::OwnerName(p.owner) + "." +
+                            p.name + "\n"),
+                      0)
+                << f.err.str();
+            EXPECT_EQ(f.LastJson()["value"], inTransform ? dumped["transform"][p.dumpKey] : dumped[p.dumpKey])
+                << path << " " << p.name;
+        }
+    }
+    // Only Bare is marked to survive scene loads; both ways of reading show it.
+    ASSERT_EQ(f.Run("expect Bare GameObject.survive == true\nexpect Probe GameObject.survive == false\n"
+                    "expect Probe/Arm GameObject.parent == \"Probe\"\nexpect Bare GameObject.parent == null\n"
+                    "expect Probe GameObject.children == [\"Arm\"]\ndump Bare\n"),
+              0)
+        << f.err.str();
+    EXPECT_EQ(f.LastJson()["survive"], true);
 }
 
 TEST(Script, LogPrintsOnlyLinesWrittenSinceTheLastLog) {
