@@ -4,21 +4,24 @@ namespace qv {
 
 ObjectPooler* ObjectPooler::current = nullptr;
 
+// Objects made up front per pool; far above any scene's need, and bounded so data cannot exhaust memory.
+constexpr FieldRange kPoolSize = InRange(0, 1000);
+
 void ObjectPooler::Describe(TypeBuilder<ObjectPooler>& t) {
     t.field("coin", &ObjectPooler::coin)
-        .field("coinPooledAmount", &ObjectPooler::coinPooledAmount)
+        .field("coinPooledAmount", &ObjectPooler::coinPooledAmount, kPoolSize)
         .state("coinPooledObjects", &ObjectPooler::coinPooledObjects)
         .field("projectile0", &ObjectPooler::projectile0)
-        .field("projectile0PooledAmount", &ObjectPooler::projectile0PooledAmount)
+        .field("projectile0PooledAmount", &ObjectPooler::projectile0PooledAmount, kPoolSize)
         .state("projectile0PooledObjects", &ObjectPooler::projectile0PooledObjects)
         .field("projectile1", &ObjectPooler::projectile1)
-        .field("projectile1PooledAmount", &ObjectPooler::projectile1PooledAmount)
+        .field("projectile1PooledAmount", &ObjectPooler::projectile1PooledAmount, kPoolSize)
         .state("projectile1PooledObjects", &ObjectPooler::projectile1PooledObjects)
         .field("smallMeat", &ObjectPooler::smallMeat)
-        .field("smallMeatPooledAmount", &ObjectPooler::smallMeatPooledAmount)
+        .field("smallMeatPooledAmount", &ObjectPooler::smallMeatPooledAmount, kPoolSize)
         .state("smallMeatPooledObjects", &ObjectPooler::smallMeatPooledObjects)
         .field("bigMeat", &ObjectPooler::bigMeat)
-        .field("bigMeatPooledAmount", &ObjectPooler::bigMeatPooledAmount)
+        .field("bigMeatPooledAmount", &ObjectPooler::bigMeatPooledAmount, kPoolSize)
         .state("bigMeatPooledObjects", &ObjectPooler::bigMeatPooledObjects)
         .field("willGrow", &ObjectPooler::willGrow);
 }
