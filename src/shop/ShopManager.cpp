@@ -265,14 +265,8 @@ void ShopManager::UpgradeAbilityApply() {
     DataManager* p = DataManager::Instance();
     if (!gm || !p || upgradePro.size() < 15) return;
     auto L = [&](int row) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(row)]); };
-    // A table shorter than the profile's rows gives nothing for the missing rows.
-    auto A = [&](int row) {
-        return static_cast<std::size_t>(row) < upgradePro.size() ? upgradePro[static_cast<std::size_t>(row)].increaseStatsAmount : 0.0f;
-    };
-    auto B = [&](int row) {
-        return static_cast<std::size_t>(row) < upgradePro.size() ? upgradePro[static_cast<std::size_t>(row)].currentHatSetBonusAmount
-                                                                  : 0.0f;
-    };
+    auto A = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].increaseStatsAmount; };
+    auto B = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].currentHatSetBonusAmount; };
     // Whole counts from a damaged profile's huge levels stay far inside int, so sums of two cannot overflow.
     auto Count = [](float v) {
         if (!(v > -1e9f)) return v != v ? 0 : -1000000000;

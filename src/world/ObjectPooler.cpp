@@ -4,8 +4,9 @@ namespace qv {
 
 ObjectPooler* ObjectPooler::current = nullptr;
 
-// Objects made up front per pool; far above any scene's need, and bounded so data cannot exhaust memory.
-constexpr FieldRange kPoolSize = InRange(0, 1000);
+// Objects made up front per pool (0 or less: none); far above any scene's need, and bounded so
+// data cannot exhaust memory.
+constexpr FieldRange kPoolSize{-std::numeric_limits<double>::infinity(), 1000};
 
 void ObjectPooler::Describe(TypeBuilder<ObjectPooler>& t) {
     t.field("coin", &ObjectPooler::coin)

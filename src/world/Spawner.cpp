@@ -34,7 +34,7 @@ const std::array<Spawner::KindRule, Spawner::KindCount>& Spawner::Rules() {
 
 // Spawn gaps (metres of scroll between spawns) and waits must be above 0: the spawn routines wait
 // while their timer is below them, so 0 or less would spawn without ever waiting.
-constexpr FieldRange kSpawnGap = InRange(0.1, 1e6);
+constexpr FieldRange kSpawnGap = InRange(0.1, 100000);
 
 void Spawner::Describe(TypeBuilder<Spawner>& t) {
     t.field("normalEnemy", &Spawner::normalEnemy)
@@ -67,8 +67,8 @@ void Spawner::Describe(TypeBuilder<Spawner>& t) {
         .field("spawnRight", &Spawner::spawnRight)
         .field("box", &Spawner::box)
         .field("boxSpawnProbability", &Spawner::boxSpawnProbability, InRange(0, 1))
-        .field("boxSpawnWaitTime", &Spawner::boxSpawnWaitTime, InRange(0.1, 1e6))
-        .field("coinDropTime", &Spawner::coinDropTime, InRange(0.01, 1e6))
+        .field("boxSpawnWaitTime", &Spawner::boxSpawnWaitTime, InRange(0.1, 100000))
+        .field("coinDropTime", &Spawner::coinDropTime, InRange(0.01, 100000))
         .method("StartSpawnObject", &Spawner::StartSpawnObject)
         .method("normalEnemySpawnSetting", &Spawner::normalEnemySpawnSetting)
         .method("fatEnemySpawnSetting", &Spawner::fatEnemySpawnSetting)

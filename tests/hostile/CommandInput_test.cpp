@@ -28,7 +28,7 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 void Check(const Case& c) {
     test::TempFolder folder;
     const fs::path file = folder.path() / "input.txt";
-    if (!c.input.empty()) std::ofstream(file) << c.input;
+    if (!c.input.empty()) std::ofstream(file) << Replace(c.input, "DIR", folder.path().string());
     std::ofstream(folder.path() / "a-file") << "in the way";
     std::vector<std::string> args{"--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", (folder.path() / "save").string()};
     for (const std::string& a : c.args) args.push_back(Replace(Replace(a, "FILE", file.string()), "DIR", folder.path().string()));

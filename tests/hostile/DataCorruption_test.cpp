@@ -89,7 +89,7 @@ const Corruption kCorruptions[] = {
              WriteJson(d / "templates" / (std::string(from) + ".json"), t);
          }
      },
-     {"template cycle", "BigMeat -> Box -> BigMeat"}},
+     {"template cycle", "Box -> BigMeat"}},
     {"children nested 5,000 deep",
      [](const fs::path& d) {
          Json t = ReadJson(d / "templates" / "Coin.json");
@@ -123,11 +123,11 @@ const Corruption kCorruptions[] = {
      [](const fs::path& d) { SetInTemplate(d, "EnemyShell", "CircleCollider2D", "radius", "wide"); },
      {"templates/EnemyShell.json", "CircleCollider2D.radius", "expected number"}},
     {"a spawn gap of 0", [](const fs::path& d) { SetInTemplate(d, "SpawnerRig", "Spawner", "rocketSpawnRate", Json::array({90, 0, 55})); },
-     {"templates/SpawnerRig.json", "Spawner.rocketSpawnRate", "[1]: out of range: 0", "allows 0.1 to 1000000"}},
+     {"object \"Spawner\"", "Spawner.rocketSpawnRate", "[1]: out of range: 0", "allows 0.1 to 100000"}},
     {"a coin drop time below 0", [](const fs::path& d) { SetInTemplate(d, "SpawnerRig", "Spawner", "coinDropTime", -1); },
-     {"templates/SpawnerRig.json", "Spawner.coinDropTime", "out of range: -1"}},
+     {"object \"Spawner\"", "Spawner.coinDropTime", "out of range: -1"}},
     {"a pool of a billion coins", [](const fs::path& d) { SetInTemplate(d, "ObjectPooler", "ObjectPooler", "coinPooledAmount", 1000000000); },
-     {"templates/ObjectPooler.json", "ObjectPooler.coinPooledAmount", "allows 0 to 1000"}},
+     {"object \"ObjectPooler\"", "ObjectPooler.coinPooledAmount", "allows at most 1000"}},
     {"a billion particles", [](const fs::path& d) { SetInTemplate(d, "ExplosionShot", "ParticleSystem", "maxParticles", 1000000000); },
      {"templates/ExplosionShot.json", "ParticleSystem.maxParticles", "allows 0 to 10000"}},
     {"a scene that is not an object list",

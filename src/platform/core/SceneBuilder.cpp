@@ -130,7 +130,7 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
 
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
-    if (!dataIn.is_object()) throw DataError(ctx.source() + ": " + where + ": expected an object");
+    if (!dataIn.is_object()) throw DataError(ctx.Where(where, "") + ": expected an object, found " + JsonKind(dataIn));
     DepthGuard depth(ctx.depth_);
     if (ctx.depth_ > kMaxObjectDepth)
         throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
