@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/ButtonPress.h"
-#include "app/FieldPath.h"
+#include "app/FieldAccess.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "platform/core/Engine.h"
@@ -126,6 +126,21 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     return d;
 }
 
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference) {
+    int best = -1;
+    double bestWeight = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int card = shown[i];
+        const double w =
+            card >= 0 && static_cast<std::size_t>(card) < preference.size() ? preference[static_cast<std::size_t>(card)] : 0;
+        if (best < 0 || w > bestWeight) {
+            best = static_cast<int>(i);
+            bestWeight = w;
+        }
+    }
+    return best;
+}
+
 // ---- configuration ---------------------------------------------------------------------------
 bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::string* error) {
     auto file = dataDir / "bot.json";
@@ -152,6 +167,9 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
         text("runManagerPath", c.runManagerPath);
         text("runManagerType", c.runManagerType);
         text("puffButton", c.puffButton);
+        text("cardGrid", c.cardGrid);
+        text("cardNumberField", c.cardNumberField);
+        if (j.contains("cardPreference")) c.cardPreference = j["cardPreference"].get<std::vector<double>>();
         list("startButtons", c.startButtons);
         list("whenShown", c.whenShown);
         list("restartButtons", c.restartButtons);
@@ -185,6 +203,7 @@ Json BotRunResult::ToJson() const {
     j["frames"] = frames;
     j["ended"] = ended;
     if (!missing.empty()) j["missing"] = missing;
+    j["cards"] = cards;
     j["liveObjects"] = {{"start", liveObjectsAtStart}, {"end", liveObjectsAtEnd}};
     j["routines"] = {{"start", routinesAtStart}, {"end", routinesAtEnd}};
     return j;
@@ -216,49 +235,17 @@ std::string BotRunResult::Summary() const {
     return s.str();
 }
 
-// ---- reading the world -----------------------------------------------------------------------
-std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
-                                  std::string* why) {
-    auto fail = [&](const std::string& w) {
-        if (why) *why = w;
-        return std::optional<Json>();
-    };
-    FieldPath fp;
-    try {
-        fp = FieldPath::Parse(field);
-    } catch (const DataError& e) {
-        return fail(e.what());
-    }
-    try {
-        if (path == "static") {
-            const TypeInfo* t = TypeRegistry::Find(fp.component());
-            if (!t) return fail("no component type " + fp.component());
-            const StaticFieldInfo* s = t->FindStatic(fp.field());
-            if (!s) return fail(fp.component() + " has no static field " + fp.field());
-            return fp.Get(s->get());
-        }
-        GameObject* go = engine.FindPath(path);
-        if (!go) return fail("no object \"" + path + "\"");
-        Component* c = go->GetComponent(fp.component());
-        if (!c) return fail("\"" + path + "\" has no " + fp.component());
-        const FieldInfo* f = c->Type().FindField(fp.field());
-        if (!f) return fail(fp.component() + " has no field " + fp.field());
-        return fp.Get(f->get(*c));
-    } catch (const DataError& e) {
-        return fail(field + ": " + e.what());
-    }
-}
-
 Bot::Bot(Session& session, BotConfig config) : session_(session), config_(std::move(config)) {}
 
+// ---- reading the world -----------------------------------------------------------------------
 std::optional<bool> Bot::ReadBool(const std::string& path, const std::string& field) {
-    auto v = ReadReflected(session_.engine(), path, field, nullptr);
+    auto v = ReadField(session_.engine(), path, field, nullptr);
     if (!v || !v->is_boolean()) return std::nullopt;
     return v->get<bool>();
 }
 
 Json Bot::ReadStat(const std::string& path, const std::string& field, std::string* why) {
-    auto v = ReadReflected(session_.engine(), path, field, why);
+    auto v = ReadField(session_.engine(), path, field, why);
     return v ? *v : Json();
 }
 
@@ -286,7 +273,7 @@ BotView Bot::ReadView() {
     const std::string& rm = config_.runManagerPath;
     const std::string& rt = config_.runManagerType;
     auto number = [&](const std::string& path, const std::string& field, double fallback) {
-        auto j = ReadReflected(e, path, field, nullptr);
+        auto j = ReadField(e, path, field, nullptr);
         return j && j->is_number() ? j->get<double>() : fallback;
     };
     double scroll = number("static", rt + ".playerMoveSpeed", 8.0);
@@ -326,6 +313,25 @@ bool Bot::PressFirstShown(const std::vector<std::string>& paths) {
     return false;
 }
 
+int Bot::PickShownCard() {
+    if (config_.cardGrid.empty()) return -1;
+    Engine& e = session_.engine();
+    GameObject* grid = e.FindPath(config_.cardGrid);
+    if (!grid || !grid->activeInHierarchy()) return -1;
+    std::vector<int> shown;
+    std::vector<std::string> paths;
+    for (GameObject* card : grid->transform.children()) {
+        if (!card->activeSelf() || !ButtonPressable(e, *card)) continue;
+        auto number = ReadField(e, card->Path(), config_.cardNumberField, nullptr);
+        if (!number || !number->is_number_integer()) continue;
+        shown.push_back(number->get<int>());
+        paths.push_back(card->Path());
+    }
+    const int pick = ChooseBotCard(shown, config_.cardPreference);
+    if (pick < 0 || !session_.Click(paths[static_cast<std::size_t>(pick)], nullptr)) return -1;
+    return shown[static_cast<std::size_t>(pick)];
+}
+
 void Bot::SetHeld(bool held) {
     if (held == held_) return;
     held_ = held;
@@ -334,7 +340,7 @@ void Bot::SetHeld(bool held) {
 
 bool Bot::RunStarted(std::vector<std::string>& missing) {
     std::string why;
-    auto started = ReadReflected(session_.engine(), "static", config_.runManagerType + ".gameStart", &why);
+    auto started = ReadField(session_.engine(), "static", config_.runManagerType + ".gameStart", &why);
     if (!started || !started->is_boolean()) {
         std::string m = config_.runManagerType + ".gameStart (" + why + ")";
         if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);
@@ -393,6 +399,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                 return finish("game over");
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
                 return finish("run time limit");
+            if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
             BotDecision d = DecideBotMove(ReadView(), config_.tuning);
             SetHeld(d.hold);
             if (d.puff && !config_.puffButton.empty()) PressFirstShown({config_.puffButton});
