@@ -264,9 +264,9 @@ void ShopManager::UpgradeAbilityApply() {
     GameManager* gm = gameManager.get();
     DataManager* p = DataManager::Instance();
     if (!gm || !p || upgradePro.size() < 15) return;
-    auto L = [&](int row) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(row)]); };
-    auto A = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].increaseStatsAmount; };
-    auto B = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].currentHatSetBonusAmount; };
+    auto L = [&](int i) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(i)]); };
+    auto A = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].increaseStatsAmount; };
+    auto B = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].currentHatSetBonusAmount; };
     // Whole counts from a damaged profile's huge levels stay far inside int, so sums of two cannot overflow.
     auto Count = [](float v) {
         if (!(v > -1e9f)) return v != v ? 0 : -1000000000;
