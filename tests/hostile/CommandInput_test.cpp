@@ -44,8 +44,8 @@ void Check(const Case& c) {
 class CommandInput : public ::testing::TestWithParam<Case> {};
 TEST_P(CommandInput, EndsWithItsMessageAndCode) { Check(GetParam()); }
 
-std::string Name(const ::testing::TestParamInfo<Case>& info) {
-    std::string n = info.param.name;
+std::string Name(const ::testing::TestParamInfo<Case>& param) {
+    std::string n = param.param.name;
     for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;

@@ -153,12 +153,14 @@ TEST_P(DataCorruption, StopsAtStartWithItsPlace) {
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DataCorruption, ::testing::ValuesIn(kCorruptions), [](const auto& info) {
-    std::string n = info.param.name;
+std::string CaseName(const ::testing::TestParamInfo<Corruption>& param) {
+    std::string n = param.param.name;
     for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return n;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataCorruption, ::testing::ValuesIn(kCorruptions), CaseName);
 
 }  // namespace
 }  // namespace qv::hostile

@@ -163,7 +163,6 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
             const ObjectProperty* p = ObjectProperties::FromData(it.key());
             if (!p || !p->copyMaySet) {
                 // The message names the copy, as named by its own data or else by its template's.
-                auto n = dataIn.find("name");
                 auto tn = merged.find("name");
                 std::string copy = n != dataIn.end() && n->is_string()     ? n->get<std::string>()
                                    : tn != merged.end() && tn->is_string() ? tn->get<std::string>()
