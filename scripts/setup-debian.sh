@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the desktop game need on Debian 12 (run as root).
+# Installs everything the build, the tests and the desktop game need on Debian 12. Run it as root,
+# or as a user with sudo: it then asks sudo for the installation itself.
 set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    exec sudo bash "$0" "$@"
+  fi
+  echo "setup-debian.sh: installing packages needs root: run it as root (or install sudo)" >&2
+  exit 1
+fi
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
