@@ -308,6 +308,55 @@ TEST_F(StartSequence, WornHatAppliesItsCards) {
     }
 }
 
+// Only one creature is ever seen: the sleeper in the tank goes as the creature steps out.
+TEST_F(StartSequence, TheSleeperGoesWhenTheCreatureStepsOut) {
+    Prepare({0, 0, 0, 0, 0}, -1);
+    GameObject* sleeper = Path("World/JailCell/Glass/Sleeper");
+    GameObject* player = Path("Player");
+    ASSERT_TRUE(sleeper->activeInHierarchy());
+    ASSERT_FALSE(player->activeSelf());
+    PressStart();
+    bool stepped = false;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Step();
+        stepped = stepped || player->activeSelf();
+        if (player->activeSelf()) {
+            ASSERT_FALSE(sleeper->activeInHierarchy()) << "two creatures at frame " << frame;
+        }
+    }
+    EXPECT_TRUE(stepped);
+}
+
+// The death zoom on a creature at the bottom of its band: the floor and what lies under it
+// fill the whole zoomed view below the floor's top, so no unpainted band shows.
+TEST_F(StartSequence, TheFloorReachesBelowTheDeathZoom) {
+    Prepare({0, 0, 0, 0, 0}, -1);
+    PressStart();
+    for (int frame = 0; frame < 60 * 3 && !GameManager::gameStart; ++frame) Step();
+    ASSERT_TRUE(GameManager::gameStart);
+    GameManager& gm = Run();
+    Path("Player")->transform.SetPosition({-5, gm.minY, 0});
+    gm.currentHealth = 0;
+    gm.maxHealth = 1;
+    for (int frame = 0; frame < 60 * 2 && !gm.gameOver; ++frame) Step();
+    ASSERT_TRUE(gm.gameOver);
+    StepSeconds(1);  // the zoom has ended
+    const Rect view = Path("Main Camera")->GetComponent<Camera>()->WorldView();
+    std::vector<Rect> floor;
+    for (const ObjRef& piece : Get<BGMove>("World").floorTransform)
+        for (SpriteRenderer* r : piece->GetComponentsInChildren<SpriteRenderer>(true)) floor.push_back(r->WorldBounds());
+    float floorTop = -1e9f;
+    for (const Rect& r : floor) floorTop = std::max(floorTop, r.yMax());
+    ASSERT_LT(view.y, floorTop) << "the view should reach under the floor";
+    for (float x = view.x; x <= view.xMax(); x += 0.25f) {
+        for (float y = view.y; y <= floorTop - 0.05f; y += 0.25f) {
+            bool covered = false;
+            for (const Rect& r : floor) covered = covered || (x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax());
+            ASSERT_TRUE(covered) << "unpainted at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST_F(StartSequence, WithoutItemsNoIconAndNoPause) {
     Prepare({0, 0, 0, 0, 0}, -1);
     const Vec3 wallBefore = Get<BGMove>("World").wallTransform[0]->transform.position();
