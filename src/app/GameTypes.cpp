@@ -40,6 +40,7 @@ void RegisterGameTypes() {
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
+    RegisterType<CardInfo>();
     // world
     RegisterType<Spawner>();
     RegisterType<ObjectPooler>();
