@@ -12,6 +12,7 @@
 #include "platform/draw/Animator.h"
 #include "platform/draw/Camera.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/CardManager.h"
 #include "presentation/SoundManager.h"
@@ -213,6 +214,49 @@ TEST_F(Scenes, TheScrollingSceneryCoversTheDeathZoomView) {
         ASSERT_TRUE(covered(bg.floorTransform)) << "floor gap at frame " << frame;
         ASSERT_TRUE(covered(bg.wallTransform)) << "wall gap at frame " << frame;
         Step();
+    }
+}
+
+// The settings panel: in the lobby (no give-up) Resume sits in the middle of the frame; in a run
+// Resume and Give Up sit side by side, the pair centred, neither over the other.
+TEST_F(Scenes, TheSettingsButtonsAreCentredWhateverIsShown) {
+    for (bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "in the lobby");
+        TearDown();
+        SetUp();
+        engine->LoadSceneNow(1);
+        Step();
+        DataManager::Instance()->tutorial = {true, true};
+        GameManager::gameStart = inRun;
+        Run().ClickSettingButton();
+        Step(2);
+        const Rect frame = RectTransform::CanvasRectOf(*Path("Canvas/SettingPanel/Frame"));
+        const Rect resume = RectTransform::CanvasRectOf(*Path("Canvas/SettingPanel/Frame/Buttons/Resume"));
+        GameObject* giveUp = Path("Canvas/SettingPanel/Frame/Buttons/GiveUp");
+        ASSERT_EQ(giveUp->activeInHierarchy(), inRun);
+        const float middle = frame.x + frame.w / 2;
+        if (!inRun) {
+            EXPECT_NEAR(resume.x + resume.w / 2, middle, 0.5f);
+        } else {
+            const Rect other = RectTransform::CanvasRectOf(*giveUp);
+            EXPECT_FALSE(resume.Overlaps(other));
+            EXPECT_NEAR((resume.x + other.xMax()) / 2, middle, 0.5f);
+            EXPECT_LT(resume.x, other.x);
+        }
+    }
+}
+
+// The lobby's top-right buttons and their labels stay clear of the shop's tabs.
+TEST_F(Scenes, TheRankLabelStaysClearOfTheShopTabs) {
+    engine->LoadSceneNow(1);
+    Step();
+    for (const char* top : {"Canvas/TopRight/RankButton/Label", "Canvas/TopRight/RankButton", "Canvas/TopRight/SettingsButton"}) {
+        const Rect r = RectTransform::CanvasRectOf(*Path(top));
+        for (const char* tab : {"Canvas/Shop/Tab0", "Canvas/Shop/Tab1", "Canvas/Shop/Tab2"}) {
+            const Rect t = RectTransform::CanvasRectOf(*Path(tab));
+            const bool apart = r.xMax() <= t.x || t.xMax() <= r.x || r.yMax() <= t.y || t.yMax() <= r.y;
+            EXPECT_TRUE(apart) << top << " overlaps " << tab << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h << " / " << t.x << "," << t.y << " " << t.w << "x" << t.h;
+        }
     }
 }
 
