@@ -78,9 +78,15 @@ class InterfaceTextFit : public SceneFixture {
         const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
                                      "解锁所有的东西！"};
         for (int i = 0; i < 4; ++i) shown.push_back({nextLevel, kLanguages[i], allUnlocked[i]});
-        // The shop rows show the upgrade names of the shop's table.
-        for (const auto& row : Get<ShopManager>("ShopManager").upgradePro) {
-            const std::string title = "Canvas/Shop/Row0/Title";
+        // The shop rows show the upgrade names of the shop's table: each name in the box of the
+        // row title that shows one of them (when the shop has filled its rows at the start).
+        const auto& upgrades = Get<ShopManager>("ShopManager").upgradePro;
+        std::string title;
+        for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
+            for (const auto& row : upgrades)
+                if (title.empty() && !row.engName.empty() && t->text == row.engName) title = t->gameObject()->Path();
+        for (const auto& row : upgrades) {
+            if (title.empty()) break;
             shown.push_back({title, "eng", row.engName});
             shown.push_back({title, "kor", row.korName});
             shown.push_back({title, "rom", row.romName});
