@@ -5,7 +5,7 @@
 
 namespace qv {
 
-void CloudStatusText::Describe(TypeBuilder<CloudStatusText>& t) { t.field("text", &CloudStatusText::text); }
+QV_DEFINE_FIELDS(CloudStatusText);
 
 void CloudStatusText::OnEnable() {
     Text* t = text.get();

@@ -11,10 +11,9 @@ class CloudStatusText : public Component {
     QV_COMPONENT(CloudStatusText)
   public:
     CompRef<Text> text;
+    QV_FIELD(text);
 
     void OnEnable() override;
-
-    static void Describe(TypeBuilder<CloudStatusText>& t);
 };
 
 }  // namespace qv

@@ -9,20 +9,9 @@
 
 namespace qv {
 
-CompRef<GPGSManager> GPGSManager::instance_;
+QV_DEFINE_FIELDS(GPGSManager);
 
-void GPGSManager::Describe(TypeBuilder<GPGSManager>& t) {
-    t.field("isLogin", &GPGSManager::isLogin)
-        .field("isSaving", &GPGSManager::isSaving)
-        .field("leaderboardId", &GPGSManager::leaderboardId)
-        .field("saveInterval", &GPGSManager::saveInterval)
-        .method("LoginGPGS", &GPGSManager::LoginGPGS)
-        .method("SaveCloud", &GPGSManager::SaveCloud)
-        .method("LoadCloud", &GPGSManager::LoadCloud)
-        .method("ShowSelectUI", &GPGSManager::ShowSelectUI)
-        .method("PostRankScoreToLeaderBoard", &GPGSManager::PostRankScoreToLeaderBoard)
-        .method("ExitGameByCloudLoad", &GPGSManager::ExitGameByCloudLoad);
-}
+CompRef<GPGSManager> GPGSManager::instance_;
 
 GameServices* GPGSManager::services() const { return engine().service<GameServices>(); }
 DataManager* GPGSManager::profile() const { return DataManager::Instance(); }

@@ -21,20 +21,30 @@ class GPGSManager : public Component {
     static constexpr const char* kSavedGameName = "QuorvidSave";
 
     bool isLogin = false;
+    QV_FIELD(isLogin);
     bool isSaving = false;
+    QV_FIELD(isSaving);
     std::string leaderboardId = "quorvid_best_distance";  // the game-services project's board
+    QV_FIELD(leaderboardId);
     int saveInterval = 20;
+    QV_FIELD(saveInterval, ::qv::InRange(1, 3600));
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     void LoginGPGS();
+    QV_METHOD(LoginGPGS);
     void SaveCloud();
+    QV_METHOD(SaveCloud);
     void LoadCloud();
+    QV_METHOD(LoadCloud);
     void ShowSelectUI();
+    QV_METHOD(ShowSelectUI);
     void PostRankScoreToLeaderBoard();
+    QV_METHOD(PostRankScoreToLeaderBoard);
     void ExitGameByCloudLoad();
+    QV_METHOD(ExitGameByCloudLoad);
 
     // The services' answers.
     void SavedGameOpened(ServiceStatus status, const SavedGame& game);
@@ -46,8 +56,6 @@ class GPGSManager : public Component {
     static std::string DescriptionAt(int64_t localTicks);
     // What the settings panel shows: signed in or not, and where the saved games are.
     std::string StatusText() const;
-
-    static void Describe(TypeBuilder<GPGSManager>& t);
 
   private:
     Routine SaveTimer(int interval);

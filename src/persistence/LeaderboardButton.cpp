@@ -7,14 +7,7 @@
 
 namespace qv {
 
-void LeaderboardButton::Describe(TypeBuilder<LeaderboardButton>& t) {
-    t.field("label", &LeaderboardButton::label)
-        .field("engLabel", &LeaderboardButton::engLabel)
-        .field("korLabel", &LeaderboardButton::korLabel)
-        .field("romLabel", &LeaderboardButton::romLabel)
-        .field("chsLabel", &LeaderboardButton::chsLabel)
-        .method("Click", &LeaderboardButton::Click);
-}
+QV_DEFINE_FIELDS(LeaderboardButton);
 
 void LeaderboardButton::Start() {
     const int lang = SaveAndLoad::languageNum;

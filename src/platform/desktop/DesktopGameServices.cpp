@@ -31,9 +31,13 @@ std::string PlayedTime(double seconds) {
     return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
 }
 
-void SetText(GameObject& root, const std::string& path, const std::string& text) {
+// Chinese texts take the font with the Han shapes, as every text of the game does.
+void SetText(GameObject& root, const std::string& path, const std::string& text, int language) {
     if (GameObject* go = root.transform.Find(path))
-        if (Text* t = go->GetComponent<Text>()) t->text = text;
+        if (Text* t = go->GetComponent<Text>()) {
+            if (language == 3) t->font = FontRef("arialFont");
+            t->text = text;
+        }
 }
 
 Button* ButtonAt(GameObject& root, const std::string& path) {
@@ -139,6 +143,11 @@ void DesktopGameServices::CommitSavedGame(const SavedGame& game, std::vector<uin
     });
 }
 
+int DesktopGameServices::Language() const {
+    const int lang = language_ ? language_() : 0;
+    return lang >= 0 && lang <= 3 ? lang : 0;
+}
+
 std::string DesktopGameServices::Text(const std::string& key) const {
     Json& texts = texts_;
     if (!textsLoaded_) {
@@ -149,8 +158,7 @@ std::string DesktopGameServices::Text(const std::string& key) const {
             if (log_) log_(std::string("game services: ") + e.what());
         }
     }
-    int lang = language_ ? language_() : 0;
-    if (lang < 0 || lang > 3) lang = 0;
+    const int lang = Language();
     if (texts.is_object() && texts.contains(key)) {
         const Json& t = texts[key];
         if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string()) return t[kLanguageKeys[lang]];
@@ -192,9 +200,10 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
 void DesktopGameServices::FillSelectScreen(GameObject& screen, const std::string& title, int maxShown,
                                            bool allowDelete,
                                            std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
-    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title);
-    SetText(screen, "Frame/Close/Label", Text("close"));
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()));
+    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
+    SetText(screen, "Frame/Close/Label", Text("close"), Language());
+    SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -212,9 +221,9 @@ void DesktopGameServices::FillSelectScreen(GameObject& screen, const std::string
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
         std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
                                      e.player.empty() ? "?" : e.player);
-        SetText(*row, "Info", e.description + "\n" + detail);
-        SetText(*row, "Load/Label", Text("selectLoad"));
-        SetText(*row, "Delete/Label", Text("selectDelete"));
+        SetText(*row, "Info", e.description + "\n" + detail, Language());
+        SetText(*row, "Load/Label", Text("selectLoad"), Language());
+        SetText(*row, "Delete/Label", Text("selectDelete"), Language());
         SavedGame game;
         game.name = e.name;
         game.id = e.file.string();
@@ -255,9 +264,10 @@ void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderbo
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     GameObject* screen = OpenScreen("LeaderboardScreen");
     if (!screen) return;
-    SetText(*screen, "Frame/Title", Text("leaderboardTitle"));
-    SetText(*screen, "Frame/Close/Label", Text("close"));
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()));
+    SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
+    SetText(*screen, "Frame/Close/Label", Text("close"), Language());
+    SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
+    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
     const auto scores = folder_.Scores(leaderboardId);
     if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
     for (int i = 0;; ++i) {
@@ -267,9 +277,9 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         row->SetActive(used);
         if (!used) continue;
         const auto& s = scores[static_cast<std::size_t>(i)];
-        SetText(*row, "Rank", std::to_string(i + 1));
-        SetText(*row, "Name", s.player);
-        SetText(*row, "Score", std::to_string(s.score) + " m");
+        SetText(*row, "Rank", std::to_string(i + 1), Language());
+        SetText(*row, "Name", s.player, Language());
+        SetText(*row, "Score", std::to_string(s.score) + " m", Language());
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
     }
     ObjRef self(screen);

@@ -46,6 +46,7 @@ class DesktopGameServices : public GameServices {
 
   private:
     std::string Text(const std::string& key) const;
+    int Language() const;
     GameObject* OpenScreen(const std::string& templateName);
     void FillSelectScreen(GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
                           std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer);
