@@ -6,6 +6,11 @@
 
 namespace qv::demo {
 
+QV_DEFINE_FIELDS(Scroller);
+QV_DEFINE_FIELDS(Spawner);
+QV_DEFINE_FIELDS(Bobber);
+QV_DEFINE_FIELDS(Eater);
+
 void Scroller::Update() {
     transform().Translate({-speed * engine().time().deltaTime, 0, 0});
     if (transform().position().x < destroyBelowX) engine().Destroy(gameObject());
