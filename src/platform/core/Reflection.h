@@ -564,10 +564,14 @@ struct TypeInfo {
     bool IsA(const TypeInfo& other) const;
 };
 
-// Every registered component type, by name (one explicit registration list in the program).
+// Every registered component type, by name (one registration function per layer).
 class TypeRegistry {
 public:
+    // The first registration of a type also notes the values its static fields start from.
     static void Add(const TypeInfo& t);
+    // Sets every registered static field back to the value it had when its type was first
+    // registered, as a fresh start of the program has them (a new game, every test's set-up).
+    static void ResetStatics();
     static const TypeInfo* Find(const std::string& name);
     static const std::map<std::string, const TypeInfo*>& All();
 };
