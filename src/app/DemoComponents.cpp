@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineTypes.h"
 
 namespace qv::demo {
 
@@ -41,10 +42,7 @@ void Eater::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void RegisterDemoComponents() {
-    RegisterType<CircleCollider2D>();
-    RegisterType<BoxCollider2D>();
-    RegisterType<Rigidbody2D>();
-    RegisterType<PointEffector2D>();
+    RegisterEngineTypes();
     RegisterType<Scroller>();
     RegisterType<Bobber>();
     RegisterType<Spawner>();

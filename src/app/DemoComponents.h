@@ -62,7 +62,7 @@ public:
     void OnTriggerEnter2D(Collider2D& other) override;
 };
 
-// The demo's component types, in one list.
+// The demo's component types, in one list, with the engine's physics types they use.
 void RegisterDemoComponents();
 
 }  // namespace qv::demo

@@ -1,7 +1,8 @@
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
+#include "platform/draw/PresentationTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "player/CardManager.h"
@@ -32,6 +33,7 @@
 namespace qv {
 
 void RegisterGameTypes() {
+    RegisterPresentationTypes();
     // run
     RegisterType<GameManager>();
     RegisterType<StartGame>();
