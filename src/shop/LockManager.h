@@ -27,7 +27,6 @@ public:
     static std::vector<std::pair<int, int>> LockedHatRanges(int G, const std::vector<int>& N, const std::vector<int>& D);
     // The first and one-past-last upgrade rows covered at gate level G (equal when none).
     static std::pair<int, int> LockedRows(int G);
-
 };
 
 }  // namespace qv

@@ -18,15 +18,17 @@ class ScrollList : public Component {
     ObjRef content;
     QV_FIELD(content);
     float itemHeight = 100;  // reference pixels
-    QV_FIELD(itemHeight);
+    QV_FIELD(itemHeight, qv::AtLeast(0));
     float spacing = 0;
     QV_FIELD(spacing);
     float topPadding = 0;
     QV_FIELD(topPadding);
     float dragThreshold = 12;  // reference pixels before a press becomes a drag
-    QV_FIELD(dragThreshold);
-    CompRef<Button> upButton, downButton;  // made not interactable at the ends
+    QV_FIELD(dragThreshold, qv::AtLeast(0));
+    // Made not interactable at the ends.
+    CompRef<Button> upButton;
     QV_FIELD(upButton);
+    CompRef<Button> downButton;
     QV_FIELD(downButton);
 
     // Scrolls by n items (positive: towards the end of the list), within the ends.
