@@ -1,6 +1,7 @@
 #pragma once
 // A sound player on an object. Play, PlayDelayed and PlayOneShot go to the engine's AudioSystem.
-// PlayDelayed counts GAME time, like a delayed call: a pause holds the sound back.
+// PlayDelayed counts GAME time, like a delayed call: a pause holds the sound back;
+// PlayDelayedRealtime counts real time, so it also starts while the game is paused.
 // Headless, a clip plays until its duration (SoundDurations, 1 s when unknown) has passed in
 // real time, since sound does not stop for a game pause; a looping clip plays until Stop.
 #include "platform/core/Object.h"
@@ -28,6 +29,8 @@ class AudioSource : public Component {
     QV_METHOD(Play);
     void PlayDelayed(float seconds);
     QV_METHOD(PlayDelayed);
+    void PlayDelayedRealtime(float seconds);
+    QV_METHOD(PlayDelayedRealtime);
     // Plays another clip over whatever this source plays, at volume x volumeScale.
     void PlayOneShot(SoundRef oneShotClip, float volumeScale = 1.0f);
     QV_METHOD(PlayOneShot);
@@ -47,6 +50,7 @@ class AudioSource : public Component {
 
   private:
     void StartNow();
+    void Delay(float seconds, bool realTime);
     AudioSystem* audio() const;
     uint64_t channel_ = 0;
     bool playing_ = false;
@@ -54,7 +58,8 @@ class AudioSource : public Component {
     double startReal_ = 0;
     float clipSeconds_ = 0;
     bool delayed_ = false;
-    double delayDue_ = 0;  // game time
+    bool delayReal_ = false;
+    double delayDue_ = 0;  // game time, or real time when delayReal_
     float lastVolume_ = -1;
     bool lastMute_ = false;
 };
