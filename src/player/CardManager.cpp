@@ -18,9 +18,8 @@
 namespace qv {
 
 QV_DEFINE_FIELDS(CardInfo);
-QV_DEFINE_FIELDS(CardManager::CardList);
 QV_DEFINE_FIELDS(CardManager::CardProperty);
-
+QV_DEFINE_FIELDS(CardManager::CardList);
 QV_DEFINE_FIELDS(CardManager);
 
 namespace {

@@ -21,7 +21,7 @@ class CardInfo : public Component {
     QV_COMPONENT(CardInfo)
 public:
     int cardNumber = 0;
-    QV_FIELD(cardNumber);
+    QV_FIELD(cardNumber, qv::InRange(0, 20));
 };
 
 class CardManager : public Component {
@@ -40,9 +40,9 @@ public:
         QV_FIELD(romName);
         QV_FIELD(chsName);
         int currentCardLevel = 0;
-        QV_FIELD(currentCardLevel);
+        QV_FIELD(currentCardLevel, qv::AtLeast(0));
         int maxCardLevel = 5;
-        QV_FIELD(maxCardLevel);
+        QV_FIELD(maxCardLevel, qv::AtLeast(0));
         float increaseAmount = -1;
         QV_FIELD(increaseAmount);
         std::string korExplanation, engExplanation, romExplanation, chsExplanation;
