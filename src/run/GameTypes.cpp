@@ -4,6 +4,9 @@
 #include "ads/AdsManager.h"
 #include "platform/draw/PresentationTypes.h"
 #include "persistence/DataManager.h"
+#include "persistence/CloudStatusText.h"
+#include "persistence/GPGSManager.h"
+#include "persistence/LeaderboardButton.h"
 #include "persistence/SaveAndLoad.h"
 #include "player/CardManager.h"
 #include "player/Player.h"
@@ -64,6 +67,9 @@ void RegisterGameTypes() {
     // persistence
     RegisterType<DataManager>();
     RegisterType<SaveAndLoad>();
+    RegisterType<GPGSManager>();
+    RegisterType<LeaderboardButton>();
+    RegisterType<CloudStatusText>();
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();
