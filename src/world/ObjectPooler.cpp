@@ -4,28 +4,7 @@ namespace qv {
 
 ObjectPooler* ObjectPooler::current = nullptr;
 
-// Objects made up front per pool (0 or less: none); far above any scene's need, and bounded so
-// data cannot exhaust memory.
-constexpr FieldRange kPoolSize{-std::numeric_limits<double>::infinity(), 1000};
-
-void ObjectPooler::Describe(TypeBuilder<ObjectPooler>& t) {
-    t.field("coin", &ObjectPooler::coin)
-        .field("coinPooledAmount", &ObjectPooler::coinPooledAmount, kPoolSize)
-        .state("coinPooledObjects", &ObjectPooler::coinPooledObjects)
-        .field("projectile0", &ObjectPooler::projectile0)
-        .field("projectile0PooledAmount", &ObjectPooler::projectile0PooledAmount, kPoolSize)
-        .state("projectile0PooledObjects", &ObjectPooler::projectile0PooledObjects)
-        .field("projectile1", &ObjectPooler::projectile1)
-        .field("projectile1PooledAmount", &ObjectPooler::projectile1PooledAmount, kPoolSize)
-        .state("projectile1PooledObjects", &ObjectPooler::projectile1PooledObjects)
-        .field("smallMeat", &ObjectPooler::smallMeat)
-        .field("smallMeatPooledAmount", &ObjectPooler::smallMeatPooledAmount, kPoolSize)
-        .state("smallMeatPooledObjects", &ObjectPooler::smallMeatPooledObjects)
-        .field("bigMeat", &ObjectPooler::bigMeat)
-        .field("bigMeatPooledAmount", &ObjectPooler::bigMeatPooledAmount, kPoolSize)
-        .state("bigMeatPooledObjects", &ObjectPooler::bigMeatPooledObjects)
-        .field("willGrow", &ObjectPooler::willGrow);
-}
+QV_DEFINE_FIELDS(ObjectPooler);
 
 void ObjectPooler::Awake() { current = this; }
 

@@ -32,54 +32,7 @@ const std::array<Spawner::KindRule, Spawner::KindCount>& Spawner::Rules() {
     return rules;
 }
 
-// Spawn gaps (metres of scroll between spawns) and waits must be above 0: the spawn routines wait
-// while their timer is below them, so 0 or less would spawn without ever waiting.
-constexpr FieldRange kSpawnGap = InRange(0.1, 100000);
-
-void Spawner::Describe(TypeBuilder<Spawner>& t) {
-    t.field("normalEnemy", &Spawner::normalEnemy)
-        .field("normalEnemySpawnRate", &Spawner::normalEnemySpawnRate, kSpawnGap)
-        .field("normalEnemySpawnDistance", &Spawner::normalEnemySpawnDistance)
-        .field("fatEnemy", &Spawner::fatEnemy)
-        .field("fatEnemySpawnRate", &Spawner::fatEnemySpawnRate, kSpawnGap)
-        .field("fatEnemySpawnDistance", &Spawner::fatEnemySpawnDistance)
-        .field("dogEnemy", &Spawner::dogEnemy)
-        .field("dogEnemySpawnRate", &Spawner::dogEnemySpawnRate, kSpawnGap)
-        .field("dogEnemySpawnDistance", &Spawner::dogEnemySpawnDistance)
-        .field("giantEnemy", &Spawner::giantEnemy)
-        .field("giantEnemySpawnRate", &Spawner::giantEnemySpawnRate, kSpawnGap)
-        .field("giantEnemySpawnDistance", &Spawner::giantEnemySpawnDistance)
-        .field("rocket", &Spawner::rocket)
-        .field("rocketSpawnRate", &Spawner::rocketSpawnRate, kSpawnGap)
-        .field("rocketSpawnDistance", &Spawner::rocketSpawnDistance)
-        .field("tank", &Spawner::tank)
-        .field("tankSpawnRate", &Spawner::tankSpawnRate, kSpawnGap)
-        .field("tankSpawnDistance", &Spawner::tankSpawnDistance)
-        .field("airSupport", &Spawner::airSupport)
-        .field("airSupportSpawnRate", &Spawner::airSupportSpawnRate, kSpawnGap)
-        .field("airSupportSpawnDistance", &Spawner::airSupportSpawnDistance)
-        .field("wire", &Spawner::wire)
-        .field("wireSpawnRate", &Spawner::wireSpawnRate, kSpawnGap)
-        .field("wireSpawnDistance", &Spawner::wireSpawnDistance)
-        .field("spikeball", &Spawner::spikeball)
-        .field("spikeballSpawnRate", &Spawner::spikeballSpawnRate, kSpawnGap)
-        .field("spikeballSpawnDistance", &Spawner::spikeballSpawnDistance)
-        .field("spawnRight", &Spawner::spawnRight)
-        .field("box", &Spawner::box)
-        .field("boxSpawnProbability", &Spawner::boxSpawnProbability, InRange(0, 1))
-        .field("boxSpawnWaitTime", &Spawner::boxSpawnWaitTime, InRange(0.1, 100000))
-        .field("coinDropTime", &Spawner::coinDropTime, InRange(0.01, 100000))
-        .method("StartSpawnObject", &Spawner::StartSpawnObject)
-        .method("normalEnemySpawnSetting", &Spawner::normalEnemySpawnSetting)
-        .method("fatEnemySpawnSetting", &Spawner::fatEnemySpawnSetting)
-        .method("dogEnemySpawnSetting", &Spawner::dogEnemySpawnSetting)
-        .method("giantEnemySpawnSetting", &Spawner::giantEnemySpawnSetting)
-        .method("rocketSpawnSetting", &Spawner::rocketSpawnSetting)
-        .method("tankSpawnSetting", &Spawner::tankSpawnSetting)
-        .method("airSupportSpawnSetting", &Spawner::airSupportSpawnSetting)
-        .method("wireSpawnSetting", &Spawner::wireSpawnSetting)
-        .method("spikeballSpawnSetting", &Spawner::spikeballSpawnSetting);
-}
+QV_DEFINE_FIELDS(Spawner);
 
 void Spawner::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))
