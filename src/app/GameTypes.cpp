@@ -13,6 +13,7 @@
 #include "run/StartAnimation.h"
 #include "run/StartGame.h"
 #include "shop/BoxcardManager.h"
+#include "shop/LockManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
 #include "world/AirSupport.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();
+    RegisterType<LockManager>();
     // persistence
     RegisterType<DataManager>();
     RegisterType<SaveAndLoad>();
