@@ -39,7 +39,7 @@ std::string Name(const char* prefix, int i) {
 
 class Ticker : public qv::Component {
     QV_COMPONENT(Ticker)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Ticker>&) {}
     void Update() override { ++ticks; }
     int ticks = 0;
@@ -47,7 +47,7 @@ public:
 
 class Waiter : public qv::Component {
     QV_COMPONENT(Waiter)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Waiter>&) {}
     void Start() override { StartCoroutine(Loop()); }
     qv::Routine Loop() {
@@ -62,7 +62,7 @@ public:
 // Keeps its body inside the 20 x 10 area by turning back at the edges.
 class Bouncer : public qv::Component {
     QV_COMPONENT(Bouncer)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Bouncer>&) {}
     void Start() override { body = GetComponent<qv::Rigidbody2D>(); }
     void Update() override {
@@ -75,7 +75,7 @@ public:
 
 class Contacts : public qv::Component {
     QV_COMPONENT(Contacts)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Contacts>&) {}
     void OnTriggerEnter2D(qv::Collider2D&) override { ++count; }
     static inline uint64_t count = 0;

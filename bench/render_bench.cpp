@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "platform/core/Assets.h"
-#include "platform/draw/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Image.h"
+#include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/draw/SpriteRenderer.h"
-#include "platform/ui/Text.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

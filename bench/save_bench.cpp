@@ -1,14 +1,14 @@
 // SaveData() + LoadData() of a full profile through the real preferences file.
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <unistd.h>
 
-#include "run/GameTypes.h"
+#include <filesystem>
+
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
-#include "platform/services/ManualClock.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "platform/services/ManualClock.h"
+#include "run/GameTypes.h"
 
 namespace {
 
@@ -24,8 +24,10 @@ void BM_SaveAndLoadFullProfile(benchmark::State& state) {
         engine.SetService<qv::PreferencesStore>(&store);
         engine.SetService<qv::Clock>(&clock);
         qv::SaveAndLoad::isNotFirst = true;  // no start-up load: the loop measures it
-        engine.InstantiateJson(qv::Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "bench");
-        engine.InstantiateJson(qv::Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "bench");
+        engine.InstantiateJson(
+            qv::Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "bench");
+        engine.InstantiateJson(
+            qv::Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "bench");
         qv::DataManager& p = *qv::DataManager::Instance();
         p.currentGold = 987654.5;
         p.upgradeLevel.fill(7);

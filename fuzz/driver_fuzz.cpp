@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Driver& d = TheDriver();
     const std::string text(reinterpret_cast<const char*>(data), size);
     // Commands that write files or restart the game are left out: they test the disk, not the parser.
-    if (text.find("screenshot") != std::string::npos || text.find("restart-app") != std::string::npos) return 0;
+    if (text.find("screenshot") != std::string::npos || text.find("restart-app") != std::string::npos)
+        return 0;
     for (const auto& word : qv::Script::Tokenize(text)) (void)word;
     d.script->RunText(text, "fuzz");
     d.out.str("");

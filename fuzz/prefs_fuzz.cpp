@@ -11,7 +11,8 @@
 namespace {
 const qv::FilePreferencesStore& Store() {
     // A folder that does not exist: the store starts empty and never touches the disk here.
-    static const qv::FilePreferencesStore store(std::filesystem::path("/nonexistent/quorvid-fuzz"), "fuzz key");
+    static const qv::FilePreferencesStore store(std::filesystem::path("/nonexistent/quorvid-fuzz"),
+                                                "fuzz key");
     return store;
 }
 }  // namespace
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Store().DecodeFile(bytes, table, problem);
     qv::PreferenceTable sealed;
     // A payload the parser refuses leaves no half-read entries behind.
-    if (!Store().DecodeFile(Store().Seal(bytes), sealed, problem) && !sealed.Entries().empty()) __builtin_trap();
+    if (!Store().DecodeFile(Store().Seal(bytes), sealed, problem) && !sealed.Entries().empty())
+        __builtin_trap();
     return 0;
 }

@@ -14,8 +14,10 @@ qv::SaveAndLoad& Saver() {
     static qv::Engine* engine = [] {
         qv::RegisterAllTypes();
         auto* e = new qv::Engine();
-        e->InstantiateJson(qv::Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "fuzz");
-        e->InstantiateJson(qv::Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "fuzz");
+        e->InstantiateJson(
+            qv::Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "fuzz");
+        e->InstantiateJson(
+            qv::Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "fuzz");
         return e;
     }();
     (void)engine;

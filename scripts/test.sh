@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+echo "== format"
+bash scripts/check-format.sh
 for preset in ci ci-asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

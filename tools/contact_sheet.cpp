@@ -54,10 +54,16 @@ void DrawShrunk(SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int dw, int 
         for (int x = 0; x < dw; ++x) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < n; ++j) {
-                const int py = std::min(src->h - 1, static_cast<int>((static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n)) * sy));
+                const int py = std::min(
+                    src->h - 1, static_cast<int>((static_cast<float>(y) +
+                                                  (static_cast<float>(j) + 0.5f) / static_cast<float>(n)) *
+                                                 sy));
                 const std::uint32_t* in = Row(src, py);
                 for (int i = 0; i < n; ++i) {
-                    const int px = std::min(src->w - 1, static_cast<int>((static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n)) * sx));
+                    const int px = std::min(
+                        src->w - 1, static_cast<int>((static_cast<float>(x) + (static_cast<float>(i) + 0.5f) /
+                                                                                  static_cast<float>(n)) *
+                                                     sx));
                     const Rgba c = Unpack(in[px], src->format);
                     r += c.r * c.a;
                     g += c.g * c.a;
@@ -69,7 +75,8 @@ void DrawShrunk(SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int dw, int 
             r *= k, g *= k, b *= k, a *= k;
             const Rgba bg = Unpack(out[dx + x], dst->format);
             auto mix = [&](float premul, float under) {
-                return static_cast<std::uint8_t>(std::clamp(premul + under * (1 - a), 0.f, 1.f) * 255.f + 0.5f);
+                return static_cast<std::uint8_t>(std::clamp(premul + under * (1 - a), 0.f, 1.f) * 255.f +
+                                                 0.5f);
             };
             out[dx + x] = SDL_MapRGBA(dst->format, mix(r, bg.r), mix(g, bg.g), mix(b, bg.b), 255);
         }
@@ -97,16 +104,17 @@ int TextWidth(TTF_Font* font, const std::string& text) {
 
 // Long names go on two lines, split at the underscore nearest the middle; a name that still does
 // not fit keeps its distinctive end and loses its start.
-void DrawLabel(SDL_Surface* sheet, const std::string& name, int x, int y, int w, int h, TTF_Font* big, TTF_Font* small,
-               SDL_Color ink) {
+void DrawLabel(SDL_Surface* sheet, const std::string& name, int x, int y, int w, int h, TTF_Font* big,
+               TTF_Font* small, SDL_Color ink) {
     if (TextWidth(big, name) <= w - 4) {
         BlitText(sheet, big, name, x + w / 2, y + (h - TTF_FontHeight(big)) / 2, ink);
         return;
     }
     size_t split = std::string::npos;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '_' && (split == std::string::npos || std::abs(static_cast<int>(i) - static_cast<int>(name.size() / 2)) <
-                                                              std::abs(static_cast<int>(split) - static_cast<int>(name.size() / 2)))) {
+        if (name[i] == '_' && (split == std::string::npos ||
+                               std::abs(static_cast<int>(i) - static_cast<int>(name.size() / 2)) <
+                                   std::abs(static_cast<int>(split) - static_cast<int>(name.size() / 2)))) {
             split = i;
         }
     }
@@ -137,19 +145,27 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) Fail("missing value after " + arg);
             return argv[++i];
         };
-        if (arg == "--png-dir") pngDir = next();
-        else if (arg == "--out") outFile = next();
-        else if (arg == "--cell") cell = std::stoi(next());
-        else if (arg == "--cols") cols = std::stoi(next());
-        else if (arg == "--font") font = next();
-        else if (arg == "--title") title = next();
+        if (arg == "--png-dir")
+            pngDir = next();
+        else if (arg == "--out")
+            outFile = next();
+        else if (arg == "--cell")
+            cell = std::stoi(next());
+        else if (arg == "--cols")
+            cols = std::stoi(next());
+        else if (arg == "--font")
+            font = next();
+        else if (arg == "--title")
+            title = next();
         else if (arg == "--prefix") {
             std::stringstream list(next());
             for (std::string p; std::getline(list, p, ',');) prefixes.push_back(p);
-        } else manifests.push_back(arg);
+        } else
+            manifests.push_back(arg);
     }
     if (pngDir.empty() || outFile.empty() || manifests.empty()) {
-        std::fprintf(stderr, "usage: contact_sheet --png-dir DIR --out FILE [--cell N] [--cols N] manifest.json...\n");
+        std::fprintf(
+            stderr, "usage: contact_sheet --png-dir DIR --out FILE [--cell N] [--cols N] manifest.json...\n");
         return 2;
     }
 
@@ -160,9 +176,9 @@ int main(int argc, char** argv) {
         nlohmann::json doc;
         in >> doc;
         for (const auto& [name, entry] : doc.at("sprites").items()) {
-            const bool wanted = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                                    return name.rfind(p, 0) == 0;
-                                });
+            const bool wanted =
+                prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(),
+                                                [&](const std::string& p) { return name.rfind(p, 0) == 0; });
             if (wanted) names.insert(name);
         }
     }
@@ -206,8 +222,8 @@ int main(int argc, char** argv) {
         for (int y = 0; y < cell; y += check) {
             for (int x = 0; x < cell; x += check) {
                 const bool odd = ((x / check) + (y / check)) % 2 == 1;
-                FillRect(sheet, cx + x, cy + y, std::min(check, cell - x), std::min(check, cell - y), odd ? 0xc9 : 0xdc,
-                         odd ? 0xcd : 0xdf, odd ? 0xd8 : 0xe8);
+                FillRect(sheet, cx + x, cy + y, std::min(check, cell - x), std::min(check, cell - y),
+                         odd ? 0xc9 : 0xdc, odd ? 0xcd : 0xdf, odd ? 0xd8 : 0xe8);
             }
         }
         FillRect(sheet, cx, cy + cell, cell, labelH, 0xf4, 0xf4, 0xf8);
@@ -217,8 +233,9 @@ int main(int argc, char** argv) {
         if (raw == nullptr) Fail("sprite '" + name + "': cannot read " + file.string());
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(raw);
-        const float scale = std::min(1.f, std::min(static_cast<float>(cell - 4) / static_cast<float>(rgba->w),
-                                                   static_cast<float>(cell - 4) / static_cast<float>(rgba->h)));
+        const float scale =
+            std::min(1.f, std::min(static_cast<float>(cell - 4) / static_cast<float>(rgba->w),
+                                   static_cast<float>(cell - 4) / static_cast<float>(rgba->h)));
         const int dw = std::max(1, static_cast<int>(static_cast<float>(rgba->w) * scale));
         const int dh = std::max(1, static_cast<int>(static_cast<float>(rgba->h) * scale));
         DrawShrunk(rgba, sheet, cx + (cell - dw) / 2, cy + (cell - dh) / 2, dw, dh);

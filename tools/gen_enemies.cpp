@@ -182,25 +182,28 @@ J Cycle(const char* name, float length, float height, float tilt) {
 
 J BodyAnimator(bool rider) {
     const float length = 1.2f;
-    J idle = Clip("Idle", length, true,
-                  J::array({Track("position.y", J::array({Key(0, 0), Key(length / 2, 0.03f), Key(length, 0)})),
-                            Track("rotation", J::array({Key(0, 0)}))}));
+    J idle =
+        Clip("Idle", length, true,
+             J::array({Track("position.y", J::array({Key(0, 0), Key(length / 2, 0.03f), Key(length, 0)})),
+                       Track("rotation", J::array({Key(0, 0)}))}));
     // Tipped back away from the hit (enemies face left, so back is a clockwise turn), then upright.
     // The knockback holds the animation still (speed 0), so the clip starts on the tipped pose:
     // that is the pose held while the enemy is pushed back, and it rights itself afterwards.
-    J recoil = Clip("Recoil", 0.4f, false,
-                    J::array({Track("rotation", J::array({Key(0, -14), Key(0.2f, 4), Key(0.32f, -1), Key(0.4f, 0)})),
-                              Track("position.y", J::array({Key(0, 0.08f), Key(0.2f, 0)}))}));
+    J recoil =
+        Clip("Recoil", 0.4f, false,
+             J::array({Track("rotation", J::array({Key(0, -14), Key(0.2f, 4), Key(0.32f, -1), Key(0.4f, 0)})),
+                       Track("position.y", J::array({Key(0, 0.08f), Key(0.2f, 0)}))}));
     const char* home = rider ? "Walk" : "Idle";
     // A rider losing its rider gets "Idle" and "Hit" in one frame: "Idle" is taken from the walk
     // only, so it waits until the recoil has played.
-    return J{{"type", "Animator"},
-             {"clips", J::array({idle, Cycle("Walk", 0.5f, 0.06f, 3), Cycle("Runaway", 0.32f, 0.09f, 6), recoil})},
-             {"defaultClip", home},
-             {"transitions", J::array({J{{"trigger", "Runaway"}, {"to", "Runaway"}},
-                                       J{{"trigger", "Hit"}, {"to", "Recoil"}},
-                                       J{{"trigger", "Idle"}, {"from", "Walk"}, {"to", "Idle"}},
-                                       J{{"from", "Recoil"}, {"to", home}}})}};
+    return J{
+        {"type", "Animator"},
+        {"clips", J::array({idle, Cycle("Walk", 0.5f, 0.06f, 3), Cycle("Runaway", 0.32f, 0.09f, 6), recoil})},
+        {"defaultClip", home},
+        {"transitions",
+         J::array({J{{"trigger", "Runaway"}, {"to", "Runaway"}}, J{{"trigger", "Hit"}, {"to", "Recoil"}},
+                   J{{"trigger", "Idle"}, {"from", "Walk"}, {"to", "Idle"}},
+                   J{{"from", "Recoil"}, {"to", home}}})}};
 }
 
 J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
@@ -231,9 +234,10 @@ J EnemyTemplate(const Kind& k, const EnemyRow& r, const std::string& name) {
                                                     {"sprite", "creature_shadow"},
                                                     {"color", "#ffffffa0"},
                                                     {"sortingOrder", 10}}})}});
-    children.push_back(J{{"name", "Body"},
-                         {"components", J::array({SpriteComp(body + "_idle", 20), BodyAnimator(r.riderSpeed > 0)})},
-                         {"children", parts}});
+    children.push_back(
+        J{{"name", "Body"},
+          {"components", J::array({SpriteComp(body + "_idle", 20), BodyAnimator(r.riderSpeed > 0)})},
+          {"children", parts}});
     for (std::size_t i = 0; i < r.guns.size() && i < 2; ++i) {
         std::string n = "ShootPos" + std::to_string(i);
         children.push_back(J{{"name", n}, {"position", {k.muzzle[i][0], k.muzzle[i][1], 0}}});

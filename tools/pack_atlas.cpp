@@ -61,7 +61,8 @@ std::vector<Sprite> ReadManifests(const std::vector<std::string>& manifests) {
         } catch (const std::exception& e) {
             Fail("manifest " + path + " is not valid JSON: " + e.what());
         }
-        if (!doc.contains("sprites") || !doc["sprites"].is_object()) Fail("manifest " + path + " has no \"sprites\" object");
+        if (!doc.contains("sprites") || !doc["sprites"].is_object())
+            Fail("manifest " + path + " has no \"sprites\" object");
         for (const auto& [name, entry] : doc["sprites"].items()) {
             const auto& size = entry.at("size");
             Sprite s;
@@ -69,7 +70,8 @@ std::vector<Sprite> ReadManifests(const std::vector<std::string>& manifests) {
             s.w = size.at(0).get<int>();
             s.h = size.at(1).get<int>();
             if (s.w <= 0 || s.h <= 0) Fail("sprite '" + name + "' has an empty size in " + path);
-            if (byName.count(name) != 0) Fail("sprite '" + name + "' is defined twice (again in " + path + ")");
+            if (byName.count(name) != 0)
+                Fail("sprite '" + name + "' is defined twice (again in " + path + ")");
             byName.emplace(name, s);
         }
     }
@@ -86,8 +88,9 @@ void LoadPixels(Sprite& s, const fs::path& pngDir) {
     SDL_FreeSurface(raw);
     if (rgba == nullptr) Fail("sprite '" + s.name + "': cannot convert pixels: " + SDL_GetError());
     if (rgba->w != s.w || rgba->h != s.h) {
-        Fail("sprite '" + s.name + "': picture is " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h) +
-             " but the manifest says " + std::to_string(s.w) + "x" + std::to_string(s.h));
+        Fail("sprite '" + s.name + "': picture is " + std::to_string(rgba->w) + "x" +
+             std::to_string(rgba->h) + " but the manifest says " + std::to_string(s.w) + "x" +
+             std::to_string(s.h));
     }
     s.pixels = rgba;
 }
@@ -176,14 +179,20 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) Fail("missing value after " + arg);
             return argv[++i];
         };
-        if (arg == "--png-dir") pngDir = next();
-        else if (arg == "--out-dir") outDir = next();
-        else if (arg == "--max") maxSize = std::stoi(next());
-        else if (arg == "--pad") pad = std::stoi(next());
-        else manifests.push_back(arg);
+        if (arg == "--png-dir")
+            pngDir = next();
+        else if (arg == "--out-dir")
+            outDir = next();
+        else if (arg == "--max")
+            maxSize = std::stoi(next());
+        else if (arg == "--pad")
+            pad = std::stoi(next());
+        else
+            manifests.push_back(arg);
     }
     if (pngDir.empty() || outDir.empty() || manifests.empty()) {
-        std::fprintf(stderr, "usage: pack_atlas --png-dir DIR --out-dir DIR [--max N] [--pad N] manifest.json...\n");
+        std::fprintf(stderr,
+                     "usage: pack_atlas --png-dir DIR --out-dir DIR [--max N] [--pad N] manifest.json...\n");
         return 2;
     }
     if (IMG_Init(IMG_INIT_PNG) == 0) Fail(std::string("cannot start the PNG reader: ") + IMG_GetError());
@@ -198,7 +207,8 @@ int main(int argc, char** argv) {
     nlohmann::json doc;
     doc["atlases"] = nlohmann::json::array();
     for (int p = 0; p < pageCount; ++p) {
-        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, pages[p].usedW, pages[p].usedH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* page =
+            SDL_CreateRGBSurfaceWithFormat(0, pages[p].usedW, pages[p].usedH, 32, SDL_PIXELFORMAT_RGBA32);
         if (page == nullptr) Fail(std::string("cannot make an atlas page: ") + SDL_GetError());
         std::memset(page->pixels, 0, static_cast<size_t>(page->pitch) * page->h);
         for (const Sprite& s : sprites) {

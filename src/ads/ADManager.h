@@ -9,7 +9,7 @@ namespace qv {
 
 class ADManager : public Component {
     QV_COMPONENT(ADManager)
-public:
+  public:
     enum class ADName {
         None,
         ShowStart,
@@ -43,11 +43,12 @@ public:
     static ADName currentAD;
     static std::array<std::function<void()>, kADNameCount> callBackDictionary;
 
-private:
+  private:
     static CompRef<ADManager> instance_;
 };
 
 }  // namespace qv
 
-QV_ENUM_NAMES(qv::ADManager::ADName, "None", "ShowStart", "ShowHome", "ShowSetting", "ShowWinAndLose", "ShowBackLab",
-              "Show30sYS", "ShowShopButton", "ShowVideo_GetBox", "ShowVideo_GetMoney", "ShowVideo_GetX2Money")
+QV_ENUM_NAMES(qv::ADManager::ADName, "None", "ShowStart", "ShowHome", "ShowSetting", "ShowWinAndLose",
+              "ShowBackLab", "Show30sYS", "ShowShopButton", "ShowVideo_GetBox", "ShowVideo_GetMoney",
+              "ShowVideo_GetX2Money")

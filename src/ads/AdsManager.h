@@ -6,7 +6,7 @@ namespace qv {
 
 class AdsManager : public Component {
     QV_COMPONENT(AdsManager)
-public:
+  public:
     static AdsManager* Instance() { return instance_.get(); }
     int rewardNum = 0;
     QV_FIELD(rewardNum);
@@ -20,7 +20,7 @@ public:
     void ShowAdmobFullBanner();
     QV_METHOD(ShowAdmobFullBanner);
 
-private:
+  private:
     static CompRef<AdsManager> instance_;
 };
 

@@ -131,8 +131,9 @@ int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& pref
     double bestWeight = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const int card = shown[i];
-        const double w =
-            card >= 0 && static_cast<std::size_t>(card) < preference.size() ? preference[static_cast<std::size_t>(card)] : 0;
+        const double w = card >= 0 && static_cast<std::size_t>(card) < preference.size()
+                             ? preference[static_cast<std::size_t>(card)]
+                             : 0;
         if (best < 0 || w > bestWeight) {
             best = static_cast<int>(i);
             bestWeight = w;

@@ -62,7 +62,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_status() {
            ",\"gameOver\":" + (gm && gm->gameOver ? "true" : "false") +
            ",\"distance\":" + std::to_string(gm ? gm->distance : 0.0f);
     if (const qv::DataManager* d = qv::DataManager::Instance())
-        text += ",\"playNumber\":" + std::to_string(d->playNumber) + ",\"gold\":" + std::to_string(d->currentGold);
+        text += ",\"playNumber\":" + std::to_string(d->playNumber) +
+                ",\"gold\":" + std::to_string(d->currentGold);
     std::error_code ec;
     const bool saved = std::filesystem::exists(s.settings().game.saveDir / "prefs.dat", ec);
     text += std::string(",\"profileFile\":") + (saved ? "true" : "false") + "}";
@@ -78,7 +79,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_locate(const char* path) {
     qv::GameObject* go = e.FindPath(path ? path : "");
     if (!go) return "{\"found\":false}";
     const qv::Rect r = qv::RectTransform::CanvasRectOf(*go);
-    text = "{\"found\":true,\"x\":" + std::to_string(r.x + r.w / 2) + ",\"y\":" + std::to_string(r.y + r.h / 2) +
+    text = "{\"found\":true,\"x\":" + std::to_string(r.x + r.w / 2) +
+           ",\"y\":" + std::to_string(r.y + r.h / 2) +
            ",\"pressable\":" + (qv::ButtonPressable(e, *go) ? "true" : "false") + "}";
     return text.c_str();
 }

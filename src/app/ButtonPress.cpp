@@ -1,8 +1,8 @@
 #include "app/ButtonPress.h"
 
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/InterfaceInput.h"
 
 namespace qv {

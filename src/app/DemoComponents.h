@@ -9,7 +9,7 @@ namespace qv::demo {
 // Moves its object left at a steady speed in game time; gone once past the left edge.
 class Scroller : public Component {
     QV_COMPONENT(Scroller)
-public:
+  public:
     float speed = 8;
     QV_FIELD(speed);
     float destroyBelowX = -12;
@@ -20,7 +20,7 @@ public:
 // Rises and sinks about where it started.
 class Bobber : public Component {
     QV_COMPONENT(Bobber)
-public:
+  public:
     float amplitude = 0.2f;
     QV_FIELD(amplitude);
     float periodSeconds = 2;
@@ -28,7 +28,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float baseY = 0;
     QV_STATE(baseY);
 };
@@ -36,7 +36,7 @@ private:
 // Copies a template at its own position every few seconds of game time.
 class Spawner : public Component {
     QV_COMPONENT(Spawner)
-public:
+  public:
     TemplateRef prefab;
     QV_FIELD(prefab);
     double intervalSeconds = 1;
@@ -45,14 +45,14 @@ public:
     QV_STATE(spawned);
     void Start() override;
 
-private:
+  private:
     Routine Run();
 };
 
 // Counts trigger contacts and eats (destroys) the objects with the given tag.
 class Eater : public Component {
     QV_COMPONENT(Eater)
-public:
+  public:
     std::string eatTag = "Coin";
     QV_FIELD(eatTag);
     int contacts = 0;

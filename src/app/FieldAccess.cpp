@@ -33,8 +33,8 @@ bool FieldAccess::Resolve(Engine& engine, const std::string& path, const std::st
     return Bind(*go, path, std::move(parsed), out, error);
 }
 
-bool FieldAccess::OnObject(GameObject& go, const std::string& path, const std::string& field, FieldAccess& out,
-                           std::string& error) {
+bool FieldAccess::OnObject(GameObject& go, const std::string& path, const std::string& field,
+                           FieldAccess& out, std::string& error) {
     FieldPath parsed;
     return ParseField(field, parsed, error) && Bind(go, path, std::move(parsed), out, error);
 }

@@ -15,7 +15,7 @@
 namespace qv {
 
 class FieldAccess {
-public:
+  public:
     // The field on the object at path (from a scene root, active or not). False with the reason
     // ("no object at path ...", "GameManager has no field ...") when it cannot be reached.
     static bool Resolve(Engine& engine, const std::string& path, const std::string& field, FieldAccess& out,
@@ -36,7 +36,7 @@ public:
     // Throws DataError when the value does not decode (or is read-only).
     void Write(const Json& part) const;
 
-private:
+  private:
     static bool Bind(GameObject& go, const std::string& path, FieldPath field, FieldAccess& out,
                      std::string& error);
     Json Whole() const;

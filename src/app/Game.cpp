@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "app/Registration.h"
-#include "platform/core/Assets.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/services/Clock.h"
-#include "platform/ui/InterfaceInput.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/Assets.h"
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/FilePreferencesStore.h"
-#include "persistence/SaveAndLoad.h"
+#include "platform/services/Clock.h"
+#include "platform/ui/InterfaceInput.h"
 
 namespace qv {
 
@@ -72,9 +72,11 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     }
     // Game services: saved games and the leaderboard in the cloud folder.
     {
-        const std::filesystem::path cloudDir = settings.cloudDir.empty() ? settings.saveDir / "cloud" : settings.cloudDir;
+        const std::filesystem::path cloudDir =
+            settings.cloudDir.empty() ? settings.saveDir / "cloud" : settings.cloudDir;
         auto services = std::make_unique<DesktopGameServices>(
-            engine, cloudDir, settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
+            engine, cloudDir,
+            settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
             [log](const std::string& line) { log->Write(line); });
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
         game->gameServices_ = std::move(services);

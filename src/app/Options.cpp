@@ -58,7 +58,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     const std::map<std::string, Flag> flags = {
         {"--headless", [&] { o.headless = true; }},     {"--bot", [&] { o.bot = true; }},
         {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},      {"--log-stderr", [&] { o.logToStderr = true; }},
+        {"--version", [&] { o.version = true; }},       {"--log-stderr", [&] { o.logToStderr = true; }},
     };
     auto text = [](std::string& target) {
         return [&target](const std::string& v) -> std::string {
@@ -74,7 +74,9 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              if (!ParseDouble(v, d) || d <= 0 || d > 1)
                  return "expects seconds per frame in (0, 1], got \"" + v + "\"";
              // Smaller steps would take the game ages to move at all (a bot run never ends).
-             if (d < Options::kMinDt) return "expects at least " + FormatLimit(Options::kMinDt) + " seconds per frame, got \"" + v + "\"";
+             if (d < Options::kMinDt)
+                 return "expects at least " + FormatLimit(Options::kMinDt) + " seconds per frame, got \"" +
+                        v + "\"";
              o.dt = d;
              return "";
          }},
@@ -99,7 +101,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              if (!ParseDouble(v, d) || d <= 0)
                  return "expects a positive number of seconds, got \"" + v + "\"";
              if (d > Options::kMaxSeconds)
-                 return "expects at most " + FormatLimit(Options::kMaxSeconds) + " seconds, got \"" + v + "\"";
+                 return "expects at most " + FormatLimit(Options::kMaxSeconds) + " seconds, got \"" + v +
+                        "\"";
              o.seconds = d;
              return "";
          }},

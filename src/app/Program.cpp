@@ -67,7 +67,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     // Desktop choices kept beside the profile: a cloud folder given once is remembered.
     {
         DesktopSettings desktop = DesktopSettings::Load(
-            settings.game.saveDir, [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+            settings.game.saveDir,
+            [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
         if (!o.cloudDir.empty()) {
             const std::string chosen = std::filesystem::absolute(o.cloudDir).lexically_normal().string();
             if (desktop.GetString("cloudDir") != chosen) {
@@ -158,7 +159,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                 code = script.Run(in, "stdin");
             } else {
                 std::error_code ec;
-                if (std::filesystem::is_directory(o.script, ec)) return fail("cannot run script " + o.script + ": it is a folder");
+                if (std::filesystem::is_directory(o.script, ec))
+                    return fail("cannot run script " + o.script + ": it is a folder");
                 std::ifstream file(o.script);
                 if (!file) return fail("cannot open script " + o.script);
                 code = script.Run(file, o.script);

@@ -33,7 +33,8 @@ void Recorder::Close(uint64_t frames, const std::string& digest) {
 namespace {
 // The fields an event of each kind uses, with their types; empty when the event is well formed.
 std::string CheckEvent(const Json& j) {
-    if (auto sc = j.find("script"); sc != j.end()) return sc->is_string() ? "" : "\"script\" must be a command line";
+    if (auto sc = j.find("script"); sc != j.end())
+        return sc->is_string() ? "" : "\"script\" must be a command line";
     const Json& input = j["input"];
     if (!input.is_string()) return "\"input\" must be text";
     const std::string kind = input.get<std::string>();
@@ -43,7 +44,8 @@ std::string CheckEvent(const Json& j) {
     };
     if (kind == "pointer") {
         if (!number("x") || !number("y")) return "pointer event needs numbers \"x\" and \"y\"";
-        if (!j.contains("down") || !j["down"].is_boolean()) return "pointer event needs \"down\": true or false";
+        if (!j.contains("down") || !j["down"].is_boolean())
+            return "pointer event needs \"down\": true or false";
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
@@ -84,8 +86,10 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
             // The same frame steps the command line accepts.
             const double dt = j["dt"].get<double>();
             if (!(dt >= Options::kMinDt && dt <= 1))
-                return fail(n, "header \"dt\" must be from 0.0001 to 1 seconds per frame, got " + j["dt"].dump());
-            if (j.contains("data") && !j["data"].is_string()) return fail(n, "header \"data\" must be a folder name");
+                return fail(
+                    n, "header \"dt\" must be from 0.0001 to 1 seconds per frame, got " + j["dt"].dump());
+            if (j.contains("data") && !j["data"].is_string())
+                return fail(n, "header \"data\" must be a folder name");
             out.header = std::move(j);
             continue;
         }
@@ -94,7 +98,8 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
             if (!e->is_object() || !e->contains("frames") || !(*e)["frames"].is_number_unsigned())
                 return fail(n, "end line needs \"frames\"");
             out.frames = (*e)["frames"].get<uint64_t>();
-            if (e->contains("digest") && !(*e)["digest"].is_string()) return fail(n, "end line \"digest\" must be text");
+            if (e->contains("digest") && !(*e)["digest"].is_string())
+                return fail(n, "end line \"digest\" must be text");
             out.digest = e->value("digest", "");
             ended = true;
             continue;

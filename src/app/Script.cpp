@@ -336,8 +336,8 @@ struct Script::Commands {
             if (!s.Expectation(c, 2, false, holds, found, label)) return false;
             if (holds) return true;
             if (i >= limit) {
-                c.error = "wait-until failed: " + label + " not reached in " + c.w[1] + " s; found " +
-                          found.dump();
+                c.error =
+                    "wait-until failed: " + label + " not reached in " + c.w[1] + " s; found " + found.dump();
                 return false;
             }
             if (!s.Advance(1, c.error)) return false;
@@ -390,8 +390,8 @@ struct Script::Commands {
         std::string comp = w[2].substr(0, dot), method = w[2].substr(dot + 1);
         Component* target = go->GetComponent(comp);
         if (!target) {
-            c.error = "call: object \"" + path + "\" has no component " + comp + " (it has: " +
-                      ComponentNames(*go) + ")";
+            c.error = "call: object \"" + path + "\" has no component " + comp +
+                      " (it has: " + ComponentNames(*go) + ")";
             return false;
         }
         const MethodInfo* m = target->Type().FindMethod(method);

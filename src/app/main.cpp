@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
     // Whatever escapes the program (frames keep their own errors) ends it with a message and exit 1.
     try {
-        return qv::RunProgram(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+        return qv::RunProgram(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                              std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "quorvid: stopped by an unexpected error: " << e.what() << std::endl;
     } catch (...) {

@@ -8,7 +8,7 @@ namespace qv {
 
 class DataManager : public Component {
     QV_COMPONENT(DataManager)
-public:
+  public:
     static DataManager* Instance() { return instance_.get(); }
 
     double currentGold = 0;
@@ -49,7 +49,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static CompRef<DataManager> instance_;
 };
 

@@ -91,8 +91,8 @@ void GPGSManager::SaveCloud() {
     if (s && s->IsAuthenticated()) {
         isSaving = true;
         CompRef<GPGSManager> self(this);
-        s->OpenSavedGame(kSavedGameName, SavedGameSource::ReadCacheOrNetwork, SavedGameConflict::UseLongestPlaytime,
-                         [self](ServiceStatus status, SavedGame game) {
+        s->OpenSavedGame(kSavedGameName, SavedGameSource::ReadCacheOrNetwork,
+                         SavedGameConflict::UseLongestPlaytime, [self](ServiceStatus status, SavedGame game) {
                              if (GPGSManager* m = self.get()) m->SavedGameOpened(status, game);
                          });
     } else {
@@ -106,8 +106,8 @@ void GPGSManager::LoadCloud() {
     if (!isLogin || !s || !s->IsAuthenticated()) return;
     isSaving = false;
     CompRef<GPGSManager> self(this);
-    s->OpenSavedGame(kSavedGameName, SavedGameSource::ReadCacheOrNetwork, SavedGameConflict::UseLongestPlaytime,
-                     [self](ServiceStatus status, SavedGame game) {
+    s->OpenSavedGame(kSavedGameName, SavedGameSource::ReadCacheOrNetwork,
+                     SavedGameConflict::UseLongestPlaytime, [self](ServiceStatus status, SavedGame game) {
                          if (GPGSManager* m = self.get()) m->SavedGameOpened(status, game);
                      });
 }
@@ -146,10 +146,10 @@ void GPGSManager::SavedGameOpened(ServiceStatus status, const SavedGame& game) {
         if (const Clock* clock = engine().service<Clock>()) {
             local = clock->NowUtcTicks() + clock->LocalOffsetTicks();
         } else {
-            local = Clock::kUnixEpochTicks +
-                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                            .count() *
-                        Clock::kTicksPerSecond;
+            local = Clock::kUnixEpochTicks + std::chrono::duration_cast<std::chrono::seconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                     .count() *
+                                                 Clock::kTicksPerSecond;
         }
         SavedGameUpdate update;
         // The profile's whole play time: copies are compared by it, and a time of day would let an
@@ -211,9 +211,10 @@ void GPGSManager::ShowSelectUI() {
     GameServices* s = services();
     if (!s) return;
     CompRef<GPGSManager> self(this);
-    s->ShowSelectSavedGameUI("Select saved game", 5, false, true, [self](SelectStatus status, SavedGame game) {
-        if (GPGSManager* m = self.get()) m->OnSavedGameSelected(status, game);
-    });
+    s->ShowSelectSavedGameUI("Select saved game", 5, false, true,
+                             [self](SelectStatus status, SavedGame game) {
+                                 if (GPGSManager* m = self.get()) m->OnSavedGameSelected(status, game);
+                             });
 }
 
 void GPGSManager::OnSavedGameSelected(SelectStatus status, const SavedGame&) {

@@ -11,7 +11,12 @@ QV_DEFINE_FIELDS(LeaderboardButton);
 
 void LeaderboardButton::Start() {
     const int lang = SaveAndLoad::languageNum;
-    SetLangText(label.get(), lang == 1 ? korLabel : lang == 2 ? romLabel : lang == 3 ? chsLabel : engLabel, lang);
+    SetLangText(label.get(),
+                lang == 1   ? korLabel
+                : lang == 2 ? romLabel
+                : lang == 3 ? chsLabel
+                            : engLabel,
+                lang);
 }
 
 void LeaderboardButton::Click() {

@@ -69,20 +69,27 @@ struct ProfileField {
     using Element = typename ListOf<M>::Element;
     static constexpr int count = ListOf<M>::count;
     static constexpr bool isList = !std::is_same_v<M, Element>;
-    static_assert(std::is_same_v<Element, typename FormatType<F>::type>, "the format must match the field's type");
+    static_assert(std::is_same_v<Element, typename FormatType<F>::type>,
+                  "the format must match the field's type");
 
     std::string_view key;
     int position;
     M DataManager::*member;
 
-    std::string KeyAt(int i) const { return isList ? std::to_string(i) + std::string(key) : std::string(key); }
+    std::string KeyAt(int i) const {
+        return isList ? std::to_string(i) + std::string(key) : std::string(key);
+    }
     Element& At(DataManager& p, int i) const {
-        if constexpr (isList) return (p.*member)[static_cast<std::size_t>(i)];
-        else return p.*member;
+        if constexpr (isList)
+            return (p.*member)[static_cast<std::size_t>(i)];
+        else
+            return p.*member;
     }
     const Element& At(const DataManager& p, int i) const {
-        if constexpr (isList) return (p.*member)[static_cast<std::size_t>(i)];
-        else return p.*member;
+        if constexpr (isList)
+            return (p.*member)[static_cast<std::size_t>(i)];
+        else
+            return p.*member;
     }
 };
 
@@ -96,8 +103,7 @@ constexpr auto kProfileLayout = std::make_tuple(
     Entry<Format::Double>("0", 0, &DataManager::currentGold),
     Entry<Format::Int>("1", 1, &DataManager::wearHatNumber),
     Entry<Format::Float>("2", 2, &DataManager::farthestDistance),
-    Entry<Format::Int>("3", 3, &DataManager::gateLevel),
-    Entry<Format::Bool>("4", 4, &DataManager::bgmOff),
+    Entry<Format::Int>("3", 3, &DataManager::gateLevel), Entry<Format::Bool>("4", 4, &DataManager::bgmOff),
     Entry<Format::Bool>("5", 5, &DataManager::sfxOff),
     Entry<Format::Float>("6", 6, &DataManager::supplyAdsLeftTime),
     Entry<Format::Bool>("7", 7, &DataManager::facebookReward),
@@ -128,14 +134,19 @@ constexpr bool PositionsFollowOn() {
                kProfileLayout);
     return ok && next == SaveAndLoad::kSaveStringValues;
 }
-static_assert(PositionsFollowOn(), "save-string positions must follow on from 0 and end at kSaveStringValues");
+static_assert(PositionsFollowOn(),
+              "save-string positions must follow on from 0 and end at kSaveStringValues");
 
 template <Format F>
 void Store(PreferencesStore& s, const std::string& key, const typename FormatType<F>::type& v) {
-    if constexpr (F == Format::Double) s.SetDouble(key, v);
-    else if constexpr (F == Format::Int) s.SetInt(key, v);
-    else if constexpr (F == Format::Float) s.SetFloat(key, v);
-    else s.SetBool(key, v);
+    if constexpr (F == Format::Double)
+        s.SetDouble(key, v);
+    else if constexpr (F == Format::Int)
+        s.SetInt(key, v);
+    else if constexpr (F == Format::Float)
+        s.SetFloat(key, v);
+    else
+        s.SetBool(key, v);
 }
 
 // A key never written reads as the type's default; a key that holds a value of another type is
@@ -143,8 +154,9 @@ void Store(PreferencesStore& s, const std::string& key, const typename FormatTyp
 void Expect(const PreferencesStore& s, const std::string& key, PreferencesStore::StoredType type) {
     const PreferencesStore::StoredType held = s.TypeOf(key);
     if (held != type && held != PreferencesStore::StoredType::None)
-        throw std::runtime_error("The value under key \"" + key + "\" is " + PreferencesStore::TypeName(held) +
-                                 ", not " + PreferencesStore::TypeName(type) + ".");
+        throw std::runtime_error("The value under key \"" + key + "\" is " +
+                                 PreferencesStore::TypeName(held) + ", not " +
+                                 PreferencesStore::TypeName(type) + ".");
 }
 
 template <Format F>
@@ -167,18 +179,26 @@ typename FormatType<F>::type Fetch(const PreferencesStore& s, const std::string&
 
 template <Format F>
 std::string Write(const typename FormatType<F>::type& v) {
-    if constexpr (F == Format::Double) return FormatDouble(v);
-    else if constexpr (F == Format::Int) return std::to_string(v);
-    else if constexpr (F == Format::Float) return FormatFloat(v);
-    else return FormatBool(v);
+    if constexpr (F == Format::Double)
+        return FormatDouble(v);
+    else if constexpr (F == Format::Int)
+        return std::to_string(v);
+    else if constexpr (F == Format::Float)
+        return FormatFloat(v);
+    else
+        return FormatBool(v);
 }
 
 template <Format F>
 auto Read(const std::string& text) {
-    if constexpr (F == Format::Double) return ParseDouble(text);
-    else if constexpr (F == Format::Int) return ParseInt(text);
-    else if constexpr (F == Format::Float) return ParseFloat(text);
-    else return ParseBool(text);
+    if constexpr (F == Format::Double)
+        return ParseDouble(text);
+    else if constexpr (F == Format::Int)
+        return ParseInt(text);
+    else if constexpr (F == Format::Float)
+        return ParseFloat(text);
+    else
+        return ParseBool(text);
 }
 }  // namespace
 
@@ -215,7 +235,8 @@ void SaveAndLoad::SetLanguage() { languageNum = 3; }
 void SaveAndLoad::CallSupplyTimer() {
     if (GameObject* iap = engine().Find("IAPManager"))
         for (const auto& c : iap->components())
-            if (c->Type().FindMethod("InitReduceTimerForSupply")) engine().CallMethod(*c, "InitReduceTimerForSupply");
+            if (c->Type().FindMethod("InitReduceTimerForSupply"))
+                engine().CallMethod(*c, "InitReduceTimerForSupply");
 }
 
 void SaveAndLoad::Commit() {
@@ -296,8 +317,8 @@ void SaveAndLoad::LoadFromString(const std::string& savedData) {
         return pieces[static_cast<std::size_t>(pos)];
     };
     auto fail = [](int pos, const std::string& text) -> SaveParseError {
-        return SaveParseError("Input string was not in a correct format at position " + std::to_string(pos) + ": \"" +
-                              text + "\".");
+        return SaveParseError("Input string was not in a correct format at position " + std::to_string(pos) +
+                              ": \"" + text + "\".");
     };
     try {
         ForEachProfileField([&](const auto& f) {

@@ -14,7 +14,7 @@ class DataManager;
 
 class SaveAndLoad : public Component {
     QV_COMPONENT(SaveAndLoad)
-public:
+  public:
     static SaveAndLoad* Instance() { return instance_.get(); }
 
     static int languageNum;
@@ -26,9 +26,9 @@ public:
 
     bool isFirst = true;
     QV_STATE(isFirst);
-    int64_t currentDate = 0;    // UTC ticks of the last CalculateDifferenceTime
+    int64_t currentDate = 0;  // UTC ticks of the last CalculateDifferenceTime
     QV_STATE(currentDate);
-    double difference = 0;      // seconds, as computed by the last CalculateDifferenceTime
+    double difference = 0;  // seconds, as computed by the last CalculateDifferenceTime
     QV_STATE(difference);
     int timeScaleZeroNumber = 0;
     QV_STATE(timeScaleZeroNumber);
@@ -62,7 +62,7 @@ public:
 
     static constexpr int kSaveStringValues = 113;
 
-private:
+  private:
     PreferencesStore* store() const;
     DataManager& profile() const;
     void Commit();

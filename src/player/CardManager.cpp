@@ -34,7 +34,8 @@ void SetLevelSprite(const ObjRef& o, const std::vector<SpriteRef>& sprites, int 
     GameObject* g = o.get();
     SpriteRenderer* sr = g ? g->GetComponent<SpriteRenderer>() : nullptr;
     if (!sr || sprites.empty()) return;
-    sr->sprite = sprites[static_cast<std::size_t>(std::clamp(level, 0, static_cast<int>(sprites.size()) - 1))];
+    sr->sprite =
+        sprites[static_cast<std::size_t>(std::clamp(level, 0, static_cast<int>(sprites.size()) - 1))];
 }
 
 // Companions are reached through their registered names, so a card needs only the object the
@@ -72,7 +73,8 @@ void RestoreGameTime() {
 GameManager* CardManager::run() {
     // Looked up again if the run manager came after this object.
     if (!gameManager)
-        if (GameObject* gm = engine().Find("GameManager")) gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
+        if (GameObject* gm = engine().Find("GameManager"))
+            gameManager = CompRef<GameManager>(gm->GetComponent<GameManager>());
     return gameManager.get();
 }
 
@@ -112,7 +114,8 @@ void CardManager::SetCardText() {
     const std::size_t n = std::min(cardList.size(), cardProperty.size());
     for (std::size_t i = 0; i < n; ++i) {
         const CardProperty& p = cardProperty[i];
-        const std::string* texts[] = {&p.engExplanation, &p.korExplanation, &p.romExplanation, &p.chsExplanation};
+        const std::string* texts[] = {&p.engExplanation, &p.korExplanation, &p.romExplanation,
+                                      &p.chsExplanation};
         Text* title = cardList[i].cardTitleText.get();
         Text* explanation = cardList[i].cardExplanationText.get();
         if (lang == 3) {
@@ -180,7 +183,8 @@ void CardManager::ShuffleAndShowCard() {
             selectedCardNumber[static_cast<std::size_t>(i)] = -1;
             continue;
         }
-        selectedCardNumber[static_cast<std::size_t>(i)] = CardNumberOf(tempCardArray[static_cast<std::size_t>(i)]);
+        selectedCardNumber[static_cast<std::size_t>(i)] =
+            CardNumberOf(tempCardArray[static_cast<std::size_t>(i)]);
         Show(tempCardArray[static_cast<std::size_t>(i)]);
         if (GameObject* front = tempCardArray[static_cast<std::size_t>(count - 1 - i)].get())
             front->transform.SetAsFirstSibling();
@@ -304,7 +308,8 @@ void CardManager::ApplyCardAbility(int num) {
             break;
         case 5:
             if (level <= 2)
-                for (std::size_t i = 0; i < unicorn.size(); ++i) Show(unicorn[i], static_cast<int>(i) == level);
+                for (std::size_t i = 0; i < unicorn.size(); ++i)
+                    Show(unicorn[i], static_cast<int>(i) == level);
             break;
         case 6:
             SetLevelSprite(hedgehog, hedgehogSprite, level);
@@ -334,7 +339,8 @@ void CardManager::ApplyCardAbility(int num) {
             }
             break;
         case 11:
-            if (creature) creature->StartShootThirdEyeProjectile(3.75f * std::pow(0.6f, static_cast<float>(level)));
+            if (creature)
+                creature->StartShootThirdEyeProjectile(3.75f * std::pow(0.6f, static_cast<float>(level)));
             break;
         case 12:
             SetLevelSprite(magnetSprite, magnetRealSprite, level);
@@ -350,7 +356,8 @@ void CardManager::ApplyCardAbility(int num) {
             break;
         case 14:
             Show(infestor);
-            SetCompanionNumber(infestor, "Infestor", "coolTime", 8 * std::pow(0.6f, static_cast<float>(level)));
+            SetCompanionNumber(infestor, "Infestor", "coolTime",
+                               8 * std::pow(0.6f, static_cast<float>(level)));
             break;
         case 15:
             SetOrbitPosition(level + 1, orbitingTeratoma);

@@ -19,14 +19,14 @@ class Player;
 // The number of the card an object shows; the card's button passes the same number.
 class CardInfo : public Component {
     QV_COMPONENT(CardInfo)
-public:
+  public:
     int cardNumber = 0;
     QV_FIELD(cardNumber, qv::InRange(0, 20));
 };
 
 class CardManager : public Component {
     QV_COMPONENT(CardManager)
-public:
+  public:
     static constexpr int kCardCount = 21;
     // Cards from this number on are one-off cards: their titles show no level.
     static constexpr int kFirstOneOffCard = 17;
@@ -168,7 +168,7 @@ public:
 
     static float MagneticRadius(int level);
 
-private:
+  private:
     void SetOrbitPosition(int orbitNumber, const std::vector<ObjRef>& orbitGB);
     void SetCardButtons(bool interactable);
     Routine CardButtonGuard();

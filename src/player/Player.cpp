@@ -4,8 +4,8 @@
 
 #include "persistence/DataManager.h"
 #include "platform/draw/Animator.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"

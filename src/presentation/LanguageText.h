@@ -12,7 +12,9 @@ class Text;
 inline constexpr const char* kChineseFont = "arialFont";
 
 void SetUiText(Text* text, std::string value);
-inline void SetUiText(const CompRef<Text>& text, std::string value) { SetUiText(text.get(), std::move(value)); }
+inline void SetUiText(const CompRef<Text>& text, std::string value) {
+    SetUiText(text.get(), std::move(value));
+}
 // Sets the text in language `languageNum`; for language 3 the text first gets the Chinese font.
 void SetLangText(Text* text, std::string value, int languageNum);
 

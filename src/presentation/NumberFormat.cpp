@@ -63,7 +63,8 @@ std::string FormatGeneral(double v, int digits) {
         std::string mantissa = e.substr(0, epos);
         StripZeros(mantissa);
         char ex[16];
-        std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+        std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+',
+                      exponent < 0 ? -exponent : exponent);
         return mantissa + ex;
     }
     std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), v);
@@ -103,7 +104,8 @@ std::optional<double> ParseDouble(std::string_view s) {
     if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
     // Only plain decimal forms: no hex, no "inf"/"nan" spellings, no locale.
     for (char c : text)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
             return std::nullopt;
     double v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

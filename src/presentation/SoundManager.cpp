@@ -55,7 +55,8 @@ void SoundManager::BuySound() { Effect(buyClip); }
 void SoundManager::SuccessSound() { Effect(successClip); }
 void SoundManager::PlayerDeathSound() { Effect(playerDeathClip); }
 void SoundManager::BoosterSound(int boostNum) {
-    if (boostNum >= 0 && boostNum < static_cast<int>(boosterClip.size())) Effect(boosterClip[static_cast<std::size_t>(boostNum)]);
+    if (boostNum >= 0 && boostNum < static_cast<int>(boosterClip.size()))
+        Effect(boosterClip[static_cast<std::size_t>(boostNum)]);
 }
 void SoundManager::BoxOpenSound() { Effect(boxOpenClip); }
 void SoundManager::MenuChangeSound() { Effect(menuChangeClip); }
@@ -74,7 +75,8 @@ void SoundManager::PlayerShootSound() { Effect(playerShootClip); }
 void SoundManager::ExplosionSound() { Effect(explosionClip); }
 void SoundManager::EatMeatSound() { Effect(eatMeatClip); }
 void SoundManager::ResultSound(int number) {
-    if (number >= 0 && number < static_cast<int>(resultClip.size())) Effect(resultClip[static_cast<std::size_t>(number)]);
+    if (number >= 0 && number < static_cast<int>(resultClip.size()))
+        Effect(resultClip[static_cast<std::size_t>(number)]);
 }
 void SoundManager::RottenMaggotSound() { Effect(rottenMaggotClip); }
 void SoundManager::SyringeSound() { Effect(syringeClip); }

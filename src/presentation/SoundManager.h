@@ -11,7 +11,7 @@ class AudioSource;
 
 class SoundManager : public Component {
     QV_COMPONENT(SoundManager)
-public:
+  public:
     static SoundManager* Instance() { return instance_.get(); }
     static float bgmVolumeScale;
     QV_STATIC(bgmVolumeScale);
@@ -25,9 +25,10 @@ public:
     SoundRef mainBGM, ingameBGM;
     QV_FIELD(mainBGM);
     QV_FIELD(ingameBGM);
-    SoundRef clickClip, errorClip, buyClip, successClip, playerDeathClip, boxOpenClip, menuChangeClip, launcherClip,
-        barricadePassClip, rebornClip, tongueClip, flipCardClip, itemUseClip, motherMaggotClip, playerShootClip,
-        explosionClip, eatMeatClip, rottenMaggotClip, syringeClip, laserClip, chargeClip, pickGoldClip, airSupportClip;
+    SoundRef clickClip, errorClip, buyClip, successClip, playerDeathClip, boxOpenClip, menuChangeClip,
+        launcherClip, barricadePassClip, rebornClip, tongueClip, flipCardClip, itemUseClip, motherMaggotClip,
+        playerShootClip, explosionClip, eatMeatClip, rottenMaggotClip, syringeClip, laserClip, chargeClip,
+        pickGoldClip, airSupportClip;
     QV_FIELD(clickClip);
     QV_FIELD(errorClip);
     QV_FIELD(buyClip);
@@ -43,14 +44,14 @@ public:
     QV_FIELD(itemUseClip);
     QV_FIELD(motherMaggotClip);
     QV_FIELD(playerShootClip);
-        QV_FIELD(explosionClip);
-        QV_FIELD(eatMeatClip);
-        QV_FIELD(rottenMaggotClip);
-        QV_FIELD(syringeClip);
-        QV_FIELD(laserClip);
-        QV_FIELD(chargeClip);
-        QV_FIELD(pickGoldClip);
-        QV_FIELD(airSupportClip);
+    QV_FIELD(explosionClip);
+    QV_FIELD(eatMeatClip);
+    QV_FIELD(rottenMaggotClip);
+    QV_FIELD(syringeClip);
+    QV_FIELD(laserClip);
+    QV_FIELD(chargeClip);
+    QV_FIELD(pickGoldClip);
+    QV_FIELD(airSupportClip);
     std::vector<SoundRef> boosterClip, startClip, pistolClip, rocketStartClip, enemyAttackedClip, resultClip;
     QV_FIELD(boosterClip);
     QV_FIELD(startClip);
@@ -106,7 +107,7 @@ public:
     void FadeOutAndPlayMusic(bool main);
     QV_METHOD(FadeOutAndPlayMusic);
 
-private:
+  private:
     void Effect(const SoundRef& clip, float scale = 1);
     void RandomEffect(const std::vector<SoundRef>& clips);
     void PlayMusic(const SoundRef& clip);

@@ -10,9 +10,9 @@
 #include "persistence/SaveAndLoad.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/Camera.h"
-#include "platform/ui/Image.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
 #include "player/CardManager.h"
@@ -36,11 +36,13 @@ QV_DEFINE_FIELDS(GameManager);
 
 // ---- creation and scene start ------------------------------------------------------------------
 void GameManager::Awake() {
-    if (GameObject* body = bodySprite.get()) bodySpriteR = CompRef<SpriteRenderer>(body->GetComponent<SpriteRenderer>());
+    if (GameObject* body = bodySprite.get())
+        bodySpriteR = CompRef<SpriteRenderer>(body->GetComponent<SpriteRenderer>());
     gameStart = false;
     playerMoveSpeed = moveSpeed;
     if (GameObject* s = engine().Find("Spawner")) spawner_ = CompRef<Spawner>(s->GetComponent<Spawner>());
-    if (GameObject* c = engine().Find("CardManager")) cardManager_ = CompRef<CardManager>(c->GetComponent<CardManager>());
+    if (GameObject* c = engine().Find("CardManager"))
+        cardManager_ = CompRef<CardManager>(c->GetComponent<CardManager>());
     if (ShopManager* shop = shopManager.get()) {
         shop->SetHatPossess();
         shop->IncreaseUpgradeAbilityByHatSetBonus();
@@ -76,7 +78,8 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!(settingPanel && settingPanel->activeSelf()) && !(resultPanel && resultPanel->activeSelf()) &&
+        } else if (!(settingPanel && settingPanel->activeSelf()) &&
+                   !(resultPanel && resultPanel->activeSelf()) &&
                    !(foundBoxPanel && foundBoxPanel->activeSelf())) {
             // Not over the end panels either: their pause is the result's, and the settings'
             // give-up would start it a second time.
@@ -99,8 +102,9 @@ void GameManager::Update() {
 Routine GameManager::HealthDownAmountIncrease() {
     for (;;) {
         if (gameOver) co_return;
-        currentHealthDecreaseAmount =
-            basicHealthDecreaseAmount + distance * healthDecreaseAmountIncreaseSpeed * std::pow(1.00006f, distance);
+        currentHealthDecreaseAmount = basicHealthDecreaseAmount + distance *
+                                                                      healthDecreaseAmountIncreaseSpeed *
+                                                                      std::pow(1.00006f, distance);
         co_await WaitGame{0.1};
     }
 }
@@ -110,7 +114,8 @@ Routine GameManager::HealthDown() {
     for (;;) {
         if (gameOver) co_return;
         if (!invincibleState) {
-            currentHealth -= multipleDecreaseHpDownSpeed * (currentHealthDecreaseAmount * (1 - decreaseHpDownSpeed));
+            currentHealth -=
+                multipleDecreaseHpDownSpeed * (currentHealthDecreaseAmount * (1 - decreaseHpDownSpeed));
             if (currentHealth <= 0) {
                 if (SoundManager* s = SoundManager::Instance()) s->PlayerDeathSound();
                 if (reviveNumber <= 0) {
@@ -188,7 +193,8 @@ void GameManager::SetDistanceText() {
 void GameManager::SetPuffNumberText() {
     if (puffNumberText) SetUiText(puffNumberText, Format0(currentPuffNumber));
     if (Animator* a = puffButtonAnimator.get()) a->SetBool("ready", currentPuffNumber > 0);
-    if (puffGuageImage) puffGuageImage->fillAmount = puffChargeTime > 0 ? currentPuffChargeTime / puffChargeTime : 0;
+    if (puffGuageImage)
+        puffGuageImage->fillAmount = puffChargeTime > 0 ? currentPuffChargeTime / puffChargeTime : 0;
 }
 
 void GameManager::SetConsumableItemText() {
@@ -243,7 +249,8 @@ void GameManager::ApplyConsumableItem() {
         return true;
     };
     if (use(0)) sumOfStartBoostDistance += consumableStartFurtherDistance;
-    sumOfGetGoldAmount = use(1) ? increaseGetGoldAmount + consumableIncreaseGetGoldAmount : increaseGetGoldAmount;
+    sumOfGetGoldAmount =
+        use(1) ? increaseGetGoldAmount + consumableIncreaseGetGoldAmount : increaseGetGoldAmount;
     if (use(2)) activateVoodoo = true;
     if (use(3)) maxPuffNumber += consumableMaxPuffIncrease;
     if (use(4)) reviveNumber += 1;
@@ -315,8 +322,8 @@ Routine GameManager::ChargingPuff() {
 }
 
 void GameManager::ClickPuffButton() {
-    if (currentPuffNumber <= 0 || puffState || motherMaggotSummonState || boostState || !gameStart || gameOver ||
-        TutorialManager::puffTutorial)
+    if (currentPuffNumber <= 0 || puffState || motherMaggotSummonState || boostState || !gameStart ||
+        gameOver || TutorialManager::puffTutorial)
         return;
     if (SoundManager* s = SoundManager::Instance()) s->BoosterSound(0);
     StartCoroutine(ActivePuffState());
@@ -423,7 +430,8 @@ void GameManager::TakeDamage(float damage) {
         StartCoroutine(DamagedColorAnimation());
     }
     if (GameObject* p = player.get()) ActiveBleedEffect(p->transform.position());
-    currentHealth -= std::max(multipleDefencePoint * ((damage - defensePoint) * (1 - syringeDefencePoint)), 1.0f);
+    currentHealth -=
+        std::max(multipleDefencePoint * ((damage - defensePoint) * (1 - syringeDefencePoint)), 1.0f);
     SetHealthText();
     if (cm) cm->ActivateSyringe();
 }
@@ -464,7 +472,8 @@ Routine GameManager::DamagedColorAnimation() {
     if (isColorChanged) co_return;
     isColorChanged = true;
     for (float t = 0;;) {
-        if (SpriteRenderer* body = bodySpriteR.get()) body->color = Color::Lerp({1, 0, 0, 1}, {1, 1, 1, 1}, t);
+        if (SpriteRenderer* body = bodySpriteR.get())
+            body->color = Color::Lerp({1, 0, 0, 1}, {1, 1, 1, 1}, t);
         t += engine().time().deltaTime * 5;
         if (t > 1) break;
         co_await NextFrame{};
@@ -487,7 +496,8 @@ Routine GameManager::Revive() {
             if (Animator* a = bonusIcon->GetComponent<Animator>()) a->SetTrigger("use");
     }
     co_await WaitReal{1};
-    if (GameObject* icon = consumableItemImage.size() > 4 ? consumableItemImage[4].get() : nullptr) icon->SetActive(false);
+    if (GameObject* icon = consumableItemImage.size() > 4 ? consumableItemImage[4].get() : nullptr)
+        icon->SetActive(false);
     --reviveNumber;
     currentHealth = maxHealth * consumableBonusLifeRecoverAmout;
     SetHealthText();
@@ -578,7 +588,8 @@ void GameManager::SetResultText() {
         p->farthestDistance = distance;
         if (result_bestRecordText) result_bestRecordText->gameObject()->SetActive(true);
     }
-    while (p->gateLevel < gateMaxLevel && p->gateLevel >= 0 && p->gateLevel < static_cast<int>(nextGateDistance.size()) &&
+    while (p->gateLevel < gateMaxLevel && p->gateLevel >= 0 &&
+           p->gateLevel < static_cast<int>(nextGateDistance.size()) &&
            distance >= nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) {
         ++p->gateLevel;
         resultUnlockShown_ = true;
@@ -586,11 +597,13 @@ void GameManager::SetResultText() {
         unlockPanelOpen = true;
     }
     if (result_nextLevelDistance) {
-        if (p->gateLevel >= 0 && p->gateLevel < gateMaxLevel && p->gateLevel < static_cast<int>(nextGateDistance.size())) {
-            SetUiText(result_nextLevelDistance, Format0(nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) + "m");
+        if (p->gateLevel >= 0 && p->gateLevel < gateMaxLevel &&
+            p->gateLevel < static_cast<int>(nextGateDistance.size())) {
+            SetUiText(result_nextLevelDistance,
+                      Format0(nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) + "m");
         } else {
-            static const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
-                                                "解锁所有的东西！"};
+            static const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
+                                                "Deblocați toate lucrurile!", "解锁所有的东西！"};
             int lang = SaveAndLoad::languageNum;
             SetLangText(result_nextLevelDistance.get(), allUnlocked[lang >= 1 && lang <= 3 ? lang : 0], lang);
         }
@@ -710,7 +723,9 @@ void GameManager::ChangeSoundState(bool bgm) {
     if (!p) return;
     bool& off = bgm ? p->bgmOff : p->sfxOff;
     off = !off;
-    if (s) s->SetSourceVolume(bgm, off ? 0.0f : (bgm ? SoundManager::bgmVolumeScale : SoundManager::sfxVolumeScale));
+    if (s)
+        s->SetSourceVolume(bgm,
+                           off ? 0.0f : (bgm ? SoundManager::bgmVolumeScale : SoundManager::sfxVolumeScale));
     Image* image = bgm ? bgmImage.get() : sfxImage.get();
     if (image && musicOnOFFSprite.size() >= 2) image->sprite = musicOnOFFSprite[off ? 0 : 1];
 }
@@ -742,7 +757,8 @@ void GameManager::OpenUnlockPanel() {
 
 void GameManager::SetUnlockText() {
     if (!unlockText) return;
-    static const char* texts[] = {"New Item unlocked!", "새로운 아이템이 언락됨!", "Echipament deblocat!", "解锁新装备!"};
+    static const char* texts[] = {"New Item unlocked!", "새로운 아이템이 언락됨!", "Echipament deblocat!",
+                                  "解锁新装备!"};
     int lang = SaveAndLoad::languageNum;
     SetLangText(unlockText.get(), texts[lang >= 1 && lang <= 3 ? lang : 0], lang);
 }
@@ -755,7 +771,8 @@ void GameManager::CloseUnlockPanel() {
 void GameManager::SetAdsErrorText() {
     if (!adsErrorText) return;
     if (SaveAndLoad::languageNum == 1)
-        SetUiText(adsErrorText, "하루에 광고가 최대 20번 송출됩니다.\n각 광고는 24시간 이후 다시 정상 재생 됩니다.");
+        SetUiText(adsErrorText,
+                  "하루에 광고가 최대 20번 송출됩니다.\n각 광고는 24시간 이후 다시 정상 재생 됩니다.");
     else
         SetUiText(adsErrorText, "Ads are available 20 times per day.\nAds will refresh every 24 hours.");
 }

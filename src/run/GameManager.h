@@ -21,7 +21,7 @@ class BoxcardManager;
 
 class GameManager : public Component {
     QV_COMPONENT(GameManager)
-public:
+  public:
     static bool gameStart;
     QV_STATIC(gameStart);
     static float playerMoveSpeed;
@@ -239,8 +239,8 @@ public:
     QV_FIELD(result_currentDistance);
     QV_FIELD(result_bestRecordText);
     QV_FIELD(result_nextLevelDistance);
-        QV_FIELD(result_equippedmentUnlockText);
-        QV_FIELD(result_GoldText);
+    QV_FIELD(result_equippedmentUnlockText);
+    QV_FIELD(result_GoldText);
     ObjRef settingPanel, giveUpButtonGB;
     QV_FIELD(settingPanel);
     QV_FIELD(giveUpButtonGB);
@@ -382,7 +382,7 @@ public:
     Spawner* spawner() const { return spawner_.get(); }
     CardManager* cardManager() const { return cardManager_.get(); }
 
-private:
+  private:
     Routine HealthDownAmountIncrease();
     Routine HealthDown();
     Routine IncreaseDistance();

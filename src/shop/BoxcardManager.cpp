@@ -111,8 +111,8 @@ void BoxcardManager::DealGold(int number) {
 }
 
 std::string BoxcardManager::ConsumableName(int kind, int lang) const {
-    const std::vector<std::string>* names[] = {&consumableItemEngName, &consumableItemKorName, &consumableItemRomName,
-                                               &consumableItemChsName};
+    const std::vector<std::string>* names[] = {&consumableItemEngName, &consumableItemKorName,
+                                               &consumableItemRomName, &consumableItemChsName};
     const std::string* n = At(*names[lang], kind);
     return n ? *n : std::string();
 }
@@ -132,7 +132,8 @@ void BoxcardManager::DealHat(int number, int hat) {
     c.selectedNumber = 2;
     const ShopManager* shop = shopManager.get();
     if (Image* item = c.cardItemImage.get())
-        if (const ShopManager::HatProperty* h = shop ? At(shop->normalHatPro, hat) : nullptr) item->sprite = h->hatSprite;
+        if (const ShopManager::HatProperty* h = shop ? At(shop->normalHatPro, hat) : nullptr)
+            item->sprite = h->hatSprite;
     c.hatNumber = hat;
 }
 
@@ -160,7 +161,9 @@ double BoxcardManager::ChangeHatToGold(int hatNumber) {
 
 // ---- turning cards --------------------------------------------------------------------------------
 void BoxcardManager::ClickVeiledBoxcard(int number) {
-    if (number < 0 || number >= static_cast<int>(boxcardList.size()) || number >= static_cast<int>(turns_.size())) return;
+    if (number < 0 || number >= static_cast<int>(boxcardList.size()) ||
+        number >= static_cast<int>(turns_.size()))
+        return;
     BoxcardList& c = boxcardList[static_cast<std::size_t>(number)];
     // A card is turned once per reveal, whatever calls this.
     if (turns_[static_cast<std::size_t>(number)] || granted_[static_cast<std::size_t>(number)]) return;
@@ -192,7 +195,11 @@ void BoxcardManager::ShowFront(int number) {
             const ShopManager* shop = shopManager.get();
             const ShopManager::HatProperty* h = shop ? At(shop->normalHatPro, c.hatNumber) : nullptr;
             const int lang = Lang();
-            const std::string name = !h ? "" : lang == 1 ? h->korName : lang == 2 ? h->romName : lang == 3 ? h->chsName : h->engName;
+            const std::string name = !h          ? ""
+                                     : lang == 1 ? h->korName
+                                     : lang == 2 ? h->romName
+                                     : lang == 3 ? h->chsName
+                                                 : h->engName;
             SetLangText(c.nameText.get(), name, lang);
         }
     } else if (c.selectedNumber == 1) {
@@ -244,10 +251,15 @@ void BoxcardManager::AchieveReward(int number) {
     if (!p) return;
     const BoxcardList& c = boxcardList[static_cast<std::size_t>(number)];
     switch (c.selectedNumber) {
-        case 0: p->currentGold += c.rewardGold; break;
+        case 0:
+            p->currentGold += c.rewardGold;
+            break;
         case 1:
-            if (c.consumableItemNumber >= 0 && c.consumableItemNumber < static_cast<int>(p->consumableItem.size()))
-                if (int& count = p->consumableItem[static_cast<std::size_t>(c.consumableItemNumber)]; count < INT_MAX) ++count;
+            if (c.consumableItemNumber >= 0 &&
+                c.consumableItemNumber < static_cast<int>(p->consumableItem.size()))
+                if (int& count = p->consumableItem[static_cast<std::size_t>(c.consumableItemNumber)];
+                    count < INT_MAX)
+                    ++count;
             break;
         default:
             if (c.hatNumber < 0 || c.hatNumber >= static_cast<int>(p->getNormalHat.size())) break;

@@ -17,7 +17,7 @@ class TutorialManager;
 
 class BoxcardManager : public Component {
     QV_COMPONENT(BoxcardManager)
-public:
+  public:
     struct BoxcardList {
         QV_RECORD(BoxcardList)
         ObjRef boxCard;
@@ -66,7 +66,8 @@ public:
     QV_FIELD(goldSprite);
     std::vector<SpriteRef> consumableItemSprite;
     QV_FIELD(consumableItemSprite);
-    std::vector<std::string> consumableItemKorName, consumableItemEngName, consumableItemRomName, consumableItemChsName;
+    std::vector<std::string> consumableItemKorName, consumableItemEngName, consumableItemRomName,
+        consumableItemChsName;
     QV_FIELD(consumableItemKorName);
     QV_FIELD(consumableItemEngName);
     QV_FIELD(consumableItemRomName);
@@ -99,7 +100,7 @@ public:
     int selectedCardNumber() const { return selectedCardNumber_; }
     int repeatNum() const { return repeatNum_; }
 
-private:
+  private:
     Routine TurnCard(int number);
     void ShowFront(int number);
     void DealTutorialCards();

@@ -14,7 +14,8 @@ std::pair<int, int> LockManager::LockedRows(int G) {
     return {0, 0};
 }
 
-std::vector<std::pair<int, int>> LockManager::LockedHatRanges(int G, const std::vector<int>& N, const std::vector<int>& D) {
+std::vector<std::pair<int, int>> LockManager::LockedHatRanges(int G, const std::vector<int>& N,
+                                                              const std::vector<int>& D) {
     if (N.size() < 8 || D.size() < 8 || G >= 8) return {};
     const std::size_t g = static_cast<std::size_t>(G < 0 ? 0 : G);
     if (g == 0) return {{N[0], D[7]}};
@@ -30,7 +31,8 @@ void LockManager::InitLockItem() {
     const int G = p->gateLevel;
     const auto [first, last] = LockedRows(G);
     for (int i = first; i < last && i < static_cast<int>(shop->upgradeList.size()); ++i)
-        if (GameObject* cover = shop->upgradeList[static_cast<std::size_t>(i)].unlockImage.get()) cover->SetActive(true);
+        if (GameObject* cover = shop->upgradeList[static_cast<std::size_t>(i)].unlockImage.get())
+            cover->SetActive(true);
     const auto ranges = LockedHatRanges(G, box->hatValueBoundary, box->goldHatValueBoundary);
     for (std::size_t i = 0; i < shop->normalHatSetInfo.size() && i < shop->normalHatList.size(); ++i)
         for (std::size_t j = 0; j < 3; ++j) {

@@ -72,8 +72,14 @@ const Explanation kExplanations[15][4] = {
      {"增加 +", "% 更多的进化点从肉"}},
     {{"Start ", " further"}, {"시작 거리 ", ""}, {"Începi ", " mai departe"}, {"开始距离 ", ""}},
     {{"Gold collected +", "%"}, {"골드 획득량 +", "%"}, {"Aur colectat +", "%"}, {"获得金币量 +", "%"}},
-    {{"Skill body size +", "%"}, {"스킬 몸의 크기 +", "%"}, {"Abilitatea măririi corpului +", "%"}, {"技能身体大小 +", "%"}},
-    {{"Skill duration +", "%"}, {"스킬 지속시간 +", "%"}, {"Durata abilităţii +", "%"}, {"技能持续时间 +", "%"}},
+    {{"Skill body size +", "%"},
+     {"스킬 몸의 크기 +", "%"},
+     {"Abilitatea măririi corpului +", "%"},
+     {"技能身体大小 +", "%"}},
+    {{"Skill duration +", "%"},
+     {"스킬 지속시간 +", "%"},
+     {"Durata abilităţii +", "%"},
+     {"技能持续时间 +", "%"}},
     {{"Skill max +", ""}, {"스킬 최대치 +", ""}, {"Abilitatea maximă +", ""}, {"最高技能值 +", ""}},
     {{"In this game, start ", "m further."},
      {"이번 게임에서 ", "m 만큼 이동한 상태로 시작한다."},
@@ -101,15 +107,20 @@ const char* const kWear[4] = {"Wear", "착용", "poartă", "装备"};
 const char* const kEquipped[4] = {"Equipped", "착용중", "echipat", "已装备"};
 const char* const kEfficiency[4] = {"% efficiency", "% 효율", "% eficienţă", "% 效率"};
 const char* const kHealthBonus[4] = {"Health Bonus+", "체력 보너스+", "Viaţă bonus+", "体力福利+"};
-const char* const kRandomThree[4] = {"Random 3 mutation", "무작위 3개의 돌연변이", "Trei evoluări aleatorii", "随机3变异"};
+const char* const kRandomThree[4] = {"Random 3 mutation", "무작위 3개의 돌연변이", "Trei evoluări aleatorii",
+                                     "随机3变异"};
 
 template <class R>
 const std::string& NameIn(const R& r, int lang) {
     switch (lang) {
-        case 1: return r.korName;
-        case 2: return r.romName;
-        case 3: return r.chsName;
-        default: return r.engName;
+        case 1:
+            return r.korName;
+        case 2:
+            return r.romName;
+        case 3:
+            return r.chsName;
+        default:
+            return r.engName;
     }
 }
 }  // namespace
@@ -121,7 +132,8 @@ void ShopManager::Start() {
     InitShopText();
     SetUpgradeExplanationText();
     InitSetHatInfo();
-    if (DataManager* p = DataManager::Instance(); p && p->wearHatNumber >= 0) HatEquippedButtonClicked(p->wearHatNumber);
+    if (DataManager* p = DataManager::Instance(); p && p->wearHatNumber >= 0)
+        HatEquippedButtonClicked(p->wearHatNumber);
 }
 
 // ---- tabs -----------------------------------------------------------------------------------------
@@ -139,7 +151,8 @@ void ShopManager::ClickShopTap(int slotNum, bool /*noshoAd*/) {
         const int lang = Lang();
         SetLangText(shopTitleText.get(), kTabNames[slotNum][lang], lang);
         for (int i = 0; i < static_cast<int>(tabImage.size()); ++i)
-            if (Image* img = tabImage[static_cast<std::size_t>(i)].get()) img->sprite = i == slotNum ? tabOnSprite : tabOffSprite;
+            if (Image* img = tabImage[static_cast<std::size_t>(i)].get())
+                img->sprite = i == slotNum ? tabOnSprite : tabOffSprite;
     }
     notStartShopTap = true;
 }
@@ -150,7 +163,8 @@ double ShopManager::PriceAt(int num, int level) const {
     if (!r) return 0;
     const float p = std::pow(static_cast<float>(level), 1.4f);
     // The growth is worked in double, then kept as a float: the rounding below sees the float.
-    float q = static_cast<float>(r->increasePrice * static_cast<double>(p) * static_cast<double>(r->increasePriceRatio));
+    float q = static_cast<float>(r->increasePrice * static_cast<double>(p) *
+                                 static_cast<double>(r->increasePriceRatio));
     q = std::floor(q / 10.0f) * 10.0f;
     return r->basicPrice + static_cast<double>(q);
 }
@@ -295,7 +309,8 @@ void ShopManager::InitSetHatInfo() {
             const int h = normalHatSetInfo[i].hatNum[j];
             if (Image* img = w.hatImage[j].get())
                 if (const HatProperty* hat = At(normalHatPro, h)) img->sprite = hat->hatSprite;
-            if (Button* b = w.equippedButton[j].get()) b->AddListener([this, h] { HatEquippedButtonClicked(h); });
+            if (Button* b = w.equippedButton[j].get())
+                b->AddListener([this, h] { HatEquippedButtonClicked(h); });
         }
     }
 }
@@ -321,7 +336,10 @@ void ShopManager::SetHatPossess() {
     DataManager* p = DataManager::Instance();
     if (!p) return;
     const int lang = Lang();
-    auto owns = [&](int h) { return h >= 0 && h < static_cast<int>(p->getNormalHat.size()) && p->getNormalHat[static_cast<std::size_t>(h)]; };
+    auto owns = [&](int h) {
+        return h >= 0 && h < static_cast<int>(p->getNormalHat.size()) &&
+               p->getNormalHat[static_cast<std::size_t>(h)];
+    };
     for (std::size_t i = 0; i < normalHatSetInfo.size(); ++i) {
         HatSetInfo& set = normalHatSetInfo[i];
         HatSetList* w = i < normalHatList.size() ? &normalHatList[i] : nullptr;
@@ -334,8 +352,10 @@ void ShopManager::SetHatPossess() {
             if (Image* img = w->hatImage[j].get()) img->color = has ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
             const HatProperty* hat = At(normalHatPro, h);
             SetLangText(w->titleText[j].get(), has && hat ? NameIn(*hat, lang) : std::string("???"), lang);
-            SetLangText(w->explanationText[j].get(),
-                        has ? SetHatExplanationString(static_cast<int>(i), static_cast<int>(j)) : std::string("???"), lang);
+            SetLangText(
+                w->explanationText[j].get(),
+                has ? SetHatExplanationString(static_cast<int>(i), static_cast<int>(j)) : std::string("???"),
+                lang);
             SetLangText(w->equippedText[j].get(), has ? kWear[lang] : "", lang);
             if (Button* b = w->equippedButton[j].get()) b->interactable = has;
         }
@@ -343,7 +363,9 @@ void ShopManager::SetHatPossess() {
         if (!w) continue;
         if (Text* left = w->setBonusLeftText.get()) {
             left->color = set.hatSetCollected ? hatSetActiveColor : hatSetDisabledColor;
-            SetLangText(left, UpgradeName(set.hatSetBonusNum, lang) + " +" + Format0(set.hatSetBonusAmount * 100.0f) + kEfficiency[lang],
+            SetLangText(left,
+                        UpgradeName(set.hatSetBonusNum, lang) + " +" +
+                            Format0(set.hatSetBonusAmount * 100.0f) + kEfficiency[lang],
                         lang);
         }
         SetUiText(w->setBonusRightText, std::to_string(owned) + "/3");
@@ -354,7 +376,8 @@ void ShopManager::IncreaseUpgradeAbilityByHatSetBonus() {
     for (auto& r : upgradePro) r.currentHatSetBonusAmount = 0;
     for (const auto& set : normalHatSetInfo)
         if (set.hatSetCollected)
-            if (UpgradeProperty* r = At(upgradePro, set.hatSetBonusNum)) r->currentHatSetBonusAmount += set.hatSetBonusAmount;
+            if (UpgradeProperty* r = At(upgradePro, set.hatSetBonusNum))
+                r->currentHatSetBonusAmount += set.hatSetBonusAmount;
 }
 
 void ShopManager::SetWearButton(int set, int slot, bool worn) {
@@ -364,7 +387,8 @@ void ShopManager::SetWearButton(int set, int slot, bool worn) {
     if (Button* b = w->equippedButton[static_cast<std::size_t>(slot)].get())
         if (Image* img = b->gameObject()->GetComponent<Image>())
             if (const SpriteRef* s = At(wearButtonStateSprite, worn ? 1 : 0)) img->sprite = *s;
-    SetLangText(w->equippedText[static_cast<std::size_t>(slot)].get(), worn ? kEquipped[lang] : kWear[lang], lang);
+    SetLangText(w->equippedText[static_cast<std::size_t>(slot)].get(), worn ? kEquipped[lang] : kWear[lang],
+                lang);
 }
 
 void ShopManager::HatEquippedButtonClicked(int hatNumber) {

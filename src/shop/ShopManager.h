@@ -18,7 +18,7 @@ class CardManager;
 
 class ShopManager : public Component {
     QV_COMPONENT(ShopManager)
-public:
+  public:
     struct UpgradeProperty {
         QV_RECORD(UpgradeProperty)
         std::string korName, engName, romName, chsName;
@@ -212,7 +212,7 @@ public:
     void CheckCurrentRowColumn(int hatNumber);
     QV_METHOD(CheckCurrentRowColumn);
 
-private:
+  private:
     void CalculatePrice(int num);
     void SetPriceText(int num);
     void SetWearButton(int set, int slot, bool worn);

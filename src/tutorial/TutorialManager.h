@@ -6,7 +6,7 @@ namespace qv {
 
 class TutorialManager : public Component {
     QV_COMPONENT(TutorialManager)
-public:
+  public:
     static bool puffTutorial;
     QV_STATIC(puffTutorial);
 };

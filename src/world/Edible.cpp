@@ -1,7 +1,7 @@
 #include "world/Edible.h"
 
-#include "platform/physics/Physics2D.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
 
 namespace qv {

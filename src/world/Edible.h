@@ -57,7 +57,6 @@ class Edible : public Component {
                                  std::vector<int32_t>& orders);
     static void ApplySortLayers(float height, const std::vector<CompRef<SpriteRenderer>>& renderers,
                                 const std::vector<int32_t>& orders);
-
 };
 
 }  // namespace qv

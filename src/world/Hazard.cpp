@@ -1,8 +1,8 @@
 #include "world/Hazard.h"
 
 #include "persistence/DataManager.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"

@@ -174,14 +174,14 @@ TEST(BotDecisions, TakesThePreferredCardAndTheLeftmostOnATie) {
         std::vector<int> shown;
         int pick;
     } cases[] = {
-        {{0, 2, 1}, 2},   // the highest weight wins wherever it stands
-        {{3, 1, 0}, 0},   // equal weights: the leftmost
-        {{0, 9, 2}, 2},   // a card the list does not name counts 0
-        {{9, 8}, 0},      // none named: the leftmost
-        {{2}, 0},
-        {{}, -1},
+        {{0, 2, 1}, 2},  // the highest weight wins wherever it stands
+        {{3, 1, 0}, 0},  // equal weights: the leftmost
+        {{0, 9, 2}, 2},  // a card the list does not name counts 0
+        {{9, 8}, 0},     // none named: the leftmost
+        {{2}, 0},       {{}, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChooseBotCard(c.shown, preference), c.pick) << ::testing::PrintToString(c.shown);
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseBotCard(c.shown, preference), c.pick) << ::testing::PrintToString(c.shown);
 }
 
 TEST(Bot, ConfigErrorsNameTheFile) {

@@ -195,8 +195,9 @@ TEST(Program, WithoutADisplayTheFallbackStillWritesTheScreenshot) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     const std::filesystem::path shot = files.path() / "shot.png";
-    ProgramRun run = Program({"--data", Fixture("driver-runner").string(), "--save-dir", (files.path() / "save").string(),
-                              "--seconds", "5", "--screenshot", shot.string(), "--size", "320x180"});
+    ProgramRun run =
+        Program({"--data", Fixture("driver-runner").string(), "--save-dir", (files.path() / "save").string(),
+                 "--seconds", "5", "--screenshot", shot.string(), "--size", "320x180"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("playing one bot run headless instead"), std::string::npos) << run.err;
     ASSERT_TRUE(std::filesystem::exists(shot)) << run.err;

@@ -152,9 +152,10 @@ TEST(ScriptCommands, EveryCommandHasARowAndAnExampleInTheDriverGuide) {
                    row.find("`" + name + "`") != std::string::npos;
         };
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), documented)) << name << " has no row";
-        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const std::string& l) {
-            return l == name || l.rfind(name + " ", 0) == 0;
-        })) << name << " has no example";
+        EXPECT_TRUE(
+            std::any_of(examples.begin(), examples.end(),
+                        [&](const std::string& l) { return l == name || l.rfind(name + " ", 0) == 0; }))
+            << name << " has no example";
     }
 }
 

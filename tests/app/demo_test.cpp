@@ -10,7 +10,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class DemoTest : public ::testing::Test {
-protected:
+  protected:
     DemoTest() {
         RegisterDemoComponents();
         engine.SetDataDir(std::filesystem::path(QV_SOURCE_DATA_DIR) / "demo");

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <set>
 
-#include "run/GameTypes.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/draw/PresentationTypes.h"
-#include "platform/audio/SoundBank.h"
+#include "platform/physics/Physics2D.h"
+#include "run/GameTypes.h"
 
 namespace qv {
 namespace {
@@ -44,7 +44,8 @@ TEST(AssetUse, EveryScenesAndTemplatesAssetExists) {
     // Loading validates every sprite, sound, font and template name against the manifest.
     if (fs::exists(kData / "scenes" / "index.json")) {
         engine.LoadScenesIndex();
-        for (int i = 0; i < engine.sceneCount(); ++i) EXPECT_NO_THROW(engine.LoadSceneNow(i)) << "scene " << i;
+        for (int i = 0; i < engine.sceneCount(); ++i)
+            EXPECT_NO_THROW(engine.LoadSceneNow(i)) << "scene " << i;
     }
     if (fs::exists(kData / "templates"))
         for (const auto& e : fs::directory_iterator(kData / "templates")) {
@@ -62,7 +63,8 @@ TEST(AssetUse, EveryManifestSpriteIsUsedOrSpare) {
     std::vector<std::string> unused;
     for (const auto& [name, sprite] : assets.sprites())
         if (!sprite.spare && !used.count(name)) unused.push_back(name);
-    EXPECT_TRUE(unused.empty()) << "sprites neither used nor marked spare: " << ::testing::PrintToString(unused);
+    EXPECT_TRUE(unused.empty()) << "sprites neither used nor marked spare: "
+                                << ::testing::PrintToString(unused);
 }
 
 TEST(AssetUse, EverySoundClipIsUsed) {

@@ -29,7 +29,8 @@ TEST(CloudFolder, ASavedGameReadsBackWithItsMetadata) {
     test::TempFolder dir;
     Logged log;
     CloudFolder folder(dir.path() / "cloud", log.fn());
-    ASSERT_TRUE(folder.Write("QuorvidSave", "ana", "1%2%3%", 4321, "Saved Game at 12/25/2026 09:05:07", 1000));
+    ASSERT_TRUE(
+        folder.Write("QuorvidSave", "ana", "1%2%3%", 4321, "Saved Game at 12/25/2026 09:05:07", 1000));
     auto copies = folder.Copies("QuorvidSave");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].data, "1%2%3%");

@@ -65,7 +65,8 @@ class InterfaceTextFit : public SceneFixture {
             if (!entry.contains("shownAt")) continue;
             for (const Json& at : entry["shownAt"]) {
                 const std::string path = at.get<std::string>();
-                EXPECT_NE(Path(path), nullptr) << key << " is shown at " << path << ", which is not in the scene";
+                EXPECT_NE(Path(path), nullptr)
+                    << key << " is shown at " << path << ", which is not in the scene";
                 covered[path] = true;
                 for (const char* language : kLanguages) {
                     const char* pick = entry.contains(language) ? language : "eng";
@@ -75,8 +76,8 @@ class InterfaceTextFit : public SceneFixture {
         }
         // The result's next-gate line once every gate is passed.
         const std::string nextLevel = "Canvas/ResultPanel/Body/NextLevel/Value";
-        const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
-                                     "解锁所有的东西！"};
+        const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
+                                     "Deblocați toate lucrurile!", "解锁所有的东西！"};
         for (int i = 0; i < 4; ++i) shown.push_back({nextLevel, kLanguages[i], allUnlocked[i]});
         // The shop rows show the upgrade names of the shop's table: each name in the box of the
         // row title that shows one of them (when the shop has filled its rows at the start).
@@ -84,7 +85,8 @@ class InterfaceTextFit : public SceneFixture {
         std::string title;
         for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
             for (const auto& row : upgrades)
-                if (title.empty() && !row.engName.empty() && t->text == row.engName) title = t->gameObject()->Path();
+                if (title.empty() && !row.engName.empty() && t->text == row.engName)
+                    title = t->gameObject()->Path();
         for (const auto& row : upgrades) {
             if (title.empty()) break;
             shown.push_back({title, "eng", row.engName});
@@ -105,9 +107,12 @@ class InterfaceTextFit : public SceneFixture {
         const Rect box = Path(s.path)->GetComponent<RectTransform>()->LocalRect();
         TextStyle style;
         // Chinese texts get the font with the Han glyphs; the others keep the element's own.
-        style.font = s.language == "chs" ? "arialFont" : text.font.name.empty() ? FontLibrary::kDefaultFont : text.font.name;
+        style.font = s.language == "chs"      ? "arialFont"
+                     : text.font.name.empty() ? FontLibrary::kDefaultFont
+                                              : text.font.name;
         style.text = s.text;
-        style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+        style.pixelSize =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
         const int boxWidth = std::max(1, static_cast<int>(std::lround(box.w * scale)));
         const int boxHeight = static_cast<int>(std::lround(box.h * scale));
         style.wrapWidth = text.wrap ? boxWidth : 0;
@@ -128,12 +133,13 @@ class InterfaceTextFit : public SceneFixture {
             }
         }
         if (layout.width > boxWidth + 1)
-            return "wider than its box (" + std::to_string(layout.width) + " > " + std::to_string(boxWidth) + " px)";
+            return "wider than its box (" + std::to_string(layout.width) + " > " + std::to_string(boxWidth) +
+                   " px)";
         // The lines' em boxes: the last line counts its font size, not the face's full line height.
         const int height = layout.lineStep * (static_cast<int>(layout.lines.size()) - 1) + style.pixelSize;
         if (height > boxHeight + 1)
-            return std::to_string(layout.lines.size()) + " line(s) taller than its box (" + std::to_string(height) +
-                   " > " + std::to_string(boxHeight) + " px)";
+            return std::to_string(layout.lines.size()) + " line(s) taller than its box (" +
+                   std::to_string(height) + " > " + std::to_string(boxHeight) + " px)";
         return {};
     }
 

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 Json ReadJson(const fs::path& p) { return Json::parse(ReadText(p)); }
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
 void WriteJson(const fs::path& p, const Json& j) { WriteText(p, j.dump(1)); }
 
 // The first component of `type` anywhere in a scene or template object tree.
@@ -71,7 +73,8 @@ const Corruption kCorruptions[] = {
     {"camera colour null in the game scene",
      [](const fs::path& d) { SetInGameScene(d, "Camera", "backgroundColor", nullptr); },
      {"scenes/game.json", "Main Camera", "Camera.backgroundColor", "expected colour"}},
-    {"a deleted template", [](const fs::path& d) { fs::remove(d / "templates" / "Coin.json"); },
+    {"a deleted template",
+     [](const fs::path& d) { fs::remove(d / "templates" / "Coin.json"); },
      {"unknown template", "Coin"}},
     {"a template that contains itself",
      [](const fs::path& d) {
@@ -117,18 +120,30 @@ const Corruption kCorruptions[] = {
      [](const fs::path& d) { SetInTemplate(d, "EnemyBullet", "Projectile", "moveSpeed", 1e300); },
      {"templates/EnemyBullet.json", "EnemyBullet", "Projectile.moveSpeed", "out of the range of a float"}},
     {"an integer field past int",
-     [](const fs::path& d) { SetInTemplate(d, "EnemyBullet", "SpriteRenderer", "sortingOrder", 2147483648LL); },
+     [](const fs::path& d) {
+         SetInTemplate(d, "EnemyBullet", "SpriteRenderer", "sortingOrder", 2147483648LL);
+     },
      {"templates/EnemyBullet.json", "SpriteRenderer.sortingOrder", "out of range"}},
     {"wrong-typed template data first spawned in a run",
      [](const fs::path& d) { SetInTemplate(d, "EnemyShell", "CircleCollider2D", "radius", "wide"); },
      {"templates/EnemyShell.json", "CircleCollider2D.radius", "expected number"}},
-    {"a spawn gap of 0", [](const fs::path& d) { SetInTemplate(d, "SpawnerRig", "Spawner", "rocketSpawnRate", Json::array({90, 0, 55})); },
+    {"a spawn gap of 0",
+     [](const fs::path& d) {
+         SetInTemplate(d, "SpawnerRig", "Spawner", "rocketSpawnRate", Json::array({90, 0, 55}));
+     },
      {"object \"Spawner\"", "Spawner.rocketSpawnRate", "[1]: out of range: 0", "allows 0.1 to 100000"}},
-    {"a coin drop time below 0", [](const fs::path& d) { SetInTemplate(d, "SpawnerRig", "Spawner", "coinDropTime", -1); },
+    {"a coin drop time below 0",
+     [](const fs::path& d) { SetInTemplate(d, "SpawnerRig", "Spawner", "coinDropTime", -1); },
      {"object \"Spawner\"", "Spawner.coinDropTime", "out of range: -1"}},
-    {"a pool of a billion coins", [](const fs::path& d) { SetInTemplate(d, "ObjectPooler", "ObjectPooler", "coinPooledAmount", 1000000000); },
+    {"a pool of a billion coins",
+     [](const fs::path& d) {
+         SetInTemplate(d, "ObjectPooler", "ObjectPooler", "coinPooledAmount", 1000000000);
+     },
      {"object \"ObjectPooler\"", "ObjectPooler.coinPooledAmount", "allows at most 1000"}},
-    {"a billion particles", [](const fs::path& d) { SetInTemplate(d, "ExplosionShot", "ParticleSystem", "maxParticles", 1000000000); },
+    {"a billion particles",
+     [](const fs::path& d) {
+         SetInTemplate(d, "ExplosionShot", "ParticleSystem", "maxParticles", 1000000000);
+     },
      {"templates/ExplosionShot.json", "ParticleSystem.maxParticles", "allows 0 to 10000"}},
     {"a scene that is not an object list",
      [](const fs::path& d) { WriteText(d / "scenes" / "game.json", "[1, 2, 3]"); },
@@ -143,12 +158,13 @@ TEST_P(DataCorruption, StopsAtStartWithItsPlace) {
     fs::copy(QV_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
     GetParam().damage(data);
     if (HasFatalFailure()) return;
-    const Ended r = RunQuorvid({"--headless", "--bot", "--data", data.string(), "--save-dir",
-                                (folder.path() / "save").string()},
-                               folder.path());
+    const Ended r = RunQuorvid(
+        {"--headless", "--bot", "--data", data.string(), "--save-dir", (folder.path() / "save").string()},
+        folder.path());
     ASSERT_TRUE(r.exited) << "ended by signal " << r.code << "\n" << r.err;
     EXPECT_EQ(r.code, 1) << r.err;
-    for (const std::string& text : GetParam().expected) EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
+    for (const std::string& text : GetParam().expected)
+        EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }

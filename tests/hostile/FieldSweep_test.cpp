@@ -12,8 +12,8 @@ namespace qv {
 namespace {
 
 const Json& HostileValues() {
-    static const Json values = Json::array({nullptr, true, -1, 0, 2147483648LL, -2147483649LL, 1e19, -1e300, 1e39,
-                                            0.5, "", "text", "#zz", Json::array(), Json::array({1, 2}),
+    static const Json values = Json::array({nullptr, true, -1, 0, 2147483648LL, -2147483649LL, 1e19, -1e300,
+                                            1e39, 0.5, "", "text", "#zz", Json::array(), Json::array({1, 2}),
                                             Json::array({nullptr}), Json::object(), Json{{"x", 1}}});
     return values;
 }
@@ -29,22 +29,28 @@ TEST(FieldSweep, EveryFieldTakesOrRefusesEachHostileValueWithItsPlace) {
             const std::string label = typeName + "." + field.name;
             const std::string place = "templates/sweep.json: object \"Sweep\": " + label + ": ";
             for (const Json& value : HostileValues()) {
-                Json object{{"name", "Sweep"}, {"components", Json::array({Json{{"type", typeName}, {field.name, value}}})}};
+                Json object{{"name", "Sweep"},
+                            {"components", Json::array({Json{{"type", typeName}, {field.name, value}}})}};
                 try {
                     engine.CheckObject(object, "templates/sweep.json");
                 } catch (const DataError& e) {
                     const std::string message = e.what();
-                    EXPECT_EQ(message.rfind(place, 0), 0u) << label << " = " << value.dump() << ": " << message;
+                    EXPECT_EQ(message.rfind(place, 0), 0u)
+                        << label << " = " << value.dump() << ": " << message;
                 } catch (const std::exception& e) {
-                    ADD_FAILURE() << label << " = " << value.dump() << " threw a non-data error: " << e.what();
+                    ADD_FAILURE() << label << " = " << value.dump()
+                                  << " threw a non-data error: " << e.what();
                 }
             }
             // Whole-number fields refuse what does not fit any integer instead of wrapping it.
             std::unique_ptr<Component> fresh = type->create();
             if (field.get(*fresh).is_number_integer()) {
                 for (const Json& tooBig : {Json(2e19), Json(-1e19), Json(1e300)}) {
-                    Json object{{"name", "Sweep"}, {"components", Json::array({Json{{"type", typeName}, {field.name, tooBig}}})}};
-                    EXPECT_THROW(engine.CheckObject(object, "templates/sweep.json"), DataError) << label << " = " << tooBig.dump();
+                    Json object{
+                        {"name", "Sweep"},
+                        {"components", Json::array({Json{{"type", typeName}, {field.name, tooBig}}})}};
+                    EXPECT_THROW(engine.CheckObject(object, "templates/sweep.json"), DataError)
+                        << label << " = " << tooBig.dump();
                 }
             }
         }
@@ -56,14 +62,16 @@ TEST(FieldSweep, EveryFieldTakesOrRefusesEachHostileValueWithItsPlace) {
 TEST(FieldSweep, ObjectKeysTakeOrRefuseHostileValuesWithTheirPlace) {
     RegisterAllTypes();
     Engine engine;
-    for (const char* key : {"name", "tag", "active", "survive", "position", "rotation", "scale", "components", "children"}) {
+    for (const char* key :
+         {"name", "tag", "active", "survive", "position", "rotation", "scale", "components", "children"}) {
         for (const Json& value : HostileValues()) {
             Json object{{"name", "Sweep"}};
             object[key] = value;
             try {
                 engine.CheckObject(object, "templates/sweep.json");
             } catch (const DataError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind("templates/sweep.json: object \"", 0), 0u) << key << " = " << value.dump() << ": " << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind("templates/sweep.json: object \"", 0), 0u)
+                    << key << " = " << value.dump() << ": " << e.what();
             } catch (const std::exception& e) {
                 ADD_FAILURE() << key << " = " << value.dump() << " threw a non-data error: " << e.what();
             }

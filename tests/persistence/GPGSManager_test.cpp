@@ -26,8 +26,8 @@ class Cloud : public GameFixture {
     // Profile, save and the cloud manager; the first frame runs its start (the sign-in).
     GPGSManager& MakeCloud(float playSeconds, bool loadFailed) {
         MakeProfile();
-        engine->InstantiateJson(Json::parse(R"({"name": "GPGSManager", "components": [{"type": "GPGSManager"}]})"),
-                                "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "GPGSManager", "components": [{"type": "GPGSManager"}]})"), "test");
         Step();
         // As the profile stands when the sign-in answers (the next frame).
         DataManager::Instance()->sumOfPlayTime = playSeconds;
@@ -47,7 +47,8 @@ TEST_F(Cloud, TheSelectionScreenFollowsTheSignInForNewOrShortProfiles) {
         float played;
         bool loadFailed;
         bool offered;
-    } cases[] = {{0, true, true}, {99, false, true}, {100, false, false}, {100, true, true}, {5000, false, false}};
+    } cases[] = {
+        {0, true, true}, {99, false, true}, {100, false, false}, {100, true, true}, {5000, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.played << " s, load failed " << c.loadFailed);
         ResetEngine();
@@ -199,7 +200,8 @@ TEST_F(Cloud, TheBestDistanceIsPostedUnderItsConditions) {
         float played;
         bool posted;
         int64_t score;
-    } cases[] = {{987.9f, 100, true, 987}, {6000, 7200, false, 0}, {6000, 10800, true, 6000}, {4000, 60, true, 4000}};
+    } cases[] = {
+        {987.9f, 100, true, 987}, {6000, 7200, false, 0}, {6000, 10800, true, 6000}, {4000, 60, true, 4000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.best << " m after " << c.played << " s");
         ResetEngine();
@@ -232,7 +234,8 @@ TEST_F(Cloud, PostingWhileSignedOutOnlySignsIn) {
 }
 
 TEST_F(Cloud, TheDescriptionNamesTheLocalDateAndTime) {
-    const int64_t ticks = Clock::kUnixEpochTicks + int64_t{1798189507} * Clock::kTicksPerSecond;  // 2026-12-25 09:05:07
+    const int64_t ticks =
+        Clock::kUnixEpochTicks + int64_t{1798189507} * Clock::kTicksPerSecond;  // 2026-12-25 09:05:07
     EXPECT_EQ(GPGSManager::DescriptionAt(ticks), "Saved Game at 12/25/2026 09:05:07");
 }
 

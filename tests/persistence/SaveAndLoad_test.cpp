@@ -54,7 +54,7 @@ TEST_F(Save, SaveStringHas113ValuesEachEndedByPercent) {
     EXPECT_EQ(pieces[1], "41");
     EXPECT_EQ(pieces[2], "1234.568");  // 7 significant digits
     EXPECT_EQ(pieces[4], "True");
-    EXPECT_EQ(pieces[12], "1");    // upgradeLevel[0]
+    EXPECT_EQ(pieces[12], "1");     // upgradeLevel[0]
     EXPECT_EQ(pieces[27], "True");  // getNormalHat[0]
     EXPECT_EQ(pieces[28], "False");
     EXPECT_EQ(pieces[102], "1");  // consumableItem[0]
@@ -167,11 +167,16 @@ TEST_F(Save, AWrongTypedKeyFallsBackToTheSaveString) {
         const char* logged;
     };
     const Case cases[] = {
-        {"3", [](PreferencesStore& st) { st.SetFloat("3", 2.5f); }, "The value under key \"3\" is a float, not an int."},
-        {"4", [](PreferencesStore& st) { st.SetInt("4", 1); }, "The value under key \"4\" is an int, not a bool."},
-        {"0", [](PreferencesStore& st) { st.SetString("0", "12"); }, "The value under key \"0\" is a text, not a double."},
-        {"14upgradeLevel", [](PreferencesStore& st) { st.SetBool("14upgradeLevel", true); }, "The value under key \"14upgradeLevel\" is a bool, not an int."},
-        {"1tutorial", [](PreferencesStore& st) { st.SetDouble("1tutorial", 1); }, "The value under key \"1tutorial\" is a double, not a bool."},
+        {"3", [](PreferencesStore& st) { st.SetFloat("3", 2.5f); },
+         "The value under key \"3\" is a float, not an int."},
+        {"4", [](PreferencesStore& st) { st.SetInt("4", 1); },
+         "The value under key \"4\" is an int, not a bool."},
+        {"0", [](PreferencesStore& st) { st.SetString("0", "12"); },
+         "The value under key \"0\" is a text, not a double."},
+        {"14upgradeLevel", [](PreferencesStore& st) { st.SetBool("14upgradeLevel", true); },
+         "The value under key \"14upgradeLevel\" is a bool, not an int."},
+        {"1tutorial", [](PreferencesStore& st) { st.SetDouble("1tutorial", 1); },
+         "The value under key \"1tutorial\" is a double, not a bool."},
     };
     MakeProfile();
     DataManager& p = *DataManager::Instance();
@@ -233,7 +238,8 @@ TEST_F(Save, AQuitSavesTheProfileOnlyOutsideARun) {
             SaveAndLoad::Instance()->ExitGame();
         }
         ASSERT_TRUE(store.HasKey("sysString"));
-        EXPECT_EQ(ParseInt64(store.GetString("sysString")).value_or(0) & 0x3FFFFFFFFFFFFFFF, clock.NowUtcTicks());
+        EXPECT_EQ(ParseInt64(store.GetString("sysString")).value_or(0) & 0x3FFFFFFFFFFFFFFF,
+                  clock.NowUtcTicks());
         EXPECT_EQ(store.GetDouble("0"), c.inRun ? 100 : 500);
         EXPECT_EQ(store.GetBool("10"), !c.inRun);
         EXPECT_EQ(Split(store.GetString("SaveString"))[0], c.inRun ? "100" : "500");

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/services/ManualClock.h"
 #include "platform/desktop/DesktopClock.h"
+#include "platform/services/ManualClock.h"
 
 namespace qv {
 namespace {

@@ -27,7 +27,7 @@ inline std::vector<std::string>& Events() {
 // Records every notification as "label:Name" so tests can assert on the order.
 class Recorder : public qv::Component {
     QV_COMPONENT(Recorder)
-public:
+  public:
     // Awake runs inside AddComponent, so code-made recorders take their label from here.
     static std::string& NextLabel() {
         static std::string next = "?";
@@ -67,7 +67,7 @@ inline Recorder* AddRecorder(qv::GameObject* go, const std::string& label) {
 // A data folder for one test, filled from inline JSON: scenes/index.json, scenes/*.json,
 // templates/*.json. It lives under the build folder and is rewritten by every run.
 class DataDir {
-public:
+  public:
     DataDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
@@ -96,7 +96,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -107,7 +107,7 @@ void Register() {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest() {
         Events().clear();
         Register<Recorder>();

@@ -1,14 +1,13 @@
 #include "platform/desktop/FilePreferencesStore.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -285,7 +284,8 @@ TEST_F(FilePreferencesStoreTest, UnreadableFilesAreKeptAsideNotReplaced) {
         EXPECT_EQ(aside[0].filename().string().rfind("prefs.dat.unreadable-20", 0), 0u) << aside[0];
         EXPECT_EQ(aside[1].filename().string().rfind("prefs.dat.bak.unreadable-20", 0), 0u) << aside[1];
         ASSERT_EQ(log_.size(), 2u);
-        for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(log_[i].find("kept aside as " + aside[i].string()), std::string::npos) << log_[i];
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_NE(log_[i].find("kept aside as " + aside[i].string()), std::string::npos) << log_[i];
         EXPECT_EQ(Generation(*Open(c.openKey)), 7);
 
         if (c.recoverKey == c.openKey) continue;  // a damaged file stays damaged
@@ -310,7 +310,8 @@ TEST_F(FilePreferencesStoreTest, DamagedMainBesideAGoodBackupIsKeptAside) {
 // Files and folders that cannot be opened. Permissions do not hold for root, so these cases
 // only run as another user.
 TEST_F(FilePreferencesStoreTest, FilesWithoutReadPermissionAreKeptAsideAndAnUnreadableFolderIsNotWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which reads files of any mode; run as another user to test this";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads files of any mode; run as another user to test this";
     SaveGenerations({1, 2});
     const std::string mainBytes = ReadAll(MainPath());
     fs::permissions(MainPath(), fs::perms::none);

@@ -27,7 +27,8 @@ TEST(LogFile, WritesAtOnceAndKeepsThePreviousSitting) {
         LogFile first(save, false);
         ASSERT_TRUE(first.open()) << first.problem();
         first.Write("Error Writing game");
-        EXPECT_EQ(ReadAll(save / LogFile::kFileName), "Error Writing game\n") << "written before the log closes";
+        EXPECT_EQ(ReadAll(save / LogFile::kFileName), "Error Writing game\n")
+            << "written before the log closes";
     }
     LogFile second(save, false);
     second.Write("second sitting");

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "TempFolder.h"
-#include "platform/store/MemoryPreferencesStore.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "platform/store/MemoryPreferencesStore.h"
 
 namespace qv {
 namespace {

@@ -18,7 +18,7 @@ struct Band {
 
 class Emitter : public qv::Component {
     QV_COMPONENT(Emitter)
-public:
+  public:
     int maxParticles = 100;
     QV_FIELD(maxParticles, qv::InRange(0, 5000));
     float rate = 0;
@@ -42,7 +42,7 @@ public:
     void Reset(int to) { emitted_ = to; }
     QV_METHOD_SIGNATURE(Reset, void(int));
 
-private:
+  private:
     int emitted_ = 0;
     QV_STATE(emitted_);
 };
@@ -54,7 +54,7 @@ QV_DEFINE_FIELDS(Emitter);
 // Describe beside the entries.
 class Fountain : public Emitter {
     QV_COMPONENT(Fountain, Emitter)
-public:
+  public:
     float height = 2;
     QV_FIELD(height, qv::InRange(0.5, 8));
     bool legacy = false;
@@ -63,7 +63,7 @@ public:
 QV_DEFINE_FIELDS(Fountain);
 
 class FieldDeclarationTest : public EngineTest {
-protected:
+  protected:
     FieldDeclarationTest() {
         Register<Emitter>();
         Register<Fountain>();
@@ -80,10 +80,11 @@ protected:
 };
 
 TEST_F(FieldDeclarationTest, EntriesGiveTheTableInDeclarationOrder) {
-    EXPECT_THAT(Names(Emitter::StaticType()),
-                ElementsAre("maxParticles", "rate", "lifetime", "pool", "variety", "bands", "emitted (state)"));
-    EXPECT_THAT(Names(Fountain::StaticType()), ElementsAre("maxParticles", "rate", "lifetime", "pool", "variety",
-                                                           "bands", "emitted (state)", "legacy", "height"));
+    EXPECT_THAT(Names(Emitter::StaticType()), ElementsAre("maxParticles", "rate", "lifetime", "pool",
+                                                          "variety", "bands", "emitted (state)"));
+    EXPECT_THAT(Names(Fountain::StaticType()),
+                ElementsAre("maxParticles", "rate", "lifetime", "pool", "variety", "bands", "emitted (state)",
+                            "legacy", "height"));
     EXPECT_TRUE(Fountain::StaticType().IsA(Emitter::StaticType()));
     ASSERT_NE(Emitter::StaticType().FindStatic("made"), nullptr);
     EXPECT_NE(Fountain::StaticType().FindMethod("Burst"), nullptr);
@@ -137,17 +138,26 @@ TEST_P(FieldRangeTest, OutOfRangeNamesTheFieldAndTheRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldRangeTest,
     ::testing::Values(
-        RangeCase{"above the top", "Emitter", R"("maxParticles": 5001)",
+        RangeCase{"above the top",
+                  "Emitter",
+                  R"("maxParticles": 5001)",
                   {"Emitter.maxParticles", "5001", "0 to 5000"}},
-        RangeCase{"below the bottom", "Emitter", R"("maxParticles": -1)", {"maxParticles", "-1", "0 to 5000"}},
+        RangeCase{
+            "below the bottom", "Emitter", R"("maxParticles": -1)", {"maxParticles", "-1", "0 to 5000"}},
         RangeCase{"below a lower bound", "Emitter", R"("rate": -0.5)", {"Emitter.rate", "at least 0"}},
         RangeCase{"a vector component", "Emitter", R"("lifetime": [1, 12])", {"Emitter.lifetime", "0 to 10"}},
         RangeCase{"a list element", "Emitter", R"("pool": [4, 0, 8])", {"Emitter.pool", "[1]", "1 to 64"}},
-        RangeCase{"a record field", "Emitter", R"("bands": [{"weight": 2}, {"weight": 101}])",
+        RangeCase{"a record field",
+                  "Emitter",
+                  R"("bands": [{"weight": 2}, {"weight": 101}])",
                   {"Emitter.bands", "[1]", "weight", "1 to 100"}},
-        RangeCase{"a fraction range on a derived type", "Fountain", R"("height": 0.25)",
+        RangeCase{"a fraction range on a derived type",
+                  "Fountain",
+                  R"("height": 0.25)",
                   {"Fountain.height", "0.5 to 8"}},
-        RangeCase{"a base field on a derived type", "Fountain", R"("maxParticles": 9000)",
+        RangeCase{"a base field on a derived type",
+                  "Fountain",
+                  R"("maxParticles": 9000)",
                   {"Fountain.maxParticles", "0 to 5000"}}),
     [](const ::testing::TestParamInfo<RangeCase>& test) {
         std::string n;
@@ -159,8 +169,11 @@ TEST_F(FieldDeclarationTest, ASetOutsideTheRangeLeavesTheValueAlone) {
     LoadScene(SceneWith("Emitter", R"("maxParticles": 10, "lifetime": [2, 3])"));
     auto* e = engine.FindPath("Thing")->GetComponent<Emitter>();
     const qv::TypeInfo& t = e->Type();
-    EXPECT_THAT(ErrorOf([&] { t.FindField("maxParticles")->set(*e, 6000, nullptr); }), HasSubstr("0 to 5000"));
-    EXPECT_THAT(ErrorOf([&] { t.FindField("lifetime")->set(*e, qv::Json::array({1, -1}), nullptr); }),
+    EXPECT_THAT(ErrorOf([&] { t.FindField("maxParticles")->set(*e, 6000, nullptr); }),
+                HasSubstr("0 to 5000"));
+    EXPECT_THAT(ErrorOf([&] {
+                    t.FindField("lifetime")->set(*e, qv::Json::array({1, -1}), nullptr);
+                }),
                 HasSubstr("0 to 10"));
     EXPECT_EQ(e->maxParticles, 10);
     EXPECT_EQ(e->lifetime, (qv::Vec2{2, 3}));

@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 // Looks up another scene object while it is created, as game managers do.
 class FinderProbe : public qv::Component {
     QV_COMPONENT(FinderProbe)
-public:
+  public:
     std::string target;
     bool foundInAwake = false;
     bool foundInStart = false;
@@ -21,7 +21,7 @@ public:
 // Spawns a child object from its first frame, and records what the spawned one saw.
 class Spawner : public qv::Component {
     QV_COMPONENT(Spawner)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Spawner>&) {}
     void Update() override {
         if (done) return;
@@ -35,7 +35,7 @@ public:
 // Destroys an object in its Update; tests read the victim afterwards in the same frame.
 class Destroyer : public qv::Component {
     QV_COMPONENT(Destroyer)
-public:
+  public:
     qv::ObjRef victim;
     bool victimReadable = false;
     bool destroyedFlag = false;
@@ -50,7 +50,7 @@ public:
 };
 
 class LifecycleTest : public EngineTest {
-protected:
+  protected:
     LifecycleTest() { Register<FinderProbe, Spawner, Destroyer>(); }
 };
 
@@ -84,7 +84,7 @@ TEST_F(LifecycleTest, AwakeCanFindTheOtherObjectsOfItsScene) {
 // While its scene is created, changes another object of the same file that was not told yet.
 class EarlyMeddler : public qv::Component {
     QV_COMPONENT(EarlyMeddler)
-public:
+  public:
     static void Describe(qv::TypeBuilder<EarlyMeddler>&) {}
     void Awake() override {
         qv::GameObject* late = engine().Find("Late");
@@ -280,7 +280,7 @@ TEST_F(LifecycleTest, HandlesResolveAgainAfterASecondEngineIsGone) {
 // Each phase sees the work of the phases before it in the same frame.
 class PhaseProbe : public qv::Component {
     QV_COMPONENT(PhaseProbe)
-public:
+  public:
     static void Describe(qv::TypeBuilder<PhaseProbe>&) {}
     void Start() override { StartCoroutine(Loop()); }
     void Update() override { Events().push_back("update"); }

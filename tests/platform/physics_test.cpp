@@ -11,7 +11,7 @@ enum class Reaction { None, DestroySelf, DestroyOther, DeactivateSelf, Deactivat
 // Records contacts and reacts to the first one as told.
 class ContactActor : public qv::Component {
     QV_COMPONENT(ContactActor)
-public:
+  public:
     static void Describe(qv::TypeBuilder<ContactActor>&) {}
     Reaction reaction = Reaction::None;
     int contacts = 0;
@@ -40,7 +40,7 @@ public:
 };
 
 class PhysicsTest : public EngineTest {
-protected:
+  protected:
     PhysicsTest() { Register<ContactActor>(); }
     qv::GameObject* Circle(const std::string& name, qv::Vec2 at, float radius, qv::Vec2 offset = {}) {
         qv::GameObject* go = engine.CreateObject(name);
@@ -257,7 +257,7 @@ TEST_F(PhysicsTest, TwoCollidersOnOneObjectDoNotTouchEachOther) {
 }
 
 class PointFieldTest : public PhysicsTest {
-protected:
+  protected:
     // A field of radius 2 at the origin and a body at x = 1 (inside) or far away.
     qv::Rigidbody2D* Setup(float magnitude, qv::Vec2 bodyAt) {
         qv::GameObject* field = engine.CreateObject("Field");

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/draw/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/draw/Animator.h"
 #include "platform/draw/PresentationTypes.h"
 #include "platform/draw/SpriteRenderer.h"
 

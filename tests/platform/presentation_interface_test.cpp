@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Engine.h"
+#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UITween.h"
 

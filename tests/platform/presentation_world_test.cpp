@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Assets.h"
-#include "platform/draw/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/PresentationTypes.h"
 #include "platform/draw/SpriteRenderer.h"

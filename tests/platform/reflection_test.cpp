@@ -25,7 +25,7 @@ struct Wave {
 // One field of every kind the loader knows.
 class Everything : public qv::Component {
     QV_COMPONENT(Everything)
-public:
+  public:
     bool flag = false;
     QV_FIELD(flag);
     int count = 0;
@@ -67,18 +67,18 @@ public:
     qv::TemplateRef prefab;
     QV_FIELD(prefab);
 
-private:
+  private:
     int secret_ = 7;
     QV_STATE(secret_);
 
-public:
+  public:
     int secret() const { return secret_; }
 };
 QV_DEFINE_FIELDS(Wave);
 QV_DEFINE_FIELDS(Everything);
 
 class ReflectionTest : public EngineTest {
-protected:
+  protected:
     ReflectionTest() {
         Register<Everything>();
         qv::SpriteInfo body;

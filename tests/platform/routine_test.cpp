@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 // A component whose routines are written by the tests.
 class Runner : public qv::Component {
     QV_COMPONENT(Runner)
-public:
+  public:
     int calls = 0;
     int updates = 0;
     std::vector<std::string> calledInUpdate;
@@ -30,7 +30,7 @@ public:
 };
 
 class RoutineTest : public EngineTest {
-public:
+  public:
     RoutineTest() {
         Register<Runner>();
         go = engine.CreateObject("Host");

@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 // Survives loads and keeps a routine ticking across them; loads the game scene when asked.
 class SceneKeeper : public qv::Component {
     QV_COMPONENT(SceneKeeper)
-public:
+  public:
     std::string label;
     int ticks = 0;
     bool loadAsked = false;
@@ -35,7 +35,7 @@ public:
 };
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     SceneTest() {
         Register<SceneKeeper>();
         engine.SetDataDir(std::filesystem::path(QV_TEST_FIXTURES) / "engine");
@@ -98,7 +98,7 @@ TEST_F(SceneTest, ABadSceneIndexIsLogged) {
 // Keeps the first of its kind; later copies remove themselves while they are created.
 class Singleton : public qv::Component {
     QV_COMPONENT(Singleton)
-public:
+  public:
     static void Describe(qv::TypeBuilder<Singleton>&) {}
     static inline Singleton* instance = nullptr;
     void Awake() override {

@@ -50,7 +50,9 @@ class ScrollListTest : public ::testing::Test {
             if (items[i]->activeSelf()) out.push_back(static_cast<int>(i));
         return out;
     }
-    qv::Rect RectOf(int i) { return items[static_cast<std::size_t>(i)]->GetComponent<qv::RectTransform>()->CanvasRect(); }
+    qv::Rect RectOf(int i) {
+        return items[static_cast<std::size_t>(i)]->GetComponent<qv::RectTransform>()->CanvasRect();
+    }
     void Press(qv::Vec2 p) {
         e.input().pointerPosition = p;
         e.PushPointerEvent({p, true});
@@ -119,11 +121,11 @@ TEST_F(ScrollListTest, WheelAndButtonsScrollWithinTheEnds) {
 TEST_F(ScrollListTest, ADragScrollsAndNeverClicksWhileATapStillDoes) {
     const qv::Vec2 onItem1 = RectOf(1).center();
     Press(onItem1);
-    MoveTo({onItem1.x, onItem1.y + 60});   // past the threshold, not yet one pitch
+    MoveTo({onItem1.x, onItem1.y + 60});  // past the threshold, not yet one pitch
     EXPECT_EQ(list->firstShown(), 0);
     MoveTo({onItem1.x, onItem1.y + 230});  // two pitches up: two later items come in
     EXPECT_EQ(list->firstShown(), 2);
-    MoveTo(onItem1);                       // and back
+    MoveTo(onItem1);  // and back
     Release(onItem1);
     EXPECT_EQ(list->firstShown(), 0);
     EXPECT_TRUE(clicked.empty()) << "a drag that ends on its own button does not click it";

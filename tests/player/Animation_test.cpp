@@ -125,9 +125,11 @@ TEST_F(Animation, EnemyCyclesLoopAndTheRecoilReturnsHome) {
     struct Case {
         const char* enemy;
         const char* home;
-    } cases[] = {
-        {"NormalEnemy00", "Idle"}, {"FatEnemy00", "Idle"}, {"GiantEnemy0", "Idle"}, {"DogEnemy0", "Idle"},
-        {"DogEnemy1", "Walk"}};
+    } cases[] = {{"NormalEnemy00", "Idle"},
+                 {"FatEnemy00", "Idle"},
+                 {"GiantEnemy0", "Idle"},
+                 {"DogEnemy0", "Idle"},
+                 {"DogEnemy1", "Walk"}};
     for (const auto& c : cases) {
         GameObject* go = engine->Instantiate(c.enemy, {4, 0, 0});
         Animator& anim = AnimatorOf(go, "Body");

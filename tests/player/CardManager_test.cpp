@@ -51,7 +51,8 @@ class Cards : public SceneFixture {
     // Every card but these is at its maximum.
     void OnlyOffer(const std::vector<int>& offered) {
         for (int n = 0; n < CardManager::kCardCount; ++n)
-            if (std::find(offered.begin(), offered.end(), n) == offered.end()) Card(n).currentCardLevel = Card(n).maxCardLevel;
+            if (std::find(offered.begin(), offered.end(), n) == offered.end())
+                Card(n).currentCardLevel = Card(n).maxCardLevel;
     }
     std::vector<int> Offered() {
         std::vector<int> shown;
@@ -81,9 +82,9 @@ TEST_F(Cards, TitlesShowTheNextLevelBelowCard17AndTheNameAloneFrom17) {
         int language, card, taken;
         const char* title;
     } cases[] = {
-        {0, 0, 0, "Carapace\nLv.1"},      {0, 0, 2, "Carapace\nLv.3"},      {1, 0, 0, "갑각\nLv.1"},
-        {2, 6, 1, "Țepi de arici\nLv.2"}, {3, 12, 0, "磁铁\nLv.1"},          {0, 16, 2, "Bone Spines\nLv.3"},
-        {0, 17, 0, "Mother Maggot"},      {1, 19, 1, "추가 생명"},           {2, 20, 3, "Reîncărcare puf"},
+        {0, 0, 0, "Carapace\nLv.1"},      {0, 0, 2, "Carapace\nLv.3"}, {1, 0, 0, "갑각\nLv.1"},
+        {2, 6, 1, "Țepi de arici\nLv.2"}, {3, 12, 0, "磁铁\nLv.1"},    {0, 16, 2, "Bone Spines\nLv.3"},
+        {0, 17, 0, "Mother Maggot"},      {1, 19, 1, "추가 생명"},     {2, 20, 3, "Reîncărcare puf"},
         {3, 18, 2, "血肉之雨"},
     };
     const char* panelTitles[] = {"SELECT MUTATION!", "돌연변이 선택!", "ALEGE EVOLUARE!", "选择变异！"};
@@ -284,7 +285,8 @@ TEST_F(Cards, TapsDuringTheGuardAndAfterAChoiceDoNothing) {
     EXPECT_EQ(Card(shown[1]).currentCardLevel, 1);
     EXPECT_EQ(Plays("flipCardClip"), 1u);
     EXPECT_TRUE(Shown(CardPath(shown[1])));
-    EXPECT_EQ(Get<RectTransform>(CardPath(shown[1])).anchoredPosition, places[1]) << "the chosen card stays put";
+    EXPECT_EQ(Get<RectTransform>(CardPath(shown[1])).anchoredPosition, places[1])
+        << "the chosen card stays put";
     for (int slot : {0, 2}) {
         const std::string broken = "Canvas/CardPanel/Grid/Destroyed" + std::to_string(slot);
         EXPECT_FALSE(Shown(CardPath(shown[static_cast<std::size_t>(slot)])));
@@ -362,7 +364,8 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
             case 0:
                 EXPECT_NEAR(gm.multipleDefencePoint, std::pow(inc, L + 1), 1e-5);
                 EXPECT_TRUE(Shown("Player/Body/Carapace"));
-                EXPECT_EQ(SpriteOf("Player/Body/Carapace"), "skill_carapace_" + std::to_string(std::min(L, 3)));
+                EXPECT_EQ(SpriteOf("Player/Body/Carapace"),
+                          "skill_carapace_" + std::to_string(std::min(L, 3)));
                 break;
             case 1:
                 EXPECT_NEAR(gm.multipleDecreaseHpDownSpeed, std::pow(inc, L + 1), 1e-5);
@@ -390,7 +393,8 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 EXPECT_NEAR(deck.syringeDefenseUpAmount, 0.4f + 0.2f * static_cast<float>(L), 1e-6);
                 break;
             case 10:
-                EXPECT_EQ(SpriteOf("Player/Skills/RottenMaggot"), "skill_rotten_maggot_" + std::to_string(std::min(L, 2)));
+                EXPECT_EQ(SpriteOf("Player/Skills/RottenMaggot"),
+                          "skill_rotten_maggot_" + std::to_string(std::min(L, 2)));
                 EXPECT_FLOAT_EQ(deck.rottenMaggotSpellSeconds(), 1.5f + 1.25f * static_cast<float>(L));
                 EXPECT_TRUE(deck.rottenMaggotStarted());
                 break;
@@ -400,7 +404,8 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 const float radii[] = {1.5f, 2.4f, 3.2f, 1.5f};
                 EXPECT_FLOAT_EQ(Get<CircleCollider2D>("Player/Skills/Magnet").radius, radii[std::min(L, 3)]);
                 EXPECT_FLOAT_EQ(Get<PointEffector2D>("Player/Skills/Magnet").forceMagnitude, -100);
-                EXPECT_EQ(SpriteOf("Player/Skills/MagnetField"), "skill_magnet_" + std::to_string(std::min(L, 2)));
+                EXPECT_EQ(SpriteOf("Player/Skills/MagnetField"),
+                          "skill_magnet_" + std::to_string(std::min(L, 2)));
                 break;
             }
             case 13:
@@ -411,7 +416,8 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 break;
             case 15:
             case 16: {
-                const std::string group = card == 15 ? "Player/Skills/Teratomas/Teratoma" : "Player/Skills/OrbitSpines/Spine";
+                const std::string group =
+                    card == 15 ? "Player/Skills/Teratomas/Teratoma" : "Player/Skills/OrbitSpines/Spine";
                 const std::vector<std::vector<Vec3>> places = {
                     {{1, 0, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{1, 1, 0}, {-1, 1, 0}, {0, -1, 0}}, {}};
                 const std::vector<Vec3>& want = places[static_cast<std::size_t>(std::min(L, 3))];
@@ -566,7 +572,7 @@ TEST_F(Cards, TheRottenMaggotSpellsAndRestsAndALaterLevelLengthensTheNextSpell) 
     EXPECT_FALSE(deck.rottenMaggotInvincibile);
     EXPECT_FALSE(Shown("Player/Skills/RottenMaggot"));
     deck.ApplyCardAbility(10);  // during the rest: the next spell is 2.75 s
-    StepSeconds(11.85);          // 13.4 s
+    StepSeconds(11.85);         // 13.4 s
     EXPECT_FALSE(deck.rottenMaggotInvincibile);
     StepSeconds(0.15);
     EXPECT_TRUE(deck.rottenMaggotInvincibile);

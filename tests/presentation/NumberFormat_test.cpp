@@ -12,8 +12,8 @@ TEST(NumberFormat, WholeNumbersRoundHalfAwayFromZero) {
     struct Case {
         double v;
         const char* want;
-    } cases[] = {{0, "0"}, {0.5, "1"}, {1.5, "2"}, {2.5, "3"}, {-0.5, "-1"}, {-0.4, "0"}, {245.4, "245"}, {299.5, "300"},
-                 {1e7, "10000000"}};
+    } cases[] = {{0, "0"},    {0.5, "1"},     {1.5, "2"},     {2.5, "3"},       {-0.5, "-1"},
+                 {-0.4, "0"}, {245.4, "245"}, {299.5, "300"}, {1e7, "10000000"}};
     for (const auto& c : cases) EXPECT_EQ(Format0(c.v), c.want) << c.v;
 }
 
@@ -65,8 +65,9 @@ TEST(NumberFormat, ParsersAcceptOnlyTheirForms) {
 // Every double the profile can hold writes a save-string text the game's own parser reads back,
 // to the same value where 15 digits are enough and exactly at the ends of the range.
 TEST(NumberFormat, EveryFiniteDoubleReadsBack) {
-    const double cases[] = {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), 1e308, -1e308, DBL_MIN,
-                            -DBL_MIN, 5e-324, 123456.789, -0.5};
+    const double cases[] = {
+        DBL_MAX,    -DBL_MAX, std::nextafter(DBL_MAX, 0.0), 1e308, -1e308, DBL_MIN, -DBL_MIN, 5e-324,
+        123456.789, -0.5};
     for (double v : cases) {
         const std::string text = FormatDouble(v);
         const auto back = ParseDouble(text);

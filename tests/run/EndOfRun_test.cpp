@@ -7,9 +7,9 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "player/Player.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
-#include "player/Player.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {
@@ -67,8 +67,8 @@ TEST_F(EndOfRun, BonusLifeAndReviveCardReviveTwiceToTheSameFraction) {
     gm.ActivateStartTrigger();
     for (int revive = 0; revive < 2; ++revive) {
         gm.currentHealth = 0.1f;
-        StepSeconds(1.0);       // the drain tick finds no health
-        StepSeconds(1.6);       // 0.5 s + 1 s of real time, then the revive
+        StepSeconds(1.0);  // the drain tick finds no health
+        StepSeconds(1.6);  // 0.5 s + 1 s of real time, then the revive
         EXPECT_FALSE(gm.gameOver) << revive;
         EXPECT_NEAR(gm.currentHealth, 300 * 0.3f, 15) << revive;  // minus a few drain ticks after the revive
         StepSeconds(2.0);
@@ -108,7 +108,8 @@ TEST_F(EndOfRun, NextGoalOrAllUnlockedInEachLanguage) {
     gm.SetResultText();
     EXPECT_FALSE(engine->FindPath("Result/Best")->activeSelf());  // not beaten
     EXPECT_EQ(TextOf("Result/Next"), "1200m");
-    const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!", "解锁所有的东西！"};
+    const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
+                                 "Deblocați toate lucrurile!", "解锁所有的东西！"};
     for (int lang = 0; lang < 4; ++lang) {
         SaveAndLoad::languageNum = lang;
         gm.distance = 5000;  // past the end of the three-entry table
@@ -148,7 +149,8 @@ TEST_F(EndOfRun, RestartCountsTheRunAndShowsTheInterstitialEverySecondRun) {
     for (const auto& c : cases) {
         ResetEngine();
         MakeProfile();
-        engine->InstantiateJson(Json::parse(R"({"name": "AdsManager", "components": [{"type": "AdsManager"}]})"), "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "AdsManager", "components": [{"type": "AdsManager"}]})"), "test");
         DataManager& p = *DataManager::Instance();
         p.playNumber = 3;
         p.doubleGoldClaimed = c.doubled;
@@ -180,7 +182,10 @@ TEST_F(EndOfRun, PuffRefusedInEveryBlockedStateWithoutASound) {
         return gm.currentPuffNumber < before;
     };
     EXPECT_FALSE(tryPuff([&] { gm.currentPuffNumber = 0; }));
-    EXPECT_FALSE(tryPuff([&] { gm.puffState = true; gm.currentPuffNumber = 1; }));
+    EXPECT_FALSE(tryPuff([&] {
+        gm.puffState = true;
+        gm.currentPuffNumber = 1;
+    }));
     EXPECT_FALSE(tryPuff([&] { gm.boostState = true; }));
     EXPECT_FALSE(tryPuff([&] { gm.motherMaggotSummonState = true; }));
     EXPECT_FALSE(tryPuff([&] { GameManager::gameStart = false; }));

@@ -2,25 +2,24 @@
 // A tiny game scene for run tests: profile, save, sound, run manager and the HUD it writes.
 #include <gtest/gtest.h>
 
-#include "GameStatics.h"
-
 #include <memory>
 
-#include "run/GameTypes.h"
+#include "GameStatics.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/draw/PresentationTypes.h"
 #include "platform/services/ManualClock.h"
 #include "platform/store/MemoryPreferencesStore.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"
 #include "run/GameManager.h"
+#include "run/GameTypes.h"
 
 namespace qv::testing {
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterGameTypes();
         ResetEngine();
@@ -43,21 +42,24 @@ protected:
 
     // Profile and save objects, as the start scene has them.
     void MakeProfile() {
-        engine->InstantiateJson(Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "test");
-        engine->InstantiateJson(Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "DataManager", "components": [{"type": "DataManager"}]})"), "test");
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "SaveAndLoad", "components": [{"type": "SaveAndLoad"}]})"), "test");
     }
 
     // A sound manager whose effects source records every clip, a camera and a creature with its
     // body picture, blood and revive effects and the result screen.
     GameManager& MakeFullRun(const char* gameManagerFields = "{}") {
         if (!DataManager::Instance()) MakeProfile();
-        engine->InstantiateJson(Json::parse(R"({"name": "SoundManager", "components": [{"type": "SoundManager",
+        engine->InstantiateJson(
+            Json::parse(R"({"name": "SoundManager", "components": [{"type": "SoundManager",
             "SFXSource": "./Sfx", "BGMSource": "./Bgm", "clickClip": "click", "enemyAttackedClip": ["hit"],
             "boosterClip": ["puff", "boost"], "playerDeathClip": "death", "rebornClip": "reborn", "itemUseClip": "item",
             "resultClip": ["result0", "result1"], "explosionClip": "boom"}],
             "children": [{"name": "Sfx", "components": [{"type": "AudioSource"}]},
                          {"name": "Bgm", "components": [{"type": "AudioSource"}]}]})"),
-                                "test");
+            "test");
         engine->InstantiateJson(Json::parse(R"({"name": "Main Camera", "position": [0, 0, -10],
             "components": [{"type": "Camera", "orthographicSize": 5}]})"),
                                 "test");
@@ -79,7 +81,8 @@ protected:
             {"name": "Gold", "components": [{"type": "Text"}]},
             {"name": "X2Button"}, {"name": "X2Line", "active": false}]})"),
                                 "test");
-        Json fields = Json::parse(R"({"player": "Player", "bodySprite": "Player/Body", "shadowSprite": "Player/Shadow",
+        Json fields =
+            Json::parse(R"({"player": "Player", "bodySprite": "Player/Body", "shadowSprite": "Player/Shadow",
             "deadSprite": "Player/Dead", "bleedEffect": "Player/Blood", "reviveEffect": "Player/ReviveFx",
             "resultPanel": "Result/Panel", "foundBoxPanel": "Result/FoundBox", "result_currentDistance": "Result/Distance",
             "result_bestRecordText": "Result/Best", "result_nextLevelDistance": "Result/Next",
@@ -108,11 +111,13 @@ protected:
             {"name": "ExpBar", "components": [{"type": "Image"}]},
             {"name": "HealthBar", "components": [{"type": "Image"}]}]})"),
                                 "test");
-        Json gm = Json::parse(R"({"type": "GameManager", "healthText": "Canvas/HealthText", "distanceText": "Canvas/DistanceText",
+        Json gm = Json::parse(
+            R"({"type": "GameManager", "healthText": "Canvas/HealthText", "distanceText": "Canvas/DistanceText",
                                   "goldText": "Canvas/GoldText", "expBar": "Canvas/ExpBar", "healthBar": "Canvas/HealthBar",
                                   "nextGateDistance": [500, 1200, 2200], "maxHealth": 300})");
         gm.update(Json::parse(gameManagerFields));
-        GameObject* go = engine->InstantiateJson(Json{{"name", "GameManager"}, {"components", Json::array({gm})}}, "test");
+        GameObject* go =
+            engine->InstantiateJson(Json{{"name", "GameManager"}, {"components", Json::array({gm})}}, "test");
         Step();  // scene start
         return *go->GetComponent<GameManager>();
     }

@@ -54,7 +54,8 @@ TEST_F(RunManager, OneLevelPerCallWithCarryOver) {
     gm.SetExp();
     EXPECT_EQ(Field<int>(gm, "level"), 1);
     EXPECT_NEAR(gm.currentExp, 25, 1e-4);
-    EXPECT_GT(engine->FindPath("Canvas/ExpBar")->GetComponent<Image>()->fillAmount.value(), 0.99f);  // shows full
+    EXPECT_GT(engine->FindPath("Canvas/ExpBar")->GetComponent<Image>()->fillAmount.value(),
+              0.99f);  // shows full
     gm.SetExp();
     EXPECT_EQ(Field<int>(gm, "level"), 2);
     EXPECT_NEAR(gm.currentExp, 4.1f, 1e-3);
@@ -186,7 +187,8 @@ TEST_F(RunManager, SpecialHatsApplyThreeRandomCards) {
         int levels = 0;
         for (const auto& c : cards.cardProperty) levels += c.currentCardLevel;
         EXPECT_EQ(levels, 3) << hat;
-        for (std::size_t i = 17; i < cards.cardProperty.size(); ++i) EXPECT_EQ(cards.cardProperty[i].currentCardLevel, 0);
+        for (std::size_t i = 17; i < cards.cardProperty.size(); ++i)
+            EXPECT_EQ(cards.cardProperty[i].currentCardLevel, 0);
         ResetEngine();
     }
 }

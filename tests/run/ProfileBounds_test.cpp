@@ -12,7 +12,7 @@ namespace qv::testing {
 namespace {
 
 class ProfileBounds : public GameFixture {
-protected:
+  protected:
     // The end of a run and the start of the next, with the profile as damaged as `damage` makes it.
     void PlayThroughResultAndRestart(const std::function<void(DataManager&)>& damage) {
         ResetEngine();
@@ -23,7 +23,8 @@ protected:
         GameManager& gm = MakeFullRun();
         Json shop = Json::parse(R"({"type": "ShopManager", "gameManager": "GameManager"})");
         shop["upgradePro"] = Json::array();
-        for (int row = 0; row < 15; ++row) shop["upgradePro"].push_back(Json{{"increaseStatsAmount", 1}, {"maxLevel", 10}});
+        for (int row = 0; row < 15; ++row)
+            shop["upgradePro"].push_back(Json{{"increaseStatsAmount", 1}, {"maxLevel", 10}});
         engine->InstantiateJson(Json{{"name", "Shop"}, {"components", Json::array({shop})}}, "test");
         engine->Find("Shop")->GetComponent<ShopManager>()->UpgradeAbilityApply();
         gm.ApplyConsumableItem();

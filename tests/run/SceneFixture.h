@@ -2,22 +2,21 @@
 // The real scenes of data/, loaded headless with every sprite and sound name checked.
 #include <gtest/gtest.h>
 
-#include "GameStatics.h"
-
 #include <memory>
 #include <string>
 
-#include "run/GameTypes.h"
+#include "GameStatics.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
-#include "platform/core/Assets.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/ui/Button.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/PresentationTypes.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/services/ManualClock.h"
 #include "platform/store/MemoryPreferencesStore.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/draw/PresentationTypes.h"
+#include "platform/ui/Button.h"
 #include "run/GameManager.h"
+#include "run/GameTypes.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {

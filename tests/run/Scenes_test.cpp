@@ -11,9 +11,9 @@
 #include "ads/AdsManager.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/Camera.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/draw/SpriteRenderer.h"
 #include "player/CardManager.h"
 #include "presentation/SoundManager.h"
 #include "run/BGMove.h"
@@ -250,12 +250,14 @@ TEST_F(Scenes, TheSettingsButtonsAreCentredWhateverIsShown) {
 TEST_F(Scenes, TheRankLabelStaysClearOfTheShopTabs) {
     engine->LoadSceneNow(1);
     Step();
-    for (const char* top : {"Canvas/TopRight/RankButton/Label", "Canvas/TopRight/RankButton", "Canvas/TopRight/SettingsButton"}) {
+    for (const char* top : {"Canvas/TopRight/RankButton/Label", "Canvas/TopRight/RankButton",
+                            "Canvas/TopRight/SettingsButton"}) {
         const Rect r = RectTransform::CanvasRectOf(*Path(top));
         for (const char* tab : {"Canvas/Shop/Tab0", "Canvas/Shop/Tab1", "Canvas/Shop/Tab2"}) {
             const Rect t = RectTransform::CanvasRectOf(*Path(tab));
             const bool apart = r.xMax() <= t.x || t.xMax() <= r.x || r.yMax() <= t.y || t.yMax() <= r.y;
-            EXPECT_TRUE(apart) << top << " overlaps " << tab << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h << " / " << t.x << "," << t.y << " " << t.w << "x" << t.h;
+            EXPECT_TRUE(apart) << top << " overlaps " << tab << ": " << r.x << "," << r.y << " " << r.w << "x"
+                               << r.h << " / " << t.x << "," << t.y << " " << t.w << "x" << t.h;
         }
     }
 }
@@ -388,14 +390,16 @@ TEST_F(StartSequence, TheFloorReachesBelowTheDeathZoom) {
     const Rect view = Path("Main Camera")->GetComponent<Camera>()->WorldView();
     std::vector<Rect> floor;
     for (const ObjRef& piece : Get<BGMove>("World").floorTransform)
-        for (SpriteRenderer* r : piece->GetComponentsInChildren<SpriteRenderer>(true)) floor.push_back(r->WorldBounds());
+        for (SpriteRenderer* r : piece->GetComponentsInChildren<SpriteRenderer>(true))
+            floor.push_back(r->WorldBounds());
     float floorTop = -1e9f;
     for (const Rect& r : floor) floorTop = std::max(floorTop, r.yMax());
     ASSERT_LT(view.y, floorTop) << "the view should reach under the floor";
     for (float x = view.x; x <= view.xMax(); x += 0.25f) {
         for (float y = view.y; y <= floorTop - 0.05f; y += 0.25f) {
             bool covered = false;
-            for (const Rect& r : floor) covered = covered || (x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax());
+            for (const Rect& r : floor)
+                covered = covered || (x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax());
             ASSERT_TRUE(covered) << "unpainted at (" << x << ", " << y << ")";
         }
     }

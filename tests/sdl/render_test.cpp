@@ -10,19 +10,19 @@
 #include <set>
 
 #include "../platform/TempFolder.h"
-#include "platform/core/Assets.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/draw/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/core/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/draw/Screen.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/Camera.h"
+#include "platform/draw/Screen.h"
 #include "platform/draw/SpriteRenderer.h"
-#include "platform/ui/Text.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace qv {
 namespace {

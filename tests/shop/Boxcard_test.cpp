@@ -67,7 +67,8 @@ TEST_F(Reveal, TheTutorialRevealDealsItsFixedCards) {
     EXPECT_EQ(profile().consumableItem[1], 1);
     EXPECT_DOUBLE_EQ(profile().currentGold, gold + c[2].rewardGold + c[3].rewardGold);
     EXPECT_EQ(audio.RecordsOf("flipCardClip").size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Path(Card(i))->transform.localEulerAngles.y, 0) << "turned back";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(Path(Card(i))->transform.localEulerAngles.y, 0) << "turned back";
     Close();
     EXPECT_TRUE(Path("Canvas/ResultPanel")->activeSelf());
     EXPECT_FALSE(Path("Canvas/BoxReveal/BoxcardPanel")->activeSelf());
@@ -87,17 +88,19 @@ TEST_F(Reveal, TheCloseButtonWaitsForAllFourCardsAndAShortBoxIsStillOneReveal) {
     Step();
     ASSERT_GT(Path(Card(3))->transform.localEulerAngles.y, 0);
     ASSERT_LT(Path(Card(3))->transform.localEulerAngles.y, 90);
-    const int items = profile().consumableItem[0] + profile().consumableItem[1] + profile().consumableItem[2] +
-                      profile().consumableItem[3] + profile().consumableItem[4];
+    const int items = profile().consumableItem[0] + profile().consumableItem[1] +
+                      profile().consumableItem[2] + profile().consumableItem[3] + profile().consumableItem[4];
     const double gold = profile().currentGold;
     Close();
     EXPECT_FALSE(Path("Canvas/BoxReveal/BoxcardPanel")->activeSelf());
     EXPECT_TRUE(Path("Canvas/ResultPanel")->activeSelf());
-    const int itemsAfter = profile().consumableItem[0] + profile().consumableItem[1] + profile().consumableItem[2] +
-                           profile().consumableItem[3] + profile().consumableItem[4];
+    const int itemsAfter = profile().consumableItem[0] + profile().consumableItem[1] +
+                           profile().consumableItem[2] + profile().consumableItem[3] +
+                           profile().consumableItem[4];
     int hatsOwned = 0;
     for (bool h : profile().getNormalHat) hatsOwned += h;
-    EXPECT_TRUE(profile().currentGold > gold || itemsAfter > items || hatsOwned > 0) << "card 3 granted nothing";
+    EXPECT_TRUE(profile().currentGold > gold || itemsAfter > items || hatsOwned > 0)
+        << "card 3 granted nothing";
     EXPECT_TRUE(store.HasKey("SaveString")) << "the reveal saves";
 }
 
@@ -259,7 +262,8 @@ class Locks : public SceneFixture {
 // A hat the reveal can deal at gate level g.
 bool Dealable(int h, int g, const std::vector<int>& N, const std::vector<int>& D) {
     if (g <= 0) return h < N[0];
-    const std::size_t n = static_cast<std::size_t>(g >= 8 ? 7 : g), d = static_cast<std::size_t>(g >= 8 ? 7 : g - 1);
+    const std::size_t n = static_cast<std::size_t>(g >= 8 ? 7 : g),
+                      d = static_cast<std::size_t>(g >= 8 ? 7 : g - 1);
     return h < N[n] || (h >= 38 && h < D[d]);
 }
 
@@ -278,8 +282,10 @@ TEST_F(Locks, CoversMatchExactlyTheHatsTheRevealCannotDealYet) {
             for (std::size_t j = 0; j < 3; ++j) {
                 const int h = shop.normalHatSetInfo[s].hatNum[j];
                 bool later = false;
-                for (int g = gate + 1; g <= 8; ++g) later = later || Dealable(h, g, box.hatValueBoundary, box.goldHatValueBoundary);
-                const bool expect = !Dealable(h, gate, box.hatValueBoundary, box.goldHatValueBoundary) && later;
+                for (int g = gate + 1; g <= 8; ++g)
+                    later = later || Dealable(h, g, box.hatValueBoundary, box.goldHatValueBoundary);
+                const bool expect =
+                    !Dealable(h, gate, box.hatValueBoundary, box.goldHatValueBoundary) && later;
                 EXPECT_EQ(shop.normalHatList[s].unlockImage[j]->activeSelf(), expect) << "hat " << h;
             }
     }

@@ -74,7 +74,8 @@ TEST_F(Shop, APurchaseTakesThePriceRaisesTheLevelAndTheRunValue) {
     EXPECT_FLOAT_EQ(Run().maxHealth, before + shop().upgradePro[0].increaseStatsAmount);
     EXPECT_EQ(TextAt(std::string(kRows) + "0/Buy/Price"), Format0(shop().PriceAt(0, 1)));
     EXPECT_EQ(TextAt(std::string(kRows) + "0/Explanation"), "Max health " + Format0(Run().maxHealth));
-    EXPECT_EQ(TextAt(std::string(kRows) + "0/Level"), "Lv 1/" + std::to_string(shop().upgradePro[0].maxLevel));
+    EXPECT_EQ(TextAt(std::string(kRows) + "0/Level"),
+              "Lv 1/" + std::to_string(shop().upgradePro[0].maxLevel));
     EXPECT_EQ(TextAt("Canvas/TopRight/GoldPlate/GoldText"), Format0(profile().currentGold));
     EXPECT_EQ(Played("buyClip"), 1u);
     EXPECT_EQ(shop().openTab(), 0);
@@ -124,7 +125,9 @@ TEST_F(Shop, TheTabsSwitchPanelsTitlesAndSoundOnlyFromTheSecondSwitch) {
         int tab;
         const char* panel;
         const char* title;
-    } cases[] = {{1, "EquipmentPanel", "EQUIPMENT"}, {2, "SupplyDepotPanel", "SUPPLY DEPOT"}, {0, "UpgradePanel", "UPGRADE"}};
+    } cases[] = {{1, "EquipmentPanel", "EQUIPMENT"},
+                 {2, "SupplyDepotPanel", "SUPPLY DEPOT"},
+                 {0, "UpgradePanel", "UPGRADE"}};
     std::size_t sounds = 0;
     for (const Case& c : cases) {
         Click("Canvas/Shop/Tab" + std::to_string(c.tab));
@@ -141,7 +144,8 @@ TEST_F(Shop, TheTabsSwitchPanelsTitlesAndSoundOnlyFromTheSecondSwitch) {
 }
 
 TEST_F(Shop, EveryRowGivesItsRunValueFromLevelsHatAndSets) {
-    for (std::size_t i = 0; i < 15; ++i) shop().upgradePro[i].increaseStatsAmount = 0.1f * static_cast<float>(i + 1);
+    for (std::size_t i = 0; i < 15; ++i)
+        shop().upgradePro[i].increaseStatsAmount = 0.1f * static_cast<float>(i + 1);
     shop().upgradePro[0].increaseStatsAmount = 20;
     shop().upgradePro[2].increaseStatsAmount = 2;
     shop().upgradePro[5].increaseStatsAmount = 50;
@@ -153,7 +157,8 @@ TEST_F(Shop, EveryRowGivesItsRunValueFromLevelsHatAndSets) {
     auto own = [&](int set, int row, float bonus) {
         shop().normalHatSetInfo[static_cast<std::size_t>(set)].hatSetBonusNum = row;
         shop().normalHatSetInfo[static_cast<std::size_t>(set)].hatSetBonusAmount = bonus;
-        for (int h : shop().normalHatSetInfo[static_cast<std::size_t>(set)].hatNum) profile().getNormalHat[static_cast<std::size_t>(h)] = true;
+        for (int h : shop().normalHatSetInfo[static_cast<std::size_t>(set)].hatNum)
+            profile().getNormalHat[static_cast<std::size_t>(h)] = true;
     };
     own(0, 0, 0.25f);
     own(1, 9, 0.35f);
@@ -305,7 +310,8 @@ TEST_F(Hats, ASetCountsOnlyWhenAllThreeAreOwned) {
     EXPECT_FALSE(set.hatSetCollected);
     EXPECT_EQ(TextAt("Canvas/Shop/EquipmentPanel/List/Set0/Count"), "2/3");
     EXPECT_EQ(Get<Text>("Canvas/Shop/EquipmentPanel/List/Set0/Bonus").color, shop().hatSetDisabledColor);
-    EXPECT_EQ(TextAt("Canvas/Shop/EquipmentPanel/List/Set0/Bonus"), shop().upgradePro[2].engName + " +50% efficiency");
+    EXPECT_EQ(TextAt("Canvas/Shop/EquipmentPanel/List/Set0/Bonus"),
+              shop().upgradePro[2].engName + " +50% efficiency");
     EXPECT_EQ(TextAt(Slot(0, 2) + "/Title"), "???");
     EXPECT_EQ(Get<Image>(Slot(0, 2) + "/Icon").color, (Color{0, 0, 0, 1}));
     EXPECT_FLOAT_EQ(shop().upgradePro[2].currentHatSetBonusAmount, 0);
@@ -316,7 +322,8 @@ TEST_F(Hats, ASetCountsOnlyWhenAllThreeAreOwned) {
     EXPECT_EQ(Get<Text>("Canvas/Shop/EquipmentPanel/List/Set0/Bonus").color, shop().hatSetActiveColor);
     EXPECT_FLOAT_EQ(shop().upgradePro[2].currentHatSetBonusAmount, 0.5f);
     EXPECT_FLOAT_EQ(Run().defensePoint, defense * 1.5f);
-    EXPECT_EQ(TextAt(Slot(0, 2) + "/Title"), shop().normalHatPro[static_cast<std::size_t>(set.hatNum[2])].engName);
+    EXPECT_EQ(TextAt(Slot(0, 2) + "/Title"),
+              shop().normalHatPro[static_cast<std::size_t>(set.hatNum[2])].engName);
 }
 
 TEST_F(Hats, ExplanationsListTheHealthBonusAndTheCards) {
@@ -353,7 +360,8 @@ TEST_F(Hats, TheTableHasSeventyFiveHatsInTwentyFiveSetsOfThree) {
     for (int h = 0; h < 75; ++h) EXPECT_EQ(seen[static_cast<std::size_t>(h)], 1) << "hat " << h;
     for (int h = 0; h < 75; ++h) {
         const auto& hat = shop().normalHatPro[static_cast<std::size_t>(h)];
-        EXPECT_FALSE(hat.engName.empty() || hat.korName.empty() || hat.romName.empty() || hat.chsName.empty()) << h;
+        EXPECT_FALSE(hat.engName.empty() || hat.korName.empty() || hat.romName.empty() || hat.chsName.empty())
+            << h;
         EXPECT_EQ(hat.hatSprite.name, shop().hatSprite[static_cast<std::size_t>(h)].name);
         EXPECT_GT(hat.hpEfficient, 0);
         for (int c : hat.cardAbilityNum) {

@@ -22,7 +22,7 @@ class AudioSource : public Component {
     QV_FIELD(loop);
     bool playOnAwake = false;  // plays each time the object becomes active
     QV_FIELD(playOnAwake);
-    bool mute = false;         // plays at volume 0 (and records 0)
+    bool mute = false;  // plays at volume 0 (and records 0)
     QV_FIELD(mute);
 
     void Play();

@@ -20,14 +20,16 @@ void AudioSystem::Play(const Engine& e, Channel ch, const std::string& clip, flo
 
 void AudioSystem::SetRecordLimit(std::size_t limit) {
     recordLimit_ = limit;
-    if (records_.size() > limit) records_.erase(records_.begin(), records_.end() - static_cast<std::ptrdiff_t>(limit));
+    if (records_.size() > limit)
+        records_.erase(records_.begin(), records_.end() - static_cast<std::ptrdiff_t>(limit));
     if (limit == 0) records_.shrink_to_fit();
 }
 
 void AudioSystem::Keep(SoundRecord record) {
     if (recordLimit_ == 0) return;
     if (records_.size() >= recordLimit_)
-        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(records_.size() - recordLimit_ / 2));
+        records_.erase(records_.begin(),
+                       records_.begin() + static_cast<std::ptrdiff_t>(records_.size() - recordLimit_ / 2));
     records_.push_back(std::move(record));
 }
 

@@ -9,16 +9,16 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/core/Reflection.h"
 #include "platform/audio/SynthDsp.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 
 namespace {
 
 using dsp::Fail;
-using dsp::ReadNumber;
 using dsp::ReadInt;
+using dsp::ReadNumber;
 
 constexpr double kPi = std::numbers::pi;
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/core/Reflection.h"
 #include "platform/audio/SoundDurations.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "platform/core/Reflection.h"
 #include "platform/audio/SynthDsp.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 

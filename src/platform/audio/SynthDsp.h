@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Reflection.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Reflection.h"
 
 namespace qv::dsp {
 
@@ -20,8 +20,8 @@ namespace qv::dsp {
     throw DataError(context + ": key '" + key + "': " + what);
 }
 
-inline double ReadNumber(const nlohmann::json& v, const std::string& context, const std::string& key, double lo,
-                  double hi) {
+inline double ReadNumber(const nlohmann::json& v, const std::string& context, const std::string& key,
+                         double lo, double hi) {
     if (!v.is_number()) Fail(context, key, "expected a number, got " + std::string(v.type_name()));
     double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi) {
@@ -32,7 +32,8 @@ inline double ReadNumber(const nlohmann::json& v, const std::string& context, co
     return d;
 }
 
-inline int ReadInt(const nlohmann::json& v, const std::string& context, const std::string& key, int lo, int hi) {
+inline int ReadInt(const nlohmann::json& v, const std::string& context, const std::string& key, int lo,
+                   int hi) {
     if (!v.is_number_integer()) Fail(context, key, "expected an integer, got " + v.dump());
     auto i = v.get<long long>();
     if (i < lo || i > hi) {
@@ -41,7 +42,6 @@ inline int ReadInt(const nlohmann::json& v, const std::string& context, const st
     }
     return static_cast<int>(i);
 }
-
 
 // Deterministic noise source: each voice owns one, seeded from its params.
 class Rng {

@@ -20,13 +20,19 @@ void LoadSprites(const std::filesystem::path& file, std::map<std::string, Sprite
             if (!e.is_object()) ThrowExpected("object", e);
             for (auto f = e.begin(); f != e.end(); ++f) {
                 const std::string& k = f.key();
-                if (k == "svg") Codec<std::string>::Decode(f.value(), s.svg, nullptr);
-                else if (k == "size") Codec<Vec2>::Decode(f.value(), s.sizePixels, nullptr);
-                else if (k == "ppu") Codec<float>::Decode(f.value(), s.pixelsPerUnit, nullptr);
-                else if (k == "pivot") Codec<Vec2>::Decode(f.value(), s.pivot, nullptr);
-                else if (k == "spare") Codec<bool>::Decode(f.value(), s.spare, nullptr);
+                if (k == "svg")
+                    Codec<std::string>::Decode(f.value(), s.svg, nullptr);
+                else if (k == "size")
+                    Codec<Vec2>::Decode(f.value(), s.sizePixels, nullptr);
+                else if (k == "ppu")
+                    Codec<float>::Decode(f.value(), s.pixelsPerUnit, nullptr);
+                else if (k == "pivot")
+                    Codec<Vec2>::Decode(f.value(), s.pivot, nullptr);
+                else if (k == "spare")
+                    Codec<bool>::Decode(f.value(), s.spare, nullptr);
                 else if (k == "note") {
-                } else throw DataError("unknown key \"" + k + "\"");
+                } else
+                    throw DataError("unknown key \"" + k + "\"");
             }
             if (s.sizePixels.x <= 0 || s.sizePixels.y <= 0 || s.pixelsPerUnit <= 0)
                 throw DataError("size and ppu must be positive");
@@ -44,7 +50,8 @@ void Assets::Load(const std::filesystem::path& dataDir) {
     if (std::filesystem::exists(dataDir))
         for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
             const std::string n = e.path().filename().string();
-            if (n.rfind("sprites", 0) == 0 && e.path().extension() == ".json") spriteFiles.push_back(e.path());
+            if (n.rfind("sprites", 0) == 0 && e.path().extension() == ".json")
+                spriteFiles.push_back(e.path());
         }
     std::sort(spriteFiles.begin(), spriteFiles.end());
     for (const auto& f : spriteFiles) LoadSprites(f, sprites_);
@@ -70,10 +77,14 @@ void Assets::Load(const std::filesystem::path& dataDir) {
 
 bool Assets::Has(AssetKind kind, const std::string& name) const {
     switch (kind) {
-        case AssetKind::Sprite: return sprites_.count(name) != 0;
-        case AssetKind::Sound: return sounds_.count(name) != 0;
-        case AssetKind::Font: return fonts_.count(name) != 0;
-        default: return false;
+        case AssetKind::Sprite:
+            return sprites_.count(name) != 0;
+        case AssetKind::Sound:
+            return sounds_.count(name) != 0;
+        case AssetKind::Font:
+            return fonts_.count(name) != 0;
+        default:
+            return false;
     }
 }
 

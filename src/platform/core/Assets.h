@@ -22,7 +22,7 @@ struct SpriteInfo {
 };
 
 class Assets {
-public:
+  public:
     // Reads dataDir/sprites*.json, dataDir/sounds.json and dataDir/fonts.json where present.
     // Bad files throw DataError naming the file and the entry.
     void Load(const std::filesystem::path& dataDir);
@@ -33,11 +33,20 @@ public:
     const std::set<std::string>& sounds() const { return sounds_; }
     const std::set<std::string>& fonts() const { return fonts_; }
     // Lets tests and tools add entries without files.
-    void AddSprite(SpriteInfo s) { sprites_[s.name] = std::move(s); loaded_ = true; }
-    void AddSound(const std::string& n) { sounds_.insert(n); loaded_ = true; }
-    void AddFont(const std::string& n) { fonts_.insert(n); loaded_ = true; }
+    void AddSprite(SpriteInfo s) {
+        sprites_[s.name] = std::move(s);
+        loaded_ = true;
+    }
+    void AddSound(const std::string& n) {
+        sounds_.insert(n);
+        loaded_ = true;
+    }
+    void AddFont(const std::string& n) {
+        fonts_.insert(n);
+        loaded_ = true;
+    }
 
-private:
+  private:
     bool loaded_ = false;
     std::map<std::string, SpriteInfo> sprites_;
     std::set<std::string> sounds_;

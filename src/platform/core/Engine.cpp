@@ -17,7 +17,7 @@ std::vector<Engine*>& LiveEngines() {
 
 // Resolves object paths at once, for the driver and for method arguments.
 class ImmediateContext : public LoadContext {
-public:
+  public:
     explicit ImmediateContext(Engine& e) : e_(e) {}
     GameObject* FindPath(const std::string& path) override { return e_.FindPath(path); }
     bool HasAsset(AssetKind kind, const std::string& name) override {
@@ -26,7 +26,7 @@ public:
     }
     void Defer(std::function<void()> fixup) override { fixup(); }
 
-private:
+  private:
     Engine& e_;
 };
 }  // namespace
@@ -138,7 +138,8 @@ void Engine::RunUpdatePhase() {
     const std::size_t n = updaters_.size();  // components added during the phase wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) Guarded("Update", c, [c] { c->Update(); });
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
+            Guarded("Update", c, [c] { c->Update(); });
     }
 }
 
@@ -176,8 +177,8 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
         return m->call(c, args, immediate_.get());
     } catch (const DataError& e) {
         GameObject* go = object.get();
-        log_.Write("Bad call of " + type.name + "." + method + " on " + (go ? go->Path() : std::string("a destroyed object")) +
-                   ": " + e.what());
+        log_.Write("Bad call of " + type.name + "." + method + " on " +
+                   (go ? go->Path() : std::string("a destroyed object")) + ": " + e.what());
         return std::nullopt;
     }
 }

@@ -30,7 +30,7 @@ class Assets;
 Json ParseJsonFile(const std::filesystem::path& p);
 
 struct TimeState {
-    double time = 0;              // game time since start
+    double time = 0;  // game time since start
     double realtimeSinceStartup = 0;
     float deltaTime = 0;          // game frame time (frame time x scale)
     float unscaledDeltaTime = 0;  // real frame time
@@ -44,17 +44,17 @@ struct PointerEvent {
 };
 
 struct InputState {
-    bool pointerHeld = false;     // mouse button, touch or space bar
-    bool escapeDown = false;      // went down this frame
-    Vec2 pointerPosition;         // canvas reference pixels, origin bottom-left
+    bool pointerHeld = false;                 // mouse button, touch or space bar
+    bool escapeDown = false;                  // went down this frame
+    Vec2 pointerPosition;                     // canvas reference pixels, origin bottom-left
     std::vector<PointerEvent> pointerEvents;  // this frame's presses and releases
-    float scrollWheel = 0;        // wheel notches this frame; positive turns away from the user
+    float scrollWheel = 0;                    // wheel notches this frame; positive turns away from the user
 };
 
 enum class Phase { Input, Draw };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -98,7 +98,8 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
     GameObject* Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles = {},
                             GameObject* parent = nullptr);
-    GameObject* InstantiateJson(const Json& objectData, const std::string& sourceName, GameObject* parent = nullptr);
+    GameObject* InstantiateJson(const Json& objectData, const std::string& sourceName,
+                                GameObject* parent = nullptr);
     void Destroy(GameObject* go, double delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* go);
     bool HasTemplate(const std::string& name);
@@ -121,15 +122,17 @@ public:
 
     // ---- scenes
     void SetScenes(std::vector<std::string> files);  // file names under dataDir/scenes
-    void LoadScenesIndex();                           // reads dataDir/scenes/index.json
-    void LoadScene(int index);                        // takes effect at the end of the frame
-    void LoadSceneNow(int index);                     // outside a frame only (start-up, tests)
+    void LoadScenesIndex();                          // reads dataDir/scenes/index.json
+    void LoadScene(int index);                       // takes effect at the end of the frame
+    void LoadSceneNow(int index);                    // outside a frame only (start-up, tests)
     // Builds every scene of the index and every template once without placing anything, so bad
     // data fails at start with file, object and field (paths to objects of other files are left
     // to the real load). Throws DataError.
     void CheckData();
     // The same check for one object's data given at run time, named `sourceName` in messages.
-    void CheckObject(const Json& objectData, const std::string& sourceName) { CheckBuild(objectData, sourceName, false, ""); }
+    void CheckObject(const Json& objectData, const std::string& sourceName) {
+        CheckBuild(objectData, sourceName, false, "");
+    }
     int activeSceneIndex() const { return activeScene_; }
     int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
 
@@ -153,7 +156,8 @@ public:
     // Calls a registered method; an unknown name or bad arguments is a logged error, never a crash.
     std::optional<Json> CallMethod(Component& c, const std::string& method, const Json& args = Json::array());
     // Calls the method on every component of the active object with that name that has it.
-    bool SendMessage(std::string_view objectName, const std::string& method, const Json& args = Json::array());
+    bool SendMessage(std::string_view objectName, const std::string& method,
+                     const Json& args = Json::array());
 
     // ---- routines and delayed calls (used by Component)
     RoutineHandle StartRoutine(Component& owner, Routine r);
@@ -176,7 +180,7 @@ public:
     // Internal: while engine callbacks run outside a frame, destruction waits until the outermost
     // one returns, so no caller is left holding a freed object or component.
     class CallbackScope {
-    public:
+      public:
         explicit CallbackScope(Engine& e) : e_(e) { ++e_.callbackDepth_; }
         ~CallbackScope() {
             if (--e_.callbackDepth_ == 0 && !e_.insideFrame_ && !e_.destroyQueue_.empty())
@@ -185,7 +189,7 @@ public:
         CallbackScope(const CallbackScope&) = delete;
         CallbackScope& operator=(const CallbackScope&) = delete;
 
-    private:
+      private:
         Engine& e_;
     };
 
@@ -194,7 +198,7 @@ public:
     void QueueStart(Component& c);
     void NotifyActivation(GameObject& go, bool active);
 
-private:
+  private:
     struct Slot {
         GameObject* object = nullptr;
         uint32_t gen = 0;

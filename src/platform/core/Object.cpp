@@ -58,7 +58,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
     return parent_ ? parent_->transform.TransformPoint(p) : p;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transform.TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transform.TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 world) {
     if (!parent_) {
@@ -225,7 +227,9 @@ RoutineHandle Component::StartCoroutine(Routine r) { return engine().StartRoutin
 void Component::StopCoroutine(RoutineHandle h) { engine().StopRoutine(h); }
 void Component::StopAllCoroutines() { engine().StopRoutines(*this); }
 bool Component::IsRunning(RoutineHandle h) const { return engine().RoutineAlive(h.id); }
-void Component::Invoke(const std::string& method, double delaySeconds) { engine().AddInvoke(*this, method, delaySeconds); }
+void Component::Invoke(const std::string& method, double delaySeconds) {
+    engine().AddInvoke(*this, method, delaySeconds);
+}
 void Component::CancelInvoke(const std::string& method) { engine().CancelInvoke(*this, &method); }
 void Component::CancelInvoke() { engine().CancelInvoke(*this, nullptr); }
 bool Component::IsInvoking(const std::string& method) const { return engine().IsInvoking(*this, method); }

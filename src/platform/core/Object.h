@@ -18,7 +18,7 @@ class Engine;
 
 // A handle to an object: slot and generation, so a destroyed object reads as null.
 class ObjRef {
-public:
+  public:
     ObjRef() = default;
     ObjRef(GameObject* go);
     GameObject* get() const;
@@ -26,14 +26,14 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjRef&) const = default;
 
-private:
+  private:
     uint32_t slot_ = ~0u;
     uint32_t gen_ = 0;
 };
 
 template <class T>
 class CompRef {
-public:
+  public:
     CompRef() = default;
     CompRef(T* c);
     T* get() const { return obj_.get() ? ptr_ : nullptr; }
@@ -41,13 +41,13 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     ObjRef obj_;
     T* ptr_ = nullptr;
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     Vec3 localPosition{};
@@ -76,7 +76,7 @@ public:
     // World position of a point given in this transform's local space.
     Vec3 TransformPoint(Vec3 local) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_;
@@ -85,7 +85,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     std::string name;
     std::string tag;
     Transform transform{this};
@@ -117,7 +117,7 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class ObjRef;
@@ -135,13 +135,13 @@ private:
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
     bool surviveLoads_ = false;
-    bool created_ = false;  // placed in the scene: notifications may run
+    bool created_ = false;            // placed in the scene: notifications may run
     bool activationPending_ = false;  // built active, its enabling notifications not yet sent
 };
 
 // Base of every behaviour. Notifications follow the engine's fixed order (see Engine.h).
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     virtual const TypeInfo& Type() const = 0;
 
@@ -179,7 +179,7 @@ public:
         return gameObject_->GetComponent<T>();
     }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
@@ -206,7 +206,7 @@ struct MethodTraits<R (C::*)(A...) const> {
 // Declares the reflected fields and by-name methods of a component type, next to the class.
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class B>
@@ -243,7 +243,7 @@ public:
         return addMethod<sizeof...(A)>(std::move(name), fn);
     }
 
-private:
+  private:
     template <std::size_t Arity, class F>
     TypeBuilder& addMethod(std::string name, F fn) {
         MethodInfo m;
@@ -278,7 +278,8 @@ private:
         using Traits = MethodTraits<F>;
         using R = typename Traits::Result;
         constexpr std::size_t N = sizeof...(I);
-        if (!args.is_array() || args.size() != N) throw DataError("expected " + std::to_string(N) + " argument(s)");
+        if (!args.is_array() || args.size() != N)
+            throw DataError("expected " + std::to_string(N) + " argument(s)");
         typename Traits::Values values;
         (void)ctx;  // unused by methods without arguments
         (DecodeArg<I>(args, std::get<I>(values), ctx), ...);
@@ -305,14 +306,14 @@ private:
 // next to their members (QV_FIELD, QV_STATE, QV_STATIC, QV_METHOD; see Reflection.h) and put
 // QV_DEFINE_FIELDS(T) in its source file. A class may instead define
 // `static void Describe(qv::TypeBuilder<T>&)`; both forms can be mixed.
-#define QV_COMPONENT(T, ...)                                               \
-public:                                                                    \
-    using qvBases = ::qv::BaseTypes<__VA_ARGS__>;                          \
-    static const ::qv::TypeInfo& StaticType() {                            \
-        static const ::qv::TypeInfo info = ::qv::MakeTypeInfo<T>(#T);      \
-        return info;                                                       \
-    }                                                                      \
-    const ::qv::TypeInfo& Type() const override { return StaticType(); }   \
+#define QV_COMPONENT(T, ...)                                             \
+  public:                                                                \
+    using qvBases = ::qv::BaseTypes<__VA_ARGS__>;                        \
+    static const ::qv::TypeInfo& StaticType() {                          \
+        static const ::qv::TypeInfo info = ::qv::MakeTypeInfo<T>(#T);    \
+        return info;                                                     \
+    }                                                                    \
+    const ::qv::TypeInfo& Type() const override { return StaticType(); } \
     QV_FIELD_TABLE_(T, ::qv::TypeBuilder<T>)
 
 template <class T, class... B>
@@ -392,7 +393,9 @@ struct Codec<ObjRef> {
 
 template <class T>
 struct Codec<CompRef<T>> {
-    static Json Encode(const CompRef<T>& r) { return Codec<ObjRef>::Encode(ObjRef(r ? r->gameObject() : nullptr)); }
+    static Json Encode(const CompRef<T>& r) {
+        return Codec<ObjRef>::Encode(ObjRef(r ? r->gameObject() : nullptr));
+    }
     static void Decode(const Json& j, CompRef<T>& r, LoadContext* ctx) {
         std::string path;
         if (!ReadObjectPath(j, ctx, path)) {

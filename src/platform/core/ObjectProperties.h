@@ -32,7 +32,7 @@ struct ObjectProperty {
 };
 
 class ObjectProperties {
-public:
+  public:
     static std::span<const ObjectProperty> All();
     // The property a key of object data sets, or nullptr (also for the builder's own keys).
     static const ObjectProperty* FromData(std::string_view key);

@@ -98,7 +98,6 @@ void Engine::CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) con
     for (GameObject* c : go->transform.children_) CollectHierarchy(c, out);
 }
 
-
 void Engine::DiscardSince(std::size_t firstObject) {
     // Objects of a failed build: never placed, so no notification is owed to them.
     for (std::size_t i = firstObject; i < objects_.size(); ++i) {
@@ -112,7 +111,6 @@ void Engine::DiscardSince(std::size_t firstObject) {
     }
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(firstObject), objects_.end());
 }
-
 
 void Engine::Destroy(GameObject* go, double delaySeconds) {
     if (!go || go->pendingDestroy_) return;
@@ -199,14 +197,16 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
         return go && go->activeInHierarchy() ? go : nullptr;
     }
     for (const auto& go : objects_)
-        if (go->created_ && go->activeInHierarchy_ && !go->pendingDestroy_ && go->name == nameOrPath) return go.get();
+        if (go->created_ && go->activeInHierarchy_ && !go->pendingDestroy_ && go->name == nameOrPath)
+            return go.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& go : objects_)
-        if (go->created_ && go->activeInHierarchy_ && !go->pendingDestroy_ && go->tag == tag) out.push_back(go.get());
+        if (go->created_ && go->activeInHierarchy_ && !go->pendingDestroy_ && go->tag == tag)
+            out.push_back(go.get());
     return out;
 }
 

@@ -48,13 +48,15 @@ float Random::Range(float minInclusive, float maxInclusive) {
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    return static_cast<int>(minInclusive + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+    return static_cast<int>(minInclusive +
+                            static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
 }
 
 int Random::RangeInclusive(int minInclusive, int maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxInclusive) - minInclusive) + 1;
-    return static_cast<int>(minInclusive + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+    return static_cast<int>(minInclusive +
+                            static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
 }
 
 Vec3 Random::InsideUnitSphere() {

@@ -8,7 +8,7 @@ namespace qv {
 // A small, fast, seedable generator (xoshiro128**). One instance is the game-wide source;
 // others can be made from a seed where a rule needs its own sequence (the card shuffle).
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -24,7 +24,7 @@ public:
     Vec3 InsideUnitSphere();
     Vec2 InsideUnitCircle();
 
-private:
+  private:
     uint32_t s_[4];
 };
 

@@ -6,15 +6,23 @@ namespace qv {
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "bool " + j.dump();
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "bool " + j.dump();
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "integer " + j.dump();
-        case Json::value_t::number_float: return "number " + j.dump();
-        case Json::value_t::string: return "text " + j.dump();
-        case Json::value_t::array: return "array";
-        case Json::value_t::object: return "object";
-        default: return "value";
+        case Json::value_t::number_unsigned:
+            return "integer " + j.dump();
+        case Json::value_t::number_float:
+            return "number " + j.dump();
+        case Json::value_t::string:
+            return "text " + j.dump();
+        case Json::value_t::array:
+            return "array";
+        case Json::value_t::object:
+            return "object";
+        default:
+            return "value";
     }
 }
 
@@ -39,7 +47,8 @@ std::string RangeText(const FieldRange& r) {
 void CheckRange(const Json& j, const FieldRange& r, const std::string& name) {
     if (j.is_number()) {
         const double d = j.get<double>();
-        if (d < r.min || d > r.max) throw DataError("out of range: " + j.dump() + " (" + name + " allows " + RangeText(r) + ")");
+        if (d < r.min || d > r.max)
+            throw DataError("out of range: " + j.dump() + " (" + name + " allows " + RangeText(r) + ")");
     } else if (j.is_array()) {
         for (std::size_t i = 0; i < j.size(); ++i) {
             try {
@@ -70,7 +79,8 @@ void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3) {
-        } else if (s.size() == 9 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4) {
+        } else if (s.size() == 9 && s[0] == '#' &&
+                   std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4) {
         } else {
             ThrowExpected("colour \"#rrggbb\" or \"#rrggbbaa\"", j);
         }
@@ -81,7 +91,8 @@ void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) ThrowExpected("colour", j);
     for (const auto& e : j)
         if (!e.is_number()) ThrowExpected("colour", j);
-    c = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1]), CheckedReal<float>(j[2]), j.size() == 4 ? CheckedReal<float>(j[3]) : 1.0f};
+    c = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1]), CheckedReal<float>(j[2]),
+         j.size() == 4 ? CheckedReal<float>(j[3]) : 1.0f};
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {

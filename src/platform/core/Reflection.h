@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -34,7 +33,7 @@ enum class AssetKind { Sprite, Sound, Font, Template };
 // Resolves references while data is decoded. Loaders defer reference fix-ups until every
 // object of the file exists; the driver resolves them at once.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     virtual GameObject* FindPath(const std::string& path) = 0;
     virtual bool HasAsset(AssetKind kind, const std::string& name) = 0;
@@ -61,13 +60,13 @@ using TemplateRef = AssetName<AssetKind::Template>;
 template <class E>
 struct EnumNames;  // specialise with QV_ENUM_NAMES
 
-#define QV_ENUM_NAMES(E, ...)                                        \
-    template <>                                                      \
-    struct qv::EnumNames<E> {                                        \
-        static const std::vector<std::string>& Names() {             \
+#define QV_ENUM_NAMES(E, ...)                                         \
+    template <>                                                       \
+    struct qv::EnumNames<E> {                                         \
+        static const std::vector<std::string>& Names() {              \
             static const std::vector<std::string> names{__VA_ARGS__}; \
-            return names;                                            \
-        }                                                            \
+            return names;                                             \
+        }                                                             \
     };
 
 // ---- field options ---------------------------------------------------------------------------
@@ -106,7 +105,8 @@ concept RangeCheckable = RangeType<T>::value;
 
 // Decodes a field's value, and with a range checks it before the member changes.
 template <class M>
-void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range, const std::string& name);
+void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range,
+                 const std::string& name);
 
 // ---- records -------------------------------------------------------------------------------
 struct RecordField {
@@ -122,7 +122,10 @@ template <class T>
 struct FieldTable;
 
 template <class T>
-concept Record = requires(RecordBuilder<T>& b) { T::Describe(b); } || requires { requires T::qvIsRecord; };
+concept Record = requires(RecordBuilder<T>& b) {
+    T::Describe(b);
+}
+|| requires { requires T::qvIsRecord; };
 
 template <class T, class Enable = void>
 struct Codec;
@@ -169,7 +172,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         } else if (j.is_number_integer()) {
             const int64_t i = j.get<int64_t>();
             if constexpr (std::is_signed_v<T>) {
-                if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max())) outOfRange();
+                if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max()))
+                    outOfRange();
             } else {
                 if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(Limits::max())) outOfRange();
             }
@@ -302,7 +306,8 @@ struct Codec<std::vector<bool>> {
         if (!j.is_array()) ThrowExpected("array", j);
         v.assign(j.size(), false);
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_boolean()) throw DataError("[" + std::to_string(i) + "]: expected bool, found " + JsonKind(j[i]));
+            if (!j[i].is_boolean())
+                throw DataError("[" + std::to_string(i) + "]: expected bool, found " + JsonKind(j[i]));
             v[i] = j[i].get<bool>();
         }
     }
@@ -322,7 +327,8 @@ struct Codec<std::array<T, N>> {
 };
 
 template <class M>
-void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range, const std::string& name) {
+void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range,
+                 const std::string& name) {
     if constexpr (RangeCheckable<M>)
         if (range.active()) CheckRange(j, range, name);
     Codec<M>::Decode(j, member, ctx);
@@ -330,18 +336,19 @@ void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& r
 
 template <class T>
 class RecordBuilder {
-public:
+  public:
     template <class M>
     RecordBuilder& field(std::string name, M T::*member, FieldRange range = {}) {
-        fields_.push_back({name, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
-                           [member, range, name](void* p, const Json& j, LoadContext* ctx) {
-                               DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
-                           }});
+        fields_.push_back(
+            {name, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
+             [member, range, name](void* p, const Json& j, LoadContext* ctx) {
+                 DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
+             }});
         return *this;
     }
     std::vector<RecordField>& fields() { return fields_; }
 
-private:
+  private:
     std::vector<RecordField> fields_;
 };
 
@@ -414,7 +421,8 @@ template <class M, class... O>
 constexpr void CheckOptions() {
     constexpr bool ranged = (std::is_same_v<O, FieldRange> || ...);
     static_assert(!ranged || RangeCheckable<M>, "a range needs a number, a Vec2/Vec3 or a list of them");
-    static_assert(((std::is_same_v<O, FieldRange> || std::is_same_v<O, As>) && ...), "field options: qv::As, qv::InRange, qv::AtLeast");
+    static_assert(((std::is_same_v<O, FieldRange> || std::is_same_v<O, As>)&&...),
+                  "field options: qv::As, qv::InRange, qv::AtLeast");
 }
 
 template <class B, class M, class C, class... O>
@@ -425,17 +433,17 @@ void Field(B& b, const char* member, M C::*ptr, O... opts) {
 }
 template <class B, class M, class C, class... O>
 void State(B& b, const char* member, M C::*ptr, O... opts) {
-    static_assert(((std::is_same_v<O, As>) && ...), "state takes only qv::As: it is never loaded");
+    static_assert(((std::is_same_v<O, As>)&&...), "state takes only qv::As: it is never loaded");
     b.state(Make(member, opts...).name, ptr);
 }
 template <class B, class M, class... O>
 void Static(B& b, const char* member, M* ptr, O... opts) {
-    static_assert(((std::is_same_v<O, As>) && ...), "a static field takes only qv::As");
+    static_assert(((std::is_same_v<O, As>)&&...), "a static field takes only qv::As");
     b.staticField(Make(member, opts...).name, ptr);
 }
 template <class B, class F, class... O>
 void Method(B& b, const char* member, F fn, O... opts) {
-    static_assert(((std::is_same_v<O, As>) && ...), "a method takes only qv::As");
+    static_assert(((std::is_same_v<O, As>)&&...), "a method takes only qv::As");
     b.method(Make(member, opts...).name, fn);
 }
 }  // namespace field_entry
@@ -457,7 +465,7 @@ struct FieldTable {
         if constexpr (HasEntries<B>()) CollectFrom<1>(b);
     }
 
-private:
+  private:
     template <int From, class B>
     static void CollectFrom(B& b) {
         using Next = decltype(T::qvDescribe(FieldLine<From>{}, static_cast<B*>(nullptr)));
@@ -471,28 +479,30 @@ private:
 // The start of a class's entries (inside QV_COMPONENT and QV_RECORD). qvCollect is defined by
 // QV_DEFINE_FIELDS in the class's source file, so the codecs are built there, where the types the
 // fields refer to are complete, and only there.
-#define QV_FIELD_TABLE_(T, Builder)                                                               \
-    using qvSelf = T;                                                                             \
-    using qvBuilder = Builder;                                                                    \
-    static void qvCollect(qvBuilder& qvBuilderArg);                                               \
-    static constexpr int qvFirstLine = __LINE__;                                                  \
-    template <class QvB>                                                                          \
-    static ::qv::FieldLineTag<::qv::kFieldLines> qvDescribe(const ::qv::FieldLine<::qv::kFieldLines>&, QvB*) { \
-        return {};                                                                                \
-    }                                                                                             \
-    template <class>                                                                              \
+#define QV_FIELD_TABLE_(T, Builder)                                                                    \
+    using qvSelf = T;                                                                                  \
+    using qvBuilder = Builder;                                                                         \
+    static void qvCollect(qvBuilder& qvBuilderArg);                                                    \
+    static constexpr int qvFirstLine = __LINE__;                                                       \
+    template <class QvB>                                                                               \
+    static ::qv::FieldLineTag<::qv::kFieldLines> qvDescribe(const ::qv::FieldLine<::qv::kFieldLines>&, \
+                                                            QvB*) {                                    \
+        return {};                                                                                     \
+    }                                                                                                  \
+    template <class>                                                                                   \
     friend struct ::qv::FieldTable;
 
-#define QV_FIELD_ENTRY_(kind, member, ...) QV_FIELD_ENTRY_AT_(kind, #member, &qvSelf::member __VA_OPT__(, ) __VA_ARGS__)
-#define QV_FIELD_ENTRY_AT_(kind, ...)                                                              \
-    static_assert(__LINE__ - qvFirstLine > 0 && __LINE__ - qvFirstLine < ::qv::kFieldLines,       \
-                  "a field entry belongs inside its class, at most kFieldLines lines down");       \
-    template <class QvB>                                                                          \
-    static ::qv::FieldLineTag<__LINE__ - qvFirstLine> qvDescribe(const ::qv::FieldLine<__LINE__ - qvFirstLine>&, \
-                                                                 QvB* qvBuilder) {                 \
-        if (qvBuilder) ::qv::field_entry::kind(*qvBuilder, __VA_ARGS__);                                        \
-        return {};                                                                                \
-    }                                                                                             \
+#define QV_FIELD_ENTRY_(kind, member, ...) \
+    QV_FIELD_ENTRY_AT_(kind, #member, &qvSelf::member __VA_OPT__(, ) __VA_ARGS__)
+#define QV_FIELD_ENTRY_AT_(kind, ...)                                                        \
+    static_assert(__LINE__ - qvFirstLine > 0 && __LINE__ - qvFirstLine < ::qv::kFieldLines,  \
+                  "a field entry belongs inside its class, at most kFieldLines lines down"); \
+    template <class QvB>                                                                     \
+    static ::qv::FieldLineTag<__LINE__ - qvFirstLine> qvDescribe(                            \
+        const ::qv::FieldLine<__LINE__ - qvFirstLine>&, QvB* qvBuilder) {                    \
+        if (qvBuilder) ::qv::field_entry::kind(*qvBuilder, __VA_ARGS__);                     \
+        return {};                                                                           \
+    }                                                                                        \
     static_assert(true, "")
 
 // A field that data may set; options qv::As, qv::InRange, qv::AtLeast.
@@ -506,20 +516,21 @@ private:
 
 // An overloaded member function, by its signature: QV_METHOD_SIGNATURE(ClickShopTap, void(int)).
 #define QV_METHOD_SIGNATURE(member, ...) \
-    QV_FIELD_ENTRY_AT_(Method, #member, static_cast<::qv::MemberFunction<qvSelf, __VA_ARGS__>>(&qvSelf::member))
+    QV_FIELD_ENTRY_AT_(Method, #member,  \
+                       static_cast<::qv::MemberFunction<qvSelf, __VA_ARGS__>>(&qvSelf::member))
 
 // Put first in a record's body; its fields then follow as QV_FIELD entries.
-#define QV_RECORD(T)                          \
-public:                                       \
-    static constexpr bool qvIsRecord = true;  \
+#define QV_RECORD(T)                         \
+  public:                                    \
+    static constexpr bool qvIsRecord = true; \
     QV_FIELD_TABLE_(T, ::qv::RecordBuilder<T>)
 
 // Builds the table of a component or record from its entries; once, in the class's source file
 // (QV_DEFINE_FIELDS_INLINE for a class that lives in a header only).
-#define QV_DEFINE_FIELDS(T)                                                         \
+#define QV_DEFINE_FIELDS(T)                                                                       \
     void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
     static_assert(true, "")
-#define QV_DEFINE_FIELDS_INLINE(T)                                                         \
+#define QV_DEFINE_FIELDS_INLINE(T)                                                                       \
     inline void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
     static_assert(true, "")
 
@@ -602,7 +613,7 @@ struct TypeInfo {
 
 // Every registered component type, by name (one registration function per layer).
 class TypeRegistry {
-public:
+  public:
     // The first registration of a type also notes the values its static fields start from.
     static void Add(const TypeInfo& t);
     // Sets every registered static field back to the value it had when its type was first

@@ -14,10 +14,12 @@ class Component;
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -46,7 +48,7 @@ public:
     struct Awaiter;
     Awaiter operator co_await() &&;
 
-private:
+  private:
     Handle h_;
 };
 
@@ -64,15 +66,15 @@ struct RoutineState {
     Component* owner = nullptr;
     Routine::Handle handle;
     WaitKind wait = WaitKind::None;
-    double waitTarget = 0;       // absolute game or real time
-    uint64_t waitFrame = 0;      // frame in which the wait began
-    uint64_t waitPhase = 0;      // routine phase serial when the wait began: never resumed in that phase
-    uint64_t waitRoutine = 0;    // routine id waited for
-    uint64_t child = 0;          // sub-routine of `co_await Sub()`: stopped with this one
-    std::function<bool()> until; // condition of WaitUntil
+    double waitTarget = 0;        // absolute game or real time
+    uint64_t waitFrame = 0;       // frame in which the wait began
+    uint64_t waitPhase = 0;       // routine phase serial when the wait began: never resumed in that phase
+    uint64_t waitRoutine = 0;     // routine id waited for
+    uint64_t child = 0;           // sub-routine of `co_await Sub()`: stopped with this one
+    std::function<bool()> until;  // condition of WaitUntil
     bool running = false;
     bool dead = false;
-    bool awaited = false;        // another routine waits for this one's end
+    bool awaited = false;  // another routine waits for this one's end
     std::exception_ptr error;
 };
 

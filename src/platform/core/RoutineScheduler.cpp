@@ -97,10 +97,18 @@ void Engine::RunRoutinePhase() {
             case WaitKind::RealTime:
                 due = r->waitPhase < routinePhaseSerial_ && real + kTimeEpsilon >= r->waitTarget;
                 break;
-            case WaitKind::NextFrame: due = r->waitFrame < time_.frameCount; break;
-            case WaitKind::Until: due = r->waitPhase < routinePhaseSerial_ && r->until(); break;
-            case WaitKind::Routine: due = !RoutineAlive(r->waitRoutine); break;
-            case WaitKind::None: due = true; break;
+            case WaitKind::NextFrame:
+                due = r->waitFrame < time_.frameCount;
+                break;
+            case WaitKind::Until:
+                due = r->waitPhase < routinePhaseSerial_ && r->until();
+                break;
+            case WaitKind::Routine:
+                due = !RoutineAlive(r->waitRoutine);
+                break;
+            case WaitKind::None:
+                due = true;
+                break;
         }
         if (!due || !r->handle || r->dead) continue;
         const uint64_t id = r->id;
@@ -161,8 +169,8 @@ void Engine::AddInvoke(Component& c, const std::string& method, double delaySeco
         log_.Write("Unknown method " + c.Type().name + "." + method + " on " + c.gameObject()->Path());
         return;
     }
-    invocations_.push_back({ObjRef(c.gameObject()), &c, method, time_.time + std::max(0.0, delaySeconds),
-                            routinePhaseSerial_});
+    invocations_.push_back(
+        {ObjRef(c.gameObject()), &c, method, time_.time + std::max(0.0, delaySeconds), routinePhaseSerial_});
 }
 
 void Engine::CancelInvoke(Component& c, const std::string* method) {
@@ -202,7 +210,9 @@ void WaitReal::await_suspend(Routine::Handle h) const {
     BeginWait(h, WaitKind::RealTime).waitTarget = Engine::Current()->time().realtimeSinceStartup + seconds;
 }
 void NextFrame::await_suspend(Routine::Handle h) const { BeginWait(h, WaitKind::NextFrame); }
-void WaitUntil::await_suspend(Routine::Handle h) { BeginWait(h, WaitKind::Until).until = std::move(condition); }
+void WaitUntil::await_suspend(Routine::Handle h) {
+    BeginWait(h, WaitKind::Until).until = std::move(condition);
+}
 bool WaitFor::await_ready() const { return !Engine::Current()->RoutineAlive(routine.id); }
 void WaitFor::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);

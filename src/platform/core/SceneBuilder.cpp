@@ -33,7 +33,7 @@ Json ParseJsonFile(const std::filesystem::path& p) {
 // Resolves references while one file (scene or template) is built: "./A/B" is relative to the
 // copy's root, anything else is a path from a scene root. Fix-ups run once every object exists.
 class Engine::FileContext : public LoadContext {
-public:
+  public:
     FileContext(Engine& e, std::string source) : engine_(e), source_(std::move(source)) {}
     GameObject* FindPath(const std::string& path) override {
         if (path == ".") return root_;
@@ -46,9 +46,7 @@ public:
         if (kind == AssetKind::Template) return engine_.HasTemplate(name);
         return !engine_.assets().loaded() || engine_.assets().Has(kind, name);
     }
-    void Defer(std::function<void()> fixup) override {
-        fixups_.push_back({root_, where_, std::move(fixup)});
-    }
+    void Defer(std::function<void()> fixup) override { fixups_.push_back({root_, where_, std::move(fixup)}); }
     void RunFixups() {
         // A check alone cannot see objects other files make: a field whose path leads outside is
         // left to the real load, as are the later checks of that same field.
@@ -85,7 +83,7 @@ public:
     // A check of the data at start: builds, resolves what the file itself holds, places nothing.
     bool checking_ = false;
 
-private:
+  private:
     struct Fixup {
         GameObject* root;
         std::string where;
@@ -109,7 +107,6 @@ struct DepthGuard {
 };
 }  // namespace
 
-
 void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> all;
     for (GameObject* r : roots) CollectHierarchy(r, all);
@@ -128,12 +125,14 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
         if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
 }
 
-
-GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
-    if (!dataIn.is_object()) throw DataError(ctx.Where(where, "") + ": expected an object, found " + JsonKind(dataIn));
+GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx,
+                                const std::string& where) {
+    if (!dataIn.is_object())
+        throw DataError(ctx.Where(where, "") + ": expected an object, found " + JsonKind(dataIn));
     DepthGuard depth(ctx.depth_);
     if (ctx.depth_ > kMaxObjectDepth)
-        throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
+        throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " +
+                        std::to_string(kMaxObjectDepth));
     const Json* data = &dataIn;
     Json merged;
     bool expandsTemplate = false;
@@ -148,8 +147,8 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         if (std::find(ctx.templates_.begin(), ctx.templates_.end(), templateName) != ctx.templates_.end()) {
             std::string chain;
             for (const auto& outer : ctx.templates_) chain += outer + " -> ";
-            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": template cycle " + chain +
-                            templateName);
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
+                            ": template cycle " + chain + templateName);
         }
         try {
             merged = TemplateData(templateName);
@@ -176,7 +175,8 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
     }
     auto nameIt = data->find("name");
     if (nameIt != data->end() && !nameIt->is_string())
-        throw DataError(ctx.Where(parent ? where + "/?" : "?", "name") + ": expected text, found " + JsonKind(*nameIt));
+        throw DataError(ctx.Where(parent ? where + "/?" : "?", "name") + ": expected text, found " +
+                        JsonKind(*nameIt));
     std::string name = nameIt != data->end() ? nameIt->get<std::string>() : std::string("Object");
     std::string path = parent ? where + "/" + name : name;
     GameObject* go = NewObject(name, parent);
@@ -202,7 +202,8 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
                 throw DataError(ctx.Where(path, "components") + ": each component needs a \"type\"");
             std::string typeName = cd["type"].get<std::string>();
             const TypeInfo* type = TypeRegistry::Find(typeName);
-            if (!type || !type->create) throw DataError(ctx.Where(path, typeName) + ": unknown component type");
+            if (!type || !type->create)
+                throw DataError(ctx.Where(path, typeName) + ": unknown component type");
             Component* c = go->AddComponent(*type);
             for (auto it = cd.begin(); it != cd.end(); ++it) {
                 if (it.key() == "type") continue;
@@ -234,7 +235,8 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
 
 bool Engine::HasTemplate(const std::string& name) {
     if (templates_.count(name)) return true;
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return false;
     return std::filesystem::exists(dataDir_ / "templates" / (name + ".json"));
 }
 
@@ -261,7 +263,8 @@ GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceN
     return go;
 }
 
-GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
+GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles,
+                                GameObject* parent) {
     const Json& data = TemplateData(templateName);
     FileContext ctx(*this, "templates/" + templateName + ".json");
     ctx.templates_.push_back(templateName);
@@ -281,7 +284,6 @@ GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, 
     return go;
 }
 
-
 // ---- scenes ----------------------------------------------------------------------------------
 void Engine::SetScenes(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
 
@@ -298,7 +300,8 @@ void Engine::LoadScenesIndex() {
     SetScenes(std::move(files));
 }
 
-void Engine::CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName) {
+void Engine::CheckBuild(const Json& data, const std::string& source, bool scene,
+                        const std::string& templateName) {
     FileContext ctx(*this, source);
     ctx.checking_ = true;
     if (!templateName.empty()) ctx.templates_.push_back(templateName);

@@ -72,7 +72,8 @@ std::string SafeFileStem(const std::string& text) {
 
 }  // namespace
 
-CloudFolder::CloudFolder(std::filesystem::path folder, LogFn log) : folder_(std::move(folder)), log_(std::move(log)) {}
+CloudFolder::CloudFolder(std::filesystem::path folder, LogFn log)
+    : folder_(std::move(folder)), log_(std::move(log)) {}
 
 std::string CloudFolder::FileNameFor(const std::string& name) { return SafeFileStem(name) + kExtension; }
 
@@ -178,7 +179,8 @@ bool CloudFolder::WriteAtomically(const std::filesystem::path& file, const std::
         ::unlink(temp.c_str());
         return fail("cannot replace", error);
     }
-    if (!step(WriteStep::SyncFolder) || !SyncFolder(file.parent_path())) return fail("cannot sync the folder of", EIO);
+    if (!step(WriteStep::SyncFolder) || !SyncFolder(file.parent_path()))
+        return fail("cannot sync the folder of", EIO);
     return true;
 }
 
@@ -189,10 +191,14 @@ bool CloudFolder::Write(const std::string& name, const std::string& player, cons
         if (log_) log_("cloud folder: " + why);
         return false;
     }
-    Json j{{"format", kFormat},           {"version", 1},
-           {"name", name},                {"player", player},
-           {"playedSeconds", playedSeconds}, {"description", description},
-           {"savedAt", savedAtUnixMs},    {"data", data},
+    Json j{{"format", kFormat},
+           {"version", 1},
+           {"name", name},
+           {"player", player},
+           {"playedSeconds", playedSeconds},
+           {"description", description},
+           {"savedAt", savedAtUnixMs},
+           {"data", data},
            {"sha256", Hex(Sha256::Hash(data))}};
     return WriteAtomically(folder_ / FileNameFor(name), j.dump(1) + "\n");
 }

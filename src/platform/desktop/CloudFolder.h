@@ -44,8 +44,8 @@ class CloudFolder {
     // The copies of one saved game.
     std::vector<Entry> Copies(const std::string& name) const;
     // Writes the saved game `name` (its main file); false with a log line on failure.
-    bool Write(const std::string& name, const std::string& player, const std::string& data, double playedSeconds,
-               const std::string& description, int64_t savedAtUnixMs);
+    bool Write(const std::string& name, const std::string& player, const std::string& data,
+               double playedSeconds, const std::string& description, int64_t savedAtUnixMs);
     bool Remove(const Entry& entry);
 
     // Best score per player of one leaderboard, best first.

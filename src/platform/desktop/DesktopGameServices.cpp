@@ -46,15 +46,19 @@ Button* ButtonAt(GameObject& root, const std::string& path) {
 }
 
 int64_t UnixMsNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-DesktopGameServices::DesktopGameServices(Engine& engine, std::filesystem::path cloudFolder, std::string player,
-                                         CloudFolder::LogFn log)
-    : engine_(engine), folder_(std::move(cloudFolder), log), player_(std::move(player)), log_(std::move(log)) {
+DesktopGameServices::DesktopGameServices(Engine& engine, std::filesystem::path cloudFolder,
+                                         std::string player, CloudFolder::LogFn log)
+    : engine_(engine),
+      folder_(std::move(cloudFolder), log),
+      player_(std::move(player)),
+      log_(std::move(log)) {
     answers_.Attach(engine_);
 }
 
@@ -120,7 +124,8 @@ void DesktopGameServices::ReadSavedGame(const SavedGame& game,
                 }
         }
     }
-    answers_.Post(1, [status, bytes = std::move(bytes), answer = std::move(answer)] { answer(status, bytes); });
+    answers_.Post(1,
+                  [status, bytes = std::move(bytes), answer = std::move(answer)] { answer(status, bytes); });
 }
 
 void DesktopGameServices::CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data,
@@ -135,8 +140,9 @@ void DesktopGameServices::CommitSavedGame(const SavedGame& game, std::vector<uin
         written.description = update.description;
         written.player = player_;
         if (ok && log_)
-            log_("game services: saved " + game.name + " (" + std::to_string(static_cast<long>(update.playedSeconds)) +
-                 " s of play) in " + folder_.folder().string());
+            log_("game services: saved " + game.name + " (" +
+                 std::to_string(static_cast<long>(update.playedSeconds)) + " s of play) in " +
+                 folder_.folder().string());
     }
     answers_.Post(1, [ok, written, answer = std::move(answer)] {
         answer(ok ? ServiceStatus::Success : ServiceStatus::Failure, written);
@@ -161,7 +167,8 @@ std::string DesktopGameServices::Text(const std::string& key) const {
     const int lang = Language();
     if (texts.is_object() && texts.contains(key)) {
         const Json& t = texts[key];
-        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string()) return t[kLanguageKeys[lang]];
+        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
+            return t[kLanguageKeys[lang]];
         if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
     }
     return key;
@@ -180,7 +187,8 @@ GameObject* DesktopGameServices::OpenScreen(const std::string& templateName) {
     return screen;
 }
 
-void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool, bool allowDelete,
+void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool,
+                                                bool allowDelete,
                                                 std::function<void(SelectStatus, SavedGame)> answer) {
     auto shared = std::make_shared<std::function<void(SelectStatus, SavedGame)>>(std::move(answer));
     // Nothing to choose from: a player would only close an empty list, so it closes itself.
@@ -197,13 +205,14 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
     FillSelectScreen(*screen, title, maxShown, allowDelete, shared);
 }
 
-void DesktopGameServices::FillSelectScreen(GameObject& screen, const std::string& title, int maxShown,
-                                           bool allowDelete,
-                                           std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
+void DesktopGameServices::FillSelectScreen(
+    GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
+    std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
     SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
     SetText(screen, "Frame/Close/Label", Text("close"), Language());
     SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
+            Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -230,7 +239,8 @@ void DesktopGameServices::FillSelectScreen(GameObject& screen, const std::string
         game.description = e.description;
         game.playedSeconds = e.playedSeconds;
         game.player = e.player;
-        if (Button* load = ButtonAt(*row, "Load")) load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
+        if (Button* load = ButtonAt(*row, "Load"))
+            load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
         if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
         if (Button* del = ButtonAt(*row, "Delete")) {
             const std::string title_ = title;
@@ -267,7 +277,8 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
     SetText(*screen, "Frame/Close/Label", Text("close"), Language());
     SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
+    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
+            Language());
     const auto scores = folder_.Scores(leaderboardId);
     if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
     for (int i = 0;; ++i) {
@@ -290,7 +301,8 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
 }
 
 std::string DesktopGameServices::Describe() const {
-    return (authenticated_ ? "signed in as " + player_ : std::string("signed out")) + " · " + folder_.folder().string();
+    return (authenticated_ ? "signed in as " + player_ : std::string("signed out")) + " · " +
+           folder_.folder().string();
 }
 
 }  // namespace qv

@@ -48,7 +48,8 @@ DesktopSettings DesktopSettings::Load(const std::filesystem::path& saveDir, cons
     bool missing = false;
     auto text = ReadRegularFile(s.file_, &missing);
     if (!text) {
-        if (!missing && log) log("desktop settings " + s.file_.string() + " cannot be read; defaults are used");
+        if (!missing && log)
+            log("desktop settings " + s.file_.string() + " cannot be read; defaults are used");
         return s;
     }
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);

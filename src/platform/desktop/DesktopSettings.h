@@ -5,10 +5,9 @@
 // under a name that says so, logged, and read as empty, so a bad file never stops the game.
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 

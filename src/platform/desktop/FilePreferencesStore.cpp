@@ -402,7 +402,8 @@ bool FilePreferencesStore::KeepUnreadableFilesAside() {
         for (int n = 2; ::lstat(aside.c_str(), &info) == 0; ++n) aside = base + "-" + std::to_string(n);
         if (::rename(path.c_str(), aside.c_str()) != 0) {
             const int error = errno;
-            if (error != ENOENT) return Fail("cannot keep the unreadable file " + path.string() + " aside", error);
+            if (error != ENOENT)
+                return Fail("cannot keep the unreadable file " + path.string() + " aside", error);
         } else {
             WriteLog("preferences file " + path.string() + " could not be read; kept aside as " + aside);
         }
@@ -418,8 +419,8 @@ bool FilePreferencesStore::Fail(const std::string& what, int error) {
 
 bool FilePreferencesStore::Save() {
     if (folderUnreadable_) {
-        WriteLog("preferences save failed: the folder " + folder_.string() + " could not be read (" + folderProblem_ +
-                 "), so nothing is written over what it may hold");
+        WriteLog("preferences save failed: the folder " + folder_.string() + " could not be read (" +
+                 folderProblem_ + "), so nothing is written over what it may hold");
         return false;
     }
     const std::string file = Encode(current_);

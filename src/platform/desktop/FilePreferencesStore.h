@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/store/PreferenceTable.h"
-#include "platform/store/TablePreferencesStore.h"
 #include "platform/store/Sha256.h"
+#include "platform/store/TablePreferencesStore.h"
 
 namespace qv {
 

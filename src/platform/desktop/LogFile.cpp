@@ -44,7 +44,8 @@ LogFile::LogFile(const std::filesystem::path& folder, bool echo, std::size_t cap
     }
     if (std::filesystem::exists(path_, ec)) std::filesystem::rename(path_, previous, ec);
     // Non-blocking and not following links, so nothing but a plain file is ever written.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                 0600);
     if (fd_ < 0) {
         problem_ = "cannot open " + path_.string() + ": " + std::strerror(errno);
         return;
@@ -87,9 +88,10 @@ void LogFile::DropOlderHalf() {
     }
     std::size_t from = got / 2;
     while (from < got && data[from - 1] != '\n') ++from;
-    const std::string marker = "(earlier lines of this sitting dropped: the log is capped at " + std::to_string(cap_) + " bytes)\n";
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0 || !WriteAll(fd_, marker.data(), marker.size()) ||
-        !WriteAll(fd_, data.data() + from, got - from)) {
+    const std::string marker =
+        "(earlier lines of this sitting dropped: the log is capped at " + std::to_string(cap_) + " bytes)\n";
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0 ||
+        !WriteAll(fd_, marker.data(), marker.size()) || !WriteAll(fd_, data.data() + from, got - from)) {
         ::close(fd_);
         fd_ = -1;
         return;

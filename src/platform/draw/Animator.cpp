@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "platform/core/Engine.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/draw/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
@@ -191,8 +191,11 @@ void Animator::Advance(float dt) {
             // beyond are skipped in one go, so a huge step costs no more than a few loops.
             for (int pass = 0; target >= length; ++pass) {
                 if (pass == kMaxLoopsWithEvents || (pass > 0 && !std::isfinite(target))) {
-                    const double whole = std::isfinite(target) ? std::floor(static_cast<double>(target) / length) : 0;
-                    target = std::isfinite(target) ? static_cast<float>(static_cast<double>(target) - whole * length) : 0;
+                    const double whole =
+                        std::isfinite(target) ? std::floor(static_cast<double>(target) / length) : 0;
+                    target = std::isfinite(target)
+                                 ? static_cast<float>(static_cast<double>(target) - whole * length)
+                                 : 0;
                     if (!(target >= 0 && target < length)) target = 0;
                     loops_ = whole >= static_cast<double>(std::numeric_limits<int>::max() - loops_)
                                  ? std::numeric_limits<int>::max()

@@ -23,15 +23,15 @@ class ParticleSystem : public Component {
     QV_FIELD(sprite);
     bool looping = false;
     QV_FIELD(looping);
-    float duration = 1;        // seconds of emission per cycle
+    float duration = 1;  // seconds of emission per cycle
     QV_FIELD(duration);
-    bool playOnAwake = true;   // plays each time the object becomes active
+    bool playOnAwake = true;  // plays each time the object becomes active
     QV_FIELD(playOnAwake);
     Vec2 startLifetime{1, 1};  // min, max seconds
     QV_FIELD(startLifetime);
-    Vec2 startSpeed{2, 2};     // min, max units per second
+    Vec2 startSpeed{2, 2};  // min, max units per second
     QV_FIELD(startSpeed);
-    float startSize = 0.3f;    // world units
+    float startSize = 0.3f;  // world units
     QV_FIELD(startSize);
     float endSize = 0.3f;
     QV_FIELD(endSize);
@@ -39,13 +39,13 @@ class ParticleSystem : public Component {
     QV_FIELD(startColor);
     Color endColor{1, 1, 1, 1};
     QV_FIELD(endColor);
-    Vec2 gravity{0, 0};       // units per second squared
+    Vec2 gravity{0, 0};  // units per second squared
     QV_FIELD(gravity);
-    float rateOverTime = 0;   // particles per second while emitting
+    float rateOverTime = 0;  // particles per second while emitting
     QV_FIELD(rateOverTime, qv::InRange(0, 10000));
-    int burstCount = 0;       // emitted at the start of each cycle
+    int burstCount = 0;  // emitted at the start of each cycle
     QV_FIELD(burstCount, qv::InRange(0, 10000));
-    float shapeRadius = 0;    // particles start inside this circle
+    float shapeRadius = 0;  // particles start inside this circle
     QV_FIELD(shapeRadius);
     float spreadAngle = 360;  // full cone, degrees, around direction
     QV_FIELD(spreadAngle);
@@ -62,9 +62,9 @@ class ParticleSystem : public Component {
     bool destroyWhenDone = false;  // destroys the object once stopped and empty
     QV_FIELD(destroyWhenDone);
 
-    void Play();   // starts a cycle with its burst; no effect while isPlaying()
+    void Play();  // starts a cycle with its burst; no effect while isPlaying()
     QV_METHOD(Play);
-    void Stop();   // stops emitting; live particles finish their lives
+    void Stop();  // stops emitting; live particles finish their lives
     QV_METHOD(Stop);
     void Clear();  // removes every live particle
     QV_METHOD(Clear);

@@ -6,7 +6,7 @@ namespace qv {
 class Engine;
 
 class Screen {
-public:
+  public:
     int width = 1920;
     int height = 1080;
     float dpi = 96;
@@ -23,7 +23,9 @@ public:
         ++resolutionRequests;
     }
 
-    float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+    float aspect() const {
+        return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    }
     // The installed screen, or the headless default when none is installed.
     static const Screen& Of(const Engine& engine);
 };

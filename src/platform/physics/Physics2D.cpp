@@ -51,8 +51,10 @@ bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b) {
     }
     const auto& c = a.circle ? a : b;
     const auto& box = a.circle ? b : a;
-    float dx = std::clamp(c.center.x, box.center.x - box.halfExtents.x, box.center.x + box.halfExtents.x) - c.center.x;
-    float dy = std::clamp(c.center.y, box.center.y - box.halfExtents.y, box.center.y + box.halfExtents.y) - c.center.y;
+    float dx = std::clamp(c.center.x, box.center.x - box.halfExtents.x, box.center.x + box.halfExtents.x) -
+               c.center.x;
+    float dy = std::clamp(c.center.y, box.center.y - box.halfExtents.y, box.center.y + box.halfExtents.y) -
+               c.center.y;
     return dx * dx + dy * dy <= c.radius * c.radius;
 }
 
@@ -96,7 +98,9 @@ void Physics2D::FindOverlaps() {
         const Entry& a = entries_[i];
         for (std::size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
             const Entry& b = entries_[j];
-            if (std::fabs(a.shape.center.y - b.shape.center.y) > a.shape.halfExtents.y + b.shape.halfExtents.y) continue;
+            if (std::fabs(a.shape.center.y - b.shape.center.y) >
+                a.shape.halfExtents.y + b.shape.halfExtents.y)
+                continue;
             if (a.object == b.object || !Overlaps(a.shape, b.shape)) continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;

@@ -11,7 +11,7 @@ namespace qv {
 
 class Collider2D : public Component {
     QV_COMPONENT(Collider2D)
-public:
+  public:
     Vec2 offset{};
     QV_FIELD(offset);
     bool isTrigger = true;
@@ -28,7 +28,7 @@ public:
 
     uint32_t colliderId() const { return colliderId_; }
 
-private:
+  private:
     friend class Physics2D;
     uint32_t colliderId_ = 0;
     uint32_t activationSerial_ = 0;
@@ -36,7 +36,7 @@ private:
 
 class CircleCollider2D : public Collider2D {
     QV_COMPONENT(CircleCollider2D, Collider2D)
-public:
+  public:
     float radius = 0.5f;
     QV_FIELD(radius);
     Shape WorldShape() const override;
@@ -45,7 +45,7 @@ public:
 // Boxes are axis aligned in world space; rotation of the object does not turn them.
 class BoxCollider2D : public Collider2D {
     QV_COMPONENT(BoxCollider2D, Collider2D)
-public:
+  public:
     Vec2 size{1, 1};
     QV_FIELD(size);
     Shape WorldShape() const override;
@@ -54,7 +54,7 @@ public:
 // A simple body: moved by its velocity in game time and pushed by force fields.
 class Rigidbody2D : public Component {
     QV_COMPONENT(Rigidbody2D)
-public:
+  public:
     Vec2 velocity{};
     QV_FIELD(velocity);
     float mass = 1;
@@ -68,7 +68,7 @@ public:
 // Pulls (negative magnitude) or pushes the bodies inside the trigger of its own object.
 class PointEffector2D : public Component {
     QV_COMPONENT(PointEffector2D)
-public:
+  public:
     float forceMagnitude = -10;
     QV_FIELD(forceMagnitude);
 };
@@ -76,7 +76,7 @@ public:
 bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b);
 
 class Physics2D {
-public:
+  public:
     void Add(Collider2D* c);
     void Remove(Collider2D* c);
     // Bodies and fields are kept in lists so a frame never walks every object to find them.
@@ -89,7 +89,7 @@ public:
     std::size_t colliderCount() const { return entries_.size(); }
     std::size_t overlapCount() const { return current_.size(); }
 
-private:
+  private:
     struct Entry {
         Collider2D* collider;
         GameObject* object;

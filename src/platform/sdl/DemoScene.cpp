@@ -1,14 +1,14 @@
 #include "platform/sdl/DemoScene.h"
 
 #include "platform/core/Assets.h"
-#include "platform/ui/Button.h"
-#include "platform/draw/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Image.h"
+#include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace qv {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/Log.h"
 
 namespace qv {
 

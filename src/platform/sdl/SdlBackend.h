@@ -1,7 +1,8 @@
 #pragma once
-// The desktop back end (SdlWindow.cpp, SdlInput.cpp, SdlDraw.cpp): a resizable window showing the engine's presentation models (world sprites
-// and particles through the main camera, then the interface canvases), 16:9 letterboxed at any
-// window size; the player's mouse, touch and keys as engine input; sound through SDL_mixer.
+// The desktop back end (SdlWindow.cpp, SdlInput.cpp, SdlDraw.cpp): a resizable window showing the engine's
+// presentation models (world sprites and particles through the main camera, then the interface canvases),
+// 16:9 letterboxed at any window size; the player's mouse, touch and keys as engine input; sound through
+// SDL_mixer.
 #include <SDL.h>
 
 #include <filesystem>

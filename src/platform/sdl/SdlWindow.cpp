@@ -315,7 +315,9 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png
         }
     }
     if (ok) ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
-    if (!ok) engine.log().Write("sdl: screenshot " + png.string() + " failed: " + (why.empty() ? SDL_GetError() : why));
+    if (!ok)
+        engine.log().Write("sdl: screenshot " + png.string() +
+                           " failed: " + (why.empty() ? SDL_GetError() : why));
     if (shot) SDL_FreeSurface(shot);
     SDL_RenderPresent(renderer_);
     return ok;

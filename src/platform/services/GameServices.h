@@ -19,11 +19,11 @@ enum class SavedGameConflict { UseLongestPlaytime, UseMostRecentlySaved };
 
 // A saved game as the services hand it out: enough to read or write it again.
 struct SavedGame {
-    std::string name;         // "QuorvidSave"
-    std::string description;  // metadata
-    double playedSeconds = 0; // metadata
-    std::string player;       // who saved it
-    std::string id;           // which copy (the services' own handle)
+    std::string name;          // "QuorvidSave"
+    std::string description;   // metadata
+    double playedSeconds = 0;  // metadata
+    std::string player;        // who saved it
+    std::string id;            // which copy (the services' own handle)
     bool IsOpen() const { return !id.empty(); }
 };
 
@@ -49,14 +49,18 @@ class GameServices {
 
     virtual void OpenSavedGame(const std::string& name, SavedGameSource source, SavedGameConflict conflict,
                                std::function<void(ServiceStatus, SavedGame)> answer) = 0;
-    virtual void ReadSavedGame(const SavedGame& game, std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) = 0;
-    virtual void CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data, const SavedGameUpdate& update,
+    virtual void ReadSavedGame(const SavedGame& game,
+                               std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) = 0;
+    virtual void CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data,
+                                 const SavedGameUpdate& update,
                                  std::function<void(ServiceStatus, SavedGame)> answer) = 0;
     // Lists at most `maxShown` saved games; the player picks one, deletes some, or closes it.
-    virtual void ShowSelectSavedGameUI(const std::string& title, int maxShown, bool allowCreate, bool allowDelete,
+    virtual void ShowSelectSavedGameUI(const std::string& title, int maxShown, bool allowCreate,
+                                       bool allowDelete,
                                        std::function<void(SelectStatus, SavedGame)> answer) = 0;
 
-    virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool success)> answer) = 0;
+    virtual void ReportScore(int64_t score, const std::string& leaderboardId,
+                             std::function<void(bool success)> answer) = 0;
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
 
     // What the settings panel shows: the player's name and where saved games are kept.

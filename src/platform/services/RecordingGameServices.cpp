@@ -20,10 +20,12 @@ void RecordingGameServices::Authenticate(std::function<void(bool)> answer) {
     });
 }
 
-void RecordingGameServices::OpenSavedGame(const std::string& name, SavedGameSource source, SavedGameConflict conflict,
+void RecordingGameServices::OpenSavedGame(const std::string& name, SavedGameSource source,
+                                          SavedGameConflict conflict,
                                           std::function<void(ServiceStatus, SavedGame)> answer) {
-    calls.push_back("Open " + name + (source == SavedGameSource::ReadCacheOrNetwork ? " cache-or-network" : " network") +
-                    (conflict == SavedGameConflict::UseLongestPlaytime ? " longest-playtime" : " most-recent"));
+    calls.push_back(
+        "Open " + name + (source == SavedGameSource::ReadCacheOrNetwork ? " cache-or-network" : " network") +
+        (conflict == SavedGameConflict::UseLongestPlaytime ? " longest-playtime" : " most-recent"));
     Answer(openReply, [this, name, answer = std::move(answer)](bool ok) {
         SavedGame game;
         game.name = name;
@@ -59,9 +61,10 @@ void RecordingGameServices::CommitSavedGame(const SavedGame& game, std::vector<u
 }
 
 void RecordingGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool allowCreate,
-                                                  bool allowDelete, std::function<void(SelectStatus, SavedGame)> answer) {
-    calls.push_back("Select \"" + title + "\" max " + std::to_string(maxShown) + (allowCreate ? " create" : "") +
-                    (allowDelete ? " delete" : ""));
+                                                  bool allowDelete,
+                                                  std::function<void(SelectStatus, SavedGame)> answer) {
+    calls.push_back("Select \"" + title + "\" max " + std::to_string(maxShown) +
+                    (allowCreate ? " create" : "") + (allowDelete ? " delete" : ""));
     Answer(selectReply, [this, answer = std::move(answer)](bool ok) {
         SavedGame game;
         game.name = "QuorvidSave";

@@ -44,12 +44,14 @@ class RecordingGameServices : public GameServices {
     bool IsAuthenticated() const override { return authenticated; }
     void OpenSavedGame(const std::string& name, SavedGameSource source, SavedGameConflict conflict,
                        std::function<void(ServiceStatus, SavedGame)> answer) override;
-    void ReadSavedGame(const SavedGame& game, std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) override;
+    void ReadSavedGame(const SavedGame& game,
+                       std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) override;
     void CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data, const SavedGameUpdate& update,
                          std::function<void(ServiceStatus, SavedGame)> answer) override;
     void ShowSelectSavedGameUI(const std::string& title, int maxShown, bool allowCreate, bool allowDelete,
                                std::function<void(SelectStatus, SavedGame)> answer) override;
-    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> answer) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> answer) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
     std::string Describe() const override { return "test services"; }
 

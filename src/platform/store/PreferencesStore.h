@@ -51,12 +51,18 @@ class PreferencesStore {
 
 inline const char* PreferencesStore::TypeName(StoredType type) {
     switch (type) {
-        case StoredType::Int: return "an int";
-        case StoredType::Float: return "a float";
-        case StoredType::Double: return "a double";
-        case StoredType::Bool: return "a bool";
-        case StoredType::Text: return "a text";
-        case StoredType::None: break;
+        case StoredType::Int:
+            return "an int";
+        case StoredType::Float:
+            return "a float";
+        case StoredType::Double:
+            return "a double";
+        case StoredType::Bool:
+            return "a bool";
+        case StoredType::Text:
+            return "a text";
+        case StoredType::None:
+            break;
     }
     return "nothing";
 }

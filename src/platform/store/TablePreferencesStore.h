@@ -1,9 +1,9 @@
 #pragma once
 
+#include <type_traits>
+
 #include "platform/store/PreferenceTable.h"
 #include "platform/store/PreferencesStore.h"
-
-#include <type_traits>
 
 namespace qv {
 
@@ -19,7 +19,9 @@ class TablePreferencesStore : public PreferencesStore {
     void SetFloat(std::string_view key, float value) override { current_.Set(key, value); }
     void SetDouble(std::string_view key, double value) override { current_.Set(key, value); }
     void SetBool(std::string_view key, bool value) override { current_.Set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { current_.Set(key, std::string(value)); }
+    void SetString(std::string_view key, std::string_view value) override {
+        current_.Set(key, std::string(value));
+    }
 
     using PreferencesStore::GetBool;
     using PreferencesStore::GetDouble;
@@ -29,11 +31,15 @@ class TablePreferencesStore : public PreferencesStore {
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override {
         return current_.GetInt(key, defaultValue);
     }
-    float GetFloat(std::string_view key, float defaultValue) const override { return current_.GetFloat(key, defaultValue); }
+    float GetFloat(std::string_view key, float defaultValue) const override {
+        return current_.GetFloat(key, defaultValue);
+    }
     double GetDouble(std::string_view key, double defaultValue) const override {
         return current_.GetDouble(key, defaultValue);
     }
-    bool GetBool(std::string_view key, bool defaultValue) const override { return current_.GetBool(key, defaultValue); }
+    bool GetBool(std::string_view key, bool defaultValue) const override {
+        return current_.GetBool(key, defaultValue);
+    }
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
         return current_.GetString(key, defaultValue);
     }

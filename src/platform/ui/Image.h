@@ -27,9 +27,9 @@ class Image : public Component {
     QV_FIELD(color);
     ImageType type = ImageType::Simple;
     QV_FIELD(type, qv::As("imageType"));
-    float sliceBorder = 0;        // Sliced: border width in sprite pixels, the same on all four sides
+    float sliceBorder = 0;  // Sliced: border width in sprite pixels, the same on all four sides
     QV_FIELD(sliceBorder);
-    float sliceScale = 1;         // Sliced: reference pixels per sprite pixel for the borders
+    float sliceScale = 1;  // Sliced: reference pixels per sprite pixel for the borders
     QV_FIELD(sliceScale);
     UnitFloat fillAmount = 1.0f;  // always within 0..1
     QV_FIELD(fillAmount);

@@ -14,9 +14,9 @@ class RectTransform : public Component {
     QV_FIELD(anchorMin);
     Vec2 anchorMax{0.5f, 0.5f};
     QV_FIELD(anchorMax);
-    Vec2 pivot{0.5f, 0.5f};    // fraction of the own rect
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the own rect
     QV_FIELD(pivot);
-    Vec2 anchoredPosition{};   // pivot offset from the anchors' reference point, reference pixels
+    Vec2 anchoredPosition{};  // pivot offset from the anchors' reference point, reference pixels
     QV_FIELD(anchoredPosition);
     Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
     QV_FIELD(sizeDelta);

@@ -28,9 +28,9 @@ namespace qv {
 class Text : public Component {
     QV_COMPONENT(Text)
   public:
-    std::string text;   // UTF-8
+    std::string text;  // UTF-8
     QV_FIELD(text);
-    FontRef font;       // empty: the interface's default font
+    FontRef font;  // empty: the interface's default font
     QV_FIELD(font);
     int fontSize = 36;  // reference pixels
     QV_FIELD(fontSize);
@@ -38,7 +38,7 @@ class Text : public Component {
     QV_FIELD(color);
     TextAnchor alignment = TextAnchor::MiddleCenter;
     QV_FIELD(alignment);
-    bool wrap = true;     // break lines at the rect's width; else one line per '\n'
+    bool wrap = true;  // break lines at the rect's width; else one line per '\n'
     QV_FIELD(wrap);
     bool outline = true;  // the interface style: white text with an ink outline
     QV_FIELD(outline);
@@ -48,7 +48,6 @@ class Text : public Component {
     QV_FIELD(outlineWidth);
     float lineSpacing = 1;
     QV_FIELD(lineSpacing);
-
 };
 
 }  // namespace qv
