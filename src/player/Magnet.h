@@ -1,0 +1,23 @@
+#pragma once
+// The magnet's pull field, kept on the creature. Its circular trigger and the force of its point
+// field are set by the magnet card; the field pulls what carries a body: coins, meat and boxes.
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+class Magnet : public Component {
+    QV_COMPONENT(Magnet)
+  public:
+    // Radius of the ring picture at scale 1, world units.
+    static constexpr float ringRadius = 1.5f;
+
+    ObjRef playerTransform;
+    // The ring drawn around the creature, scaled to the trigger's radius so the reach shows.
+    ObjRef fieldRing;
+
+    void Update() override;
+
+    static void Describe(TypeBuilder<Magnet>& t);
+};
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// A parasite from the infestor: hunts an enemy and turns it into meat, whatever its armour.
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+class Parasite : public Component {
+    QV_COMPONENT(Parasite)
+  public:
+    float moveSpeed = 5;
+
+    void Awake() override;
+
+    static void Describe(TypeBuilder<Parasite>& t);
+};
+
+}  // namespace qv

@@ -1,0 +1,19 @@
+#pragma once
+// A beetle that hunts an enemy and knocks it back when it reaches it.
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+class Scarab : public Component {
+    QV_COMPONENT(Scarab)
+  public:
+    static constexpr float knockback = 5;
+
+    float moveSpeed = 5;
+
+    void Awake() override;
+
+    static void Describe(TypeBuilder<Scarab>& t);
+};
+
+}  // namespace qv
