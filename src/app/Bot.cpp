@@ -126,6 +126,21 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     return d;
 }
 
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference) {
+    int best = -1;
+    double bestWeight = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int card = shown[i];
+        const double w =
+            card >= 0 && static_cast<std::size_t>(card) < preference.size() ? preference[static_cast<std::size_t>(card)] : 0;
+        if (best < 0 || w > bestWeight) {
+            best = static_cast<int>(i);
+            bestWeight = w;
+        }
+    }
+    return best;
+}
+
 // ---- configuration ---------------------------------------------------------------------------
 bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::string* error) {
     auto file = dataDir / "bot.json";
@@ -152,6 +167,9 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
         text("runManagerPath", c.runManagerPath);
         text("runManagerType", c.runManagerType);
         text("puffButton", c.puffButton);
+        text("cardGrid", c.cardGrid);
+        text("cardNumberField", c.cardNumberField);
+        if (j.contains("cardPreference")) c.cardPreference = j["cardPreference"].get<std::vector<double>>();
         list("startButtons", c.startButtons);
         list("whenShown", c.whenShown);
         list("restartButtons", c.restartButtons);
@@ -185,6 +203,7 @@ Json BotRunResult::ToJson() const {
     j["frames"] = frames;
     j["ended"] = ended;
     if (!missing.empty()) j["missing"] = missing;
+    j["cards"] = cards;
     j["liveObjects"] = {{"start", liveObjectsAtStart}, {"end", liveObjectsAtEnd}};
     j["routines"] = {{"start", routinesAtStart}, {"end", routinesAtEnd}};
     return j;
@@ -326,6 +345,25 @@ bool Bot::PressFirstShown(const std::vector<std::string>& paths) {
     return false;
 }
 
+int Bot::PickShownCard() {
+    if (config_.cardGrid.empty()) return -1;
+    Engine& e = session_.engine();
+    GameObject* grid = e.FindPath(config_.cardGrid);
+    if (!grid || !grid->activeInHierarchy()) return -1;
+    std::vector<int> shown;
+    std::vector<std::string> paths;
+    for (GameObject* card : grid->transform.children()) {
+        if (!card->activeSelf() || !ButtonPressable(e, *card)) continue;
+        auto number = ReadReflected(e, card->Path(), config_.cardNumberField, nullptr);
+        if (!number || !number->is_number_integer()) continue;
+        shown.push_back(number->get<int>());
+        paths.push_back(card->Path());
+    }
+    const int pick = ChooseBotCard(shown, config_.cardPreference);
+    if (pick < 0 || !session_.Click(paths[static_cast<std::size_t>(pick)], nullptr)) return -1;
+    return shown[static_cast<std::size_t>(pick)];
+}
+
 void Bot::SetHeld(bool held) {
     if (held == held_) return;
     held_ = held;
@@ -393,6 +431,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                 return finish("game over");
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
                 return finish("run time limit");
+            if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
             BotDecision d = DecideBotMove(ReadView(), config_.tuning);
             SetHeld(d.hold);
             if (d.puff && !config_.puffButton.empty()) PressFirstShown({config_.puffButton});

@@ -56,6 +56,10 @@ struct BotDecision {
 // and puff when a hit is near and cannot be dodged.
 BotDecision DecideBotMove(const BotView& view, const BotTuning& tuning = {});
 
+// The card-picking rule: of the cards shown, the one with the highest preference (a card the list
+// does not name counts 0); on a tie the leftmost. Returns the index into `shown`, or -1 when empty.
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference);
+
 // Where the bot finds things in the game's data; read from DATA/bot.json, defaults otherwise.
 struct BotConfig {
     std::string player = "Player";
@@ -65,6 +69,11 @@ struct BotConfig {
     std::vector<std::string> whenShown;     // pressed whenever shown during a run (cards, panels)
     std::vector<std::string> restartButtons;
     std::string puffButton;
+    // The level-up panel: the object whose shown children are the offered cards, the field that
+    // holds a card's number, and the preference of each card number (see ChooseBotCard).
+    std::string cardGrid;
+    std::string cardNumberField = "CardInfo.cardNumber";
+    std::vector<double> cardPreference;
     std::vector<std::string> foodTags{"Edible", "ObjectPoolEdible"};
     std::vector<std::string> hazardTags{"Hazard"};
     std::vector<std::string> shotTags{"EnemyProjectile"};
@@ -90,6 +99,7 @@ struct BotRunResult {
     uint64_t frames = 0;
     std::string ended;  // "game over", "frame limit", "run time limit", "no start", "quit", "restart failed"
     std::vector<std::string> missing;
+    std::vector<int> cards;  // the card numbers the bot took, in order
     // The engine's live objects and routines when the run started and when it ended; a count that
     // grows from run to run at the same moment is a leak.
     std::size_t liveObjectsAtStart = 0, routinesAtStart = 0;
@@ -112,6 +122,8 @@ class Bot {
     std::optional<bool> ReadBool(const std::string& path, const std::string& field);
     Json ReadStat(const std::string& path, const std::string& field, std::string* why);
     bool PressFirstShown(const std::vector<std::string>& paths);
+    // Takes the preferred card when the level-up panel offers some; returns the card number or -1.
+    int PickShownCard();
     void SetHeld(bool held);
 
     Session& session_;

@@ -56,6 +56,7 @@ void RegisterGameTypes() {
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
+    RegisterType<CardInfo>();
     // companions, summons and allies the cards bring
     RegisterType<HedgehogProjectile>();
     RegisterType<ThirdEye>();

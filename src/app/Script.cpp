@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -88,39 +89,6 @@ std::string ComponentNames(const GameObject& go) {
     std::string names;
     for (const auto& c : go.components()) names += (names.empty() ? "" : ", ") + c->Type().name;
     return names.empty() ? "none" : names;
-}
-
-const char* kUsage[][2] = {
-    {"frames", "frames N"},
-    {"wait", "wait SECONDS"},
-    {"wait-game", "wait-game SECONDS"},
-    {"wait-until", "wait-until SECONDS PATH COMPONENT.FIELD OP JSON"},
-    {"hold", "hold"},
-    {"release", "release"},
-    {"key", "key escape"},
-    {"click", "click PATH"},
-    {"call", "call PATH COMPONENT.METHOD [ARGS...]"},
-    {"get", "get PATH COMPONENT.FIELD"},
-    {"set", "set PATH COMPONENT.FIELD JSON"},
-    {"get-static", "get-static COMPONENT.FIELD"},
-    {"set-static", "set-static COMPONENT.FIELD JSON"},
-    {"expect", "expect PATH COMPONENT.FIELD OP JSON"},
-    {"expect-static", "expect-static COMPONENT.FIELD OP JSON"},
-    {"expect-log", "expect-log TEXT"},
-    {"dump", "dump [PATH]"},
-    {"log", "log"},
-    {"echo", "echo TEXT"},
-    {"digest", "digest"},
-    {"screenshot", "screenshot FILE"},
-    {"pause-app", "pause-app"},
-    {"resume-app", "resume-app"},
-    {"restart-app", "restart-app"},
-};
-
-const char* Usage(const std::string& cmd) {
-    for (auto& u : kUsage)
-        if (cmd == u[0]) return u[1];
-    return nullptr;
 }
 
 // The words after the command, as one text (echo, expect-log).
@@ -397,303 +365,395 @@ bool Script::Compare(const std::string& cmd, const Json& found, const std::strin
     return true;
 }
 
-bool Script::Execute(const std::vector<std::string>& w, const std::string& line, std::string& error) {
-    const std::string& cmd = w[0];
-    const char* usage = Usage(cmd);
-    if (!usage) {
-        error = "unknown command \"" + cmd + "\" (see docs/driver.md)";
-        return false;
-    }
-    auto arity = [&](std::size_t min, std::size_t max) {
-        if (w.size() - 1 >= min && w.size() - 1 <= max) return true;
-        error = cmd + ": expected " + usage;
-        return false;
-    };
-    auto readPart = [&](Access& a, Json& value) {
-        try {
-            value = a.path.Get(a.getWhole());
-            return true;
-        } catch (const DataError& e) {
-            error = cmd + ": " + a.label + ": " + e.what();
-            return false;
-        }
-    };
-    auto writePart = [&](Access& a, const Json& part) {
-        if (!a.setWhole) {
-            error = cmd + ": " + a.readOnlyWhy;
-            return false;
-        }
-        try {
-            Json whole = a.getWhole();
-            a.path.Set(whole, part);
-            a.setWhole(whole);
-            return true;
-        } catch (const DataError& e) {
-            error = cmd + ": " + a.label + ": " + e.what();
-            return false;
-        }
-    };
-    // Runs expectation words [path] field op json starting at index `at`; `isStatic` for statics.
-    auto expectation = [&](std::size_t at, bool isStatic, bool& holds, Json& found, std::string& label) {
-        Access a;
-        bool ok =
-            isStatic ? ResolveStatic(cmd, w[at], a, error) : ResolveField(cmd, w[at], w[at + 1], a, error);
-        if (!ok) return false;
-        std::size_t opAt = at + (isStatic ? 1 : 2);
-        Json wanted;
-        if (!ParseJson(cmd, w[opAt + 1], wanted, error)) return false;
-        if (!readPart(a, found)) return false;
-        label = a.label + " " + w[opAt] + " " + wanted.dump();
-        return Compare(cmd, found, w[opAt], wanted, holds, error);
-    };
+// ---- the commands ------------------------------------------------------------------------------
+// One command line being run: its words (the command first), the line as written, and where a
+// handler puts the message when the command cannot run.
+struct Script::Call {
+    const std::vector<std::string>& w;
+    const std::string& line;
+    std::string& error;
+    const std::string& cmd() const { return w[0]; }
+};
 
-    if (cmd == "frames") {
-        if (!arity(1, 1)) return false;
+bool Script::ReadPart(const Call& c, Access& a, Json& value) {
+    try {
+        value = a.path.Get(a.getWhole());
+        return true;
+    } catch (const DataError& e) {
+        c.error = c.cmd() + ": " + a.label + ": " + e.what();
+        return false;
+    }
+}
+
+bool Script::WritePart(const Call& c, Access& a, const Json& part) {
+    if (!a.setWhole) {
+        c.error = c.cmd() + ": " + a.readOnlyWhy;
+        return false;
+    }
+    try {
+        Json whole = a.getWhole();
+        a.path.Set(whole, part);
+        a.setWhole(whole);
+        return true;
+    } catch (const DataError& e) {
+        c.error = c.cmd() + ": " + a.label + ": " + e.what();
+        return false;
+    }
+}
+
+// Checks the expectation words `[PATH] COMPONENT.FIELD OP JSON` from word `at`; `isStatic` for statics.
+bool Script::Expectation(const Call& c, std::size_t at, bool isStatic, bool& holds, Json& found,
+                         std::string& label) {
+    const auto& w = c.w;
+    Access a;
+    bool ok = isStatic ? ResolveStatic(c.cmd(), w[at], a, c.error)
+                       : ResolveField(c.cmd(), w[at], w[at + 1], a, c.error);
+    if (!ok) return false;
+    std::size_t opAt = at + (isStatic ? 1 : 2);
+    Json wanted;
+    if (!ParseJson(c.cmd(), w[opAt + 1], wanted, c.error)) return false;
+    if (!ReadPart(c, a, found)) return false;
+    label = a.label + " " + w[opAt] + " " + wanted.dump();
+    return Compare(c.cmd(), found, w[opAt], wanted, holds, c.error);
+}
+
+// The handlers, one a command; the table below says which words each may be given.
+struct Script::Commands {
+    static bool Frames(Script& s, const Call& c) {
         uint64_t n;
-        if (!ParseCount(w[1], n)) {
-            error = "frames: bad number \"" + w[1] + "\" (expected a whole number of frames)";
+        if (!ParseCount(c.w[1], n)) {
+            c.error = "frames: bad number \"" + c.w[1] + "\" (expected a whole number of frames)";
             return false;
         }
-        return Advance(n, error);
+        return s.Advance(n, c.error);
     }
-    if (cmd == "wait") {
-        if (!arity(1, 1)) return false;
-        double s;
-        if (!ParseSeconds(w[1], s)) {
-            error = "wait: bad number \"" + w[1] + "\" (expected seconds, 0 or more)";
+
+    static bool Wait(Script& s, const Call& c) {
+        double seconds;
+        if (!ParseSeconds(c.w[1], seconds)) {
+            c.error = "wait: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
             return false;
         }
-        return Advance(static_cast<uint64_t>(std::ceil(s / session_.dt() - 1e-9)), error);
+        return s.Advance(static_cast<uint64_t>(std::ceil(seconds / s.session_.dt() - 1e-9)), c.error);
     }
-    if (cmd == "wait-game") {
-        if (!arity(1, 1)) return false;
-        double s;
-        if (!ParseSeconds(w[1], s)) {
-            error = "wait-game: bad number \"" + w[1] + "\" (expected seconds, 0 or more)";
+
+    static bool WaitGame(Script& s, const Call& c) {
+        double seconds;
+        if (!ParseSeconds(c.w[1], seconds)) {
+            c.error = "wait-game: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
             return false;
         }
+        Session& session = s.session_;
         // Bound: ten times the wanted time of frame time, at least a minute, then it fails.
-        const double start = session_.engine().time().time;
-        const double boundSeconds = std::max(60.0, 10.0 * s);
+        const double start = session.engine().time().time;
+        const double boundSeconds = std::max(60.0, 10.0 * seconds);
         double real = 0;
-        while (session_.engine().time().time + 1e-9 < start + s) {
+        while (session.engine().time().time + 1e-9 < start + seconds) {
             if (real >= boundSeconds) {
                 std::ostringstream m;
-                m << "wait-game " << w[1] << ": game time advanced only "
-                  << session_.engine().time().time - start << " s in " << real
-                  << " s of frame time (time scale " << session_.engine().timeScale() << ")";
-                error = m.str();
+                m << "wait-game " << c.w[1] << ": game time advanced only "
+                  << session.engine().time().time - start << " s in " << real
+                  << " s of frame time (time scale " << session.engine().timeScale() << ")";
+                c.error = m.str();
                 return false;
             }
-            if (!Advance(1, error)) return false;
-            if (stoppedAtLimit_ || session_.quitRequested()) return true;
-            real += session_.dt();
+            if (!s.Advance(1, c.error)) return false;
+            if (s.stoppedAtLimit_ || session.quitRequested()) return true;
+            real += session.dt();
         }
         return true;
     }
-    if (cmd == "wait-until") {
-        if (!arity(5, 5)) return false;
-        double s;
-        if (!ParseSeconds(w[1], s)) {
-            error = "wait-until: bad number \"" + w[1] + "\" (expected seconds, 0 or more)";
+
+    static bool WaitUntil(Script& s, const Call& c) {
+        double seconds;
+        if (!ParseSeconds(c.w[1], seconds)) {
+            c.error = "wait-until: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
             return false;
         }
-        const uint64_t limit = static_cast<uint64_t>(std::ceil(s / session_.dt() - 1e-9));
+        const uint64_t limit = static_cast<uint64_t>(std::ceil(seconds / s.session_.dt() - 1e-9));
         for (uint64_t i = 0;; ++i) {
             bool holds = false;
             Json found;
             std::string label;
-            if (!expectation(2, false, holds, found, label)) return false;
+            if (!s.Expectation(c, 2, false, holds, found, label)) return false;
             if (holds) return true;
             if (i >= limit) {
-                error =
-                    "wait-until failed: " + label + " not reached in " + w[1] + " s; found " + found.dump();
+                c.error = "wait-until failed: " + label + " not reached in " + c.w[1] + " s; found " +
+                          found.dump();
                 return false;
             }
-            if (!Advance(1, error)) return false;
-            if (stoppedAtLimit_ || session_.quitRequested()) return true;
+            if (!s.Advance(1, c.error)) return false;
+            if (s.stoppedAtLimit_ || s.session_.quitRequested()) return true;
         }
     }
-    if (cmd == "hold" || cmd == "release") {
-        if (!arity(0, 0)) return false;
-        cmd == "hold" ? session_.Hold() : session_.Release();
+
+    static bool Hold(Script& s, const Call&) {
+        s.session_.Hold();
         return true;
     }
-    if (cmd == "key") {
-        if (!arity(1, 1)) return false;
-        if (w[1] != "escape") {
-            error = "key: unknown key \"" + w[1] + "\" (known keys: escape)";
+
+    static bool Release(Script& s, const Call&) {
+        s.session_.Release();
+        return true;
+    }
+
+    static bool Key(Script& s, const Call& c) {
+        if (c.w[1] != "escape") {
+            c.error = "key: unknown key \"" + c.w[1] + "\" (known keys: escape)";
             return false;
         }
-        session_.PressEscape();
+        s.session_.PressEscape();
         return true;
     }
-    if (cmd == "click") {
-        if (!arity(1, 1)) return false;
+
+    static bool Click(Script& s, const Call& c) {
         std::string why;
-        if (!session_.Click(PathWord(w[1]), &why)) {
-            error = "click: " + why;
+        if (!s.session_.Click(PathWord(c.w[1]), &why)) {
+            c.error = "click: " + why;
             return false;
         }
         return true;
     }
-    if (cmd == "call") {
-        if (w.size() < 3) return arity(2, 2);
+
+    static bool CallMethod(Script& s, const Call& c) {
+        const auto& w = c.w;
+        Session& session = s.session_;
         std::string path = PathWord(w[1]);
-        GameObject* go = session_.engine().FindPath(path);
+        GameObject* go = session.engine().FindPath(path);
         if (!go) {
-            error = "call: no object at path \"" + path + "\"";
+            c.error = "call: no object at path \"" + path + "\"";
             return false;
         }
         auto dot = w[2].find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == w[2].size()) {
-            error = "call: expected COMPONENT.METHOD, got \"" + w[2] + "\"";
+            c.error = "call: expected COMPONENT.METHOD, got \"" + w[2] + "\"";
             return false;
         }
         std::string comp = w[2].substr(0, dot), method = w[2].substr(dot + 1);
-        Component* c = go->GetComponent(comp);
-        if (!c) {
-            error = "call: object \"" + path + "\" has no component " + comp +
-                    " (it has: " + ComponentNames(*go) + ")";
+        Component* target = go->GetComponent(comp);
+        if (!target) {
+            c.error = "call: object \"" + path + "\" has no component " + comp + " (it has: " +
+                      ComponentNames(*go) + ")";
             return false;
         }
-        const MethodInfo* m = c->Type().FindMethod(method);
+        const MethodInfo* m = target->Type().FindMethod(method);
         if (!m) {
-            error = "call: " + comp + " has no method \"" + method + "\"";
+            c.error = "call: " + comp + " has no method \"" + method + "\"";
             return false;
         }
         Json args = Json::array();
         for (std::size_t i = 3; i < w.size(); ++i) {
             Json v;
-            if (!ParseJson(cmd, w[i], v, error)) return false;
+            if (!ParseJson(c.cmd(), w[i], v, c.error)) return false;
             args.push_back(std::move(v));
         }
         if (static_cast<int>(args.size()) != m->arity) {
-            error = "call: " + w[2] + " takes " + std::to_string(m->arity) + " argument(s), got " +
-                    std::to_string(args.size());
+            c.error = "call: " + w[2] + " takes " + std::to_string(m->arity) + " argument(s), got " +
+                      std::to_string(args.size());
             return false;
         }
-        session_.NoteScriptLine(line);
+        session.NoteScriptLine(c.line);
         Json value;
         try {
-            value = m->call(*c, args, &session_.engine().immediateContext());
+            value = m->call(*target, args, &session.engine().immediateContext());
         } catch (const DataError& e) {
-            error = "call: " + w[2] + ": " + e.what();
+            c.error = "call: " + w[2] + ": " + e.what();
             return false;
         } catch (const std::exception& e) {
-            error = "call: " + w[2] + " failed: " + e.what();
+            c.error = "call: " + w[2] + " failed: " + e.what();
             return false;
         }
-        if (!value.is_null()) out_ << Json{{"call", path + " " + w[2]}, {"value", value}}.dump() << '\n';
+        if (!value.is_null()) s.out_ << Json{{"call", path + " " + w[2]}, {"value", value}}.dump() << '\n';
         return true;
     }
-    if (cmd == "get" || cmd == "get-static") {
-        bool isStatic = cmd == "get-static";
-        if (!arity(isStatic ? 1 : 2, isStatic ? 1 : 2)) return false;
-        Access a;
-        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error)))
-            return false;
+
+    static bool Print(Script& s, const Call& c, Access& a) {
         Json value;
-        if (!readPart(a, value)) return false;
-        out_ << Json{{"get", a.label}, {"value", value}}.dump() << '\n';
+        if (!s.ReadPart(c, a, value)) return false;
+        s.out_ << Json{{"get", a.label}, {"value", value}}.dump() << '\n';
         return true;
     }
-    if (cmd == "set" || cmd == "set-static") {
-        bool isStatic = cmd == "set-static";
-        if (!arity(isStatic ? 2 : 3, isStatic ? 2 : 3)) return false;
+
+    static bool Get(Script& s, const Call& c) {
         Access a;
-        if (!(isStatic ? ResolveStatic(cmd, w[1], a, error) : ResolveField(cmd, w[1], w[2], a, error)))
-            return false;
+        return s.ResolveField(c.cmd(), c.w[1], c.w[2], a, c.error) && Print(s, c, a);
+    }
+
+    static bool GetStatic(Script& s, const Call& c) {
+        Access a;
+        return s.ResolveStatic(c.cmd(), c.w[1], a, c.error) && Print(s, c, a);
+    }
+
+    static bool Store(Script& s, const Call& c, Access& a) {
         Json value;
-        if (!ParseJson(cmd, w.back(), value, error)) return false;
-        if (!writePart(a, value)) return false;
-        session_.NoteScriptLine(line);
+        if (!ParseJson(c.cmd(), c.w.back(), value, c.error)) return false;
+        if (!s.WritePart(c, a, value)) return false;
+        s.session_.NoteScriptLine(c.line);
         return true;
     }
-    if (cmd == "expect" || cmd == "expect-static") {
-        bool isStatic = cmd == "expect-static";
-        if (!arity(isStatic ? 3 : 4, isStatic ? 3 : 4)) return false;
+
+    static bool Set(Script& s, const Call& c) {
+        Access a;
+        return s.ResolveField(c.cmd(), c.w[1], c.w[2], a, c.error) && Store(s, c, a);
+    }
+
+    static bool SetStatic(Script& s, const Call& c) {
+        Access a;
+        return s.ResolveStatic(c.cmd(), c.w[1], a, c.error) && Store(s, c, a);
+    }
+
+    static bool Check(Script& s, const Call& c, bool isStatic) {
         bool holds = false;
         Json found;
         std::string label;
-        if (!expectation(1, isStatic, holds, found, label)) return false;
+        if (!s.Expectation(c, 1, isStatic, holds, found, label)) return false;
         if (!holds) {
-            error = "expect failed: " + label + "; found " + found.dump();
+            c.error = "expect failed: " + label + "; found " + found.dump();
             return false;
         }
         return true;
     }
-    if (cmd == "expect-log") {
-        std::string text = Rest(line, cmd);
-        if (text.empty()) return arity(1, 1) && false;
-        auto lines = session_.engine().log().TakeNew();
+
+    static bool Expect(Script& s, const Call& c) { return Check(s, c, false); }
+    static bool ExpectStatic(Script& s, const Call& c) { return Check(s, c, true); }
+
+    static bool ExpectLog(Script& s, const Call& c) {
+        std::string text = Rest(c.line, c.cmd());
+        if (text.empty()) {
+            c.error = "expect-log: expected " + std::string(Find(c.cmd())->usage);
+            return false;
+        }
+        auto lines = s.session_.engine().log().TakeNew();
         for (const auto& l : lines)
             if (l.find(text) != std::string::npos) return true;
         std::string seen;
         for (const auto& l : lines) seen += (seen.empty() ? "" : " | ") + l;
-        error = "expect-log failed: no new log line contains \"" + text +
-                "\"; new lines: " + (seen.empty() ? "none" : seen);
+        c.error = "expect-log failed: no new log line contains \"" + text +
+                  "\"; new lines: " + (seen.empty() ? "none" : seen);
         return false;
     }
-    if (cmd == "dump") {
-        if (!arity(0, 1)) return false;
-        if (w.size() == 1) {
-            out_ << DumpScene(session_.engine()).dump() << '\n';
+
+    static bool Dump(Script& s, const Call& c) {
+        Engine& engine = s.session_.engine();
+        if (c.w.size() == 1) {
+            s.out_ << DumpScene(engine).dump() << '\n';
             return true;
         }
-        std::string path = PathWord(w[1]);
-        GameObject* go = session_.engine().FindPath(path);
+        std::string path = PathWord(c.w[1]);
+        GameObject* go = engine.FindPath(path);
         if (!go) {
-            error = "dump: no object at path \"" + path + "\"";
+            c.error = "dump: no object at path \"" + path + "\"";
             return false;
         }
-        out_ << DumpObject(*go).dump() << '\n';
+        s.out_ << DumpObject(*go).dump() << '\n';
         return true;
     }
-    if (cmd == "log") {
-        if (!arity(0, 0)) return false;
-        for (const auto& l : session_.engine().log().TakeNew()) out_ << l << '\n';
+
+    static bool Log(Script& s, const Call&) {
+        for (const auto& l : s.session_.engine().log().TakeNew()) s.out_ << l << '\n';
         return true;
     }
-    if (cmd == "echo") {
-        out_ << Rest(line, cmd) << '\n';
+
+    static bool Echo(Script& s, const Call& c) {
+        s.out_ << Rest(c.line, c.cmd()) << '\n';
         return true;
     }
-    if (cmd == "digest") {
-        if (!arity(0, 0)) return false;
-        out_ << Json{{"digest", StateDigest(session_.engine())}, {"frame", session_.frame()}}.dump() << '\n';
+
+    static bool Digest(Script& s, const Call&) {
+        s.out_ << Json{{"digest", StateDigest(s.session_.engine())}, {"frame", s.session_.frame()}}.dump()
+               << '\n';
         return true;
     }
-    if (cmd == "screenshot") {
-        if (!arity(1, 1)) return false;
+
+    static bool Screenshot(Script& s, const Call& c) {
         std::string why;
-        Window* window = session_.RendererForScreenshots(&why);
+        Window* window = s.session_.RendererForScreenshots(&why);
         if (!window) {
-            error = "screenshot: no renderer: " + why;
+            c.error = "screenshot: no renderer: " + why;
             return false;
         }
-        if (!window->SaveScreenshot(session_.engine(), PathWord(w[1]), &why)) {
-            error = "screenshot: " + why;
+        if (!window->SaveScreenshot(s.session_.engine(), PathWord(c.w[1]), &why)) {
+            c.error = "screenshot: " + why;
             return false;
         }
         return true;
     }
-    if (cmd == "pause-app" || cmd == "resume-app") {
-        if (!arity(0, 0)) return false;
-        session_.PauseApp(cmd == "pause-app");
+
+    static bool PauseApp(Script& s, const Call&) {
+        s.session_.PauseApp(true);
         return true;
     }
-    if (cmd == "restart-app") {
-        if (!arity(0, 0)) return false;
+
+    static bool ResumeApp(Script& s, const Call&) {
+        s.session_.PauseApp(false);
+        return true;
+    }
+
+    static bool RestartApp(Script& s, const Call& c) {
         std::string why;
-        if (!session_.RestartApp(&why)) {
-            error = "restart-app: the game did not start again: " + why;
+        if (!s.session_.RestartApp(&why)) {
+            c.error = "restart-app: the game did not start again: " + why;
             return false;
         }
         return true;
     }
-    error = "unknown command \"" + cmd + "\"";
-    return false;
+
+    static const Command* Find(const std::string& name);
+};
+
+namespace {
+constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+}  // namespace
+
+// Every command: name, usage (shown when the words after it do not fit), the fewest and most
+// words it takes, and its handler. docs/driver.md describes each one.
+const Script::Command Script::kCommands[] = {
+    {"frames", "frames N", 1, 1, &Commands::Frames},
+    {"wait", "wait SECONDS", 1, 1, &Commands::Wait},
+    {"wait-game", "wait-game SECONDS", 1, 1, &Commands::WaitGame},
+    {"wait-until", "wait-until SECONDS PATH COMPONENT.FIELD OP JSON", 5, 5, &Commands::WaitUntil},
+    {"hold", "hold", 0, 0, &Commands::Hold},
+    {"release", "release", 0, 0, &Commands::Release},
+    {"key", "key escape", 1, 1, &Commands::Key},
+    {"click", "click PATH", 1, 1, &Commands::Click},
+    {"call", "call PATH COMPONENT.METHOD [ARGS...]", 2, kAny, &Commands::CallMethod},
+    {"get", "get PATH COMPONENT.FIELD", 2, 2, &Commands::Get},
+    {"set", "set PATH COMPONENT.FIELD JSON", 3, 3, &Commands::Set},
+    {"get-static", "get-static COMPONENT.FIELD", 1, 1, &Commands::GetStatic},
+    {"set-static", "set-static COMPONENT.FIELD JSON", 2, 2, &Commands::SetStatic},
+    {"expect", "expect PATH COMPONENT.FIELD OP JSON", 4, 4, &Commands::Expect},
+    {"expect-static", "expect-static COMPONENT.FIELD OP JSON", 3, 3, &Commands::ExpectStatic},
+    {"expect-log", "expect-log TEXT", 1, kAny, &Commands::ExpectLog},
+    {"dump", "dump [PATH]", 0, 1, &Commands::Dump},
+    {"log", "log", 0, 0, &Commands::Log},
+    {"echo", "echo TEXT", 0, kAny, &Commands::Echo},
+    {"digest", "digest", 0, 0, &Commands::Digest},
+    {"screenshot", "screenshot FILE", 1, 1, &Commands::Screenshot},
+    {"pause-app", "pause-app", 0, 0, &Commands::PauseApp},
+    {"resume-app", "resume-app", 0, 0, &Commands::ResumeApp},
+    {"restart-app", "restart-app", 0, 0, &Commands::RestartApp},
+};
+
+const Script::Command* Script::Commands::Find(const std::string& name) {
+    for (const Command& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+std::span<const Script::Command> Script::AllCommands() { return kCommands; }
+
+bool Script::Execute(const std::vector<std::string>& w, const std::string& line, std::string& error) {
+    const Command* command = Commands::Find(w[0]);
+    if (!command) {
+        error = "unknown command \"" + w[0] + "\" (see docs/driver.md)";
+        return false;
+    }
+    const std::size_t given = w.size() - 1;
+    if (given < command->minArgs || given > command->maxArgs) {
+        error = w[0] + ": expected " + command->usage;
+        return false;
+    }
+    return command->run(*this, Call{w, line, error});
 }
 
 }  // namespace qv

@@ -2,7 +2,9 @@
 // The driver: a line-based script of commands run against a session at the fixed frame step
 // (grammar in docs/driver.md). Results go to `out` as JSON lines; a command that cannot run
 // prints "SOURCE:LINE: message" to `err` and ends the script with exit code 1.
+#include <cstddef>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,20 @@ class Component;
 class GameObject;
 
 class Script {
+    struct Call;
+
   public:
+    // One driver command: its name, the usage shown when the words after it do not fit, the
+    // fewest and most words it takes, and its handler.
+    struct Command {
+        const char* name;
+        const char* usage;
+        std::size_t minArgs, maxArgs;
+        bool (*run)(Script& script, const Call& call);
+    };
+    // Every command the driver knows, in the order docs/driver.md lists them.
+    static std::span<const Command> AllCommands();
+
     Script(Session& session, std::ostream& out, std::ostream& err);
 
     // Runs every line; returns the exit code (0, or 1 at the first failing command).
@@ -31,12 +46,18 @@ class Script {
 
   private:
     struct Access;
+    struct Commands;
+    static const Command kCommands[];
     bool Execute(const std::vector<std::string>& words, const std::string& line, std::string& error);
     bool Advance(uint64_t frames, std::string& error);
     bool ResolveField(const std::string& cmd, const std::string& pathWord, const std::string& fieldWord,
                       Access& access, std::string& error);
     bool ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& access,
                        std::string& error);
+    bool ReadPart(const Call& call, Access& access, Json& value);
+    bool WritePart(const Call& call, Access& access, const Json& part);
+    bool Expectation(const Call& call, std::size_t at, bool isStatic, bool& holds, Json& found,
+                     std::string& label);
     bool Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted,
                  bool& holds, std::string& error);
 

@@ -25,6 +25,34 @@ constexpr int kUpgradeStart = 12, kHatStart = 27, kConsumableStart = 102, kInhou
 struct SaveParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Reads of the single keys. A key never written reads as the type's default; a key that holds
+// a value of another type is a failure of the load, which then falls back to the save string.
+struct TypedReader {
+    const PreferencesStore& s;
+    void Expect(const std::string& key, PreferencesStore::StoredType type) const {
+        const PreferencesStore::StoredType held = s.TypeOf(key);
+        if (held != type && held != PreferencesStore::StoredType::None)
+            throw std::runtime_error("The value under key \"" + key + "\" is " + PreferencesStore::TypeName(held) +
+                                     ", not " + PreferencesStore::TypeName(type) + ".");
+    }
+    int Int(const std::string& key) const {
+        Expect(key, PreferencesStore::StoredType::Int);
+        return s.GetInt(key);
+    }
+    float Float(const std::string& key) const {
+        Expect(key, PreferencesStore::StoredType::Float);
+        return s.GetFloat(key);
+    }
+    double Double(const std::string& key) const {
+        Expect(key, PreferencesStore::StoredType::Double);
+        return s.GetDouble(key);
+    }
+    bool Bool(const std::string& key) const {
+        Expect(key, PreferencesStore::StoredType::Bool);
+        return s.GetBool(key);
+    }
+};
 }  // namespace
 
 void SaveAndLoad::Describe(TypeBuilder<SaveAndLoad>& t) {
@@ -125,26 +153,26 @@ void SaveAndLoad::LoadData() {
     }
     try {
         DataManager& p = profile();
-        p.currentGold = s->GetDouble("0");
-        p.wearHatNumber = s->GetInt("1");
-        p.farthestDistance = s->GetFloat("2");
-        p.gateLevel = s->GetInt("3");
-        p.bgmOff = s->GetBool("4");
-        p.sfxOff = s->GetBool("5");
-        p.supplyAdsLeftTime = s->GetFloat("6");
-        p.facebookReward = s->GetBool("7");
-        p.sumOfPlayTime = s->GetFloat("8");
-        p.playNumber = s->GetInt("9");
-        p.doubleGoldClaimed = s->GetBool("10");
-        p.reviewPanelOpen = s->GetBool("11");
-        for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) p.upgradeLevel[i] = s->GetInt(std::to_string(i) + "upgradeLevel");
-        for (std::size_t i = 0; i < p.getNormalHat.size(); ++i)
-            p.getNormalHat[i] = s->GetBool(std::to_string(i) + "getNormalHat");
+        const TypedReader r{*s};
+        p.currentGold = r.Double("0");
+        p.wearHatNumber = r.Int("1");
+        p.farthestDistance = r.Float("2");
+        p.gateLevel = r.Int("3");
+        p.bgmOff = r.Bool("4");
+        p.sfxOff = r.Bool("5");
+        p.supplyAdsLeftTime = r.Float("6");
+        p.facebookReward = r.Bool("7");
+        p.sumOfPlayTime = r.Float("8");
+        p.playNumber = r.Int("9");
+        p.doubleGoldClaimed = r.Bool("10");
+        p.reviewPanelOpen = r.Bool("11");
+        for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) p.upgradeLevel[i] = r.Int(std::to_string(i) + "upgradeLevel");
+        for (std::size_t i = 0; i < p.getNormalHat.size(); ++i) p.getNormalHat[i] = r.Bool(std::to_string(i) + "getNormalHat");
         for (std::size_t i = 0; i < p.consumableItem.size(); ++i)
-            p.consumableItem[i] = s->GetInt(std::to_string(i) + "consumableItem");
+            p.consumableItem[i] = r.Int(std::to_string(i) + "consumableItem");
         for (std::size_t i = 0; i < p.inhouseInstalled.size(); ++i)
-            p.inhouseInstalled[i] = s->GetBool(std::to_string(i) + "inhouseInstalled");
-        for (std::size_t i = 0; i < p.tutorial.size(); ++i) p.tutorial[i] = s->GetBool(std::to_string(i) + "tutorial");
+            p.inhouseInstalled[i] = r.Bool(std::to_string(i) + "inhouseInstalled");
+        for (std::size_t i = 0; i < p.tutorial.size(); ++i) p.tutorial[i] = r.Bool(std::to_string(i) + "tutorial");
     } catch (const std::exception& e) {
         engine().log().Write(e.what());
         LoadDataByString();
@@ -300,8 +328,9 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
 void SaveAndLoad::ExitGame() {
     exiting_ = true;
     SaveTimeData();
-    // A quit in the middle of a run keeps what the run has gained so far, rather than losing it.
-    SaveData();
+    // During a run only the time stamp is written: what the run gained reaches storage at its
+    // restart (or a box reveal, or an ad reward), so a run that is quit loses its gold.
+    if (!GameManager::gameStart) SaveData();
     engine().RequestQuit();
 }
 
@@ -310,7 +339,7 @@ void SaveAndLoad::OnApplicationQuit() {
     if (exiting_) return;
     exiting_ = true;
     SaveTimeData();
-    SaveData();
+    if (!GameManager::gameStart) SaveData();
 }
 
 // ---- the pause counter -------------------------------------------------------------------------

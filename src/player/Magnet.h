@@ -8,12 +8,7 @@ namespace qv {
 class Magnet : public Component {
     QV_COMPONENT(Magnet)
   public:
-    // Radius of the ring picture at scale 1, world units.
-    static constexpr float ringRadius = 1.5f;
-
     ObjRef playerTransform;
-    // The ring drawn around the creature, scaled to the trigger's radius so the reach shows.
-    ObjRef fieldRing;
 
     void Update() override;
 

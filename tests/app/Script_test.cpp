@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"expect Probe DriverProbe.count == {", "expect: bad JSON {"},
         ErrorCase{"expect-static DriverProbe.probeSwitch == true",
                   "expect failed: DriverProbe.probeSwitch == true; found false"},
+        ErrorCase{"expect-log \"\"", "expect-log: expected expect-log TEXT"},
         ErrorCase{"expect-log never written",
                   "expect-log failed: no new log line contains \"never written\""},
         ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3",
@@ -111,6 +112,47 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"screenshot shot.png", "screenshot: no renderer: this build has no window back end yet"},
 #endif
         ErrorCase{"screenshot", "screenshot: expected screenshot FILE"}));
+
+// ---- the command table: every command's word count is checked and every command is documented --
+TEST(ScriptCommands, TooFewOrTooManyWordsShowTheUsage) {
+    SessionFixture f("driver-probe");
+    for (const Script::Command& c : Script::AllCommands()) {
+        std::vector<std::size_t> counts;
+        if (c.minArgs > 0) counts.push_back(c.minArgs - 1);
+        if (c.maxArgs < 100) counts.push_back(c.maxArgs + 1);
+        for (std::size_t n : counts) {
+            std::string line = c.name;
+            for (std::size_t i = 0; i < n; ++i) line += " 1";
+            std::string error;
+            EXPECT_FALSE(f.script->RunLine(line, &error)) << line;
+            EXPECT_EQ(error, std::string(c.name) + ": expected " + c.usage) << line;
+        }
+    }
+    EXPECT_EQ(f.session->frame(), 0u) << "a refused command ran";
+}
+
+TEST(ScriptCommands, EveryCommandHasARowAndAnExampleInTheDriverGuide) {
+    std::ifstream in(std::filesystem::path(QV_SOURCE_DATA_DIR) / ".." / "docs" / "driver.md");
+    ASSERT_TRUE(in) << "docs/driver.md not found";
+    std::vector<std::string> rows, examples;
+    bool inExamples = false;
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("| `", 0) == 0) rows.push_back(l);
+        if (l.rfind("### An example for every command", 0) == 0) inExamples = true;
+        if (inExamples && !l.empty() && l[0] != '#' && l[0] != '`') examples.push_back(l);
+    }
+    for (const Script::Command& c : Script::AllCommands()) {
+        const std::string name = c.name;
+        auto documented = [&](const std::string& row) {
+            return row.find("`" + name + " ") != std::string::npos ||
+                   row.find("`" + name + "`") != std::string::npos;
+        };
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), documented)) << name << " has no row";
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const std::string& l) {
+            return l == name || l.rfind(name + " ", 0) == 0;
+        })) << name << " has no example";
+    }
+}
 
 TEST(Script, WaitGameFailsWhenGameTimeStands) {
     SessionFixture f("driver-probe");

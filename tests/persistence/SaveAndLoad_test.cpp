@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../run/GameFixture.h"
 #include "presentation/NumberFormat.h"
 
@@ -154,6 +156,88 @@ TEST_F(Save, KeysHoldTheFieldsAndLoadPrefersThem) {
     SaveAndLoad::Instance()->LoadData();
     EXPECT_EQ(p.currentGold, 123456.75);
     EXPECT_FALSE(SaveAndLoad::errorOccur);
+}
+
+// A key holding a value of another type than its field's is a failed read: it is logged and
+// the profile comes from the save string instead (here the string's gold differs from the key's).
+TEST_F(Save, AWrongTypedKeyFallsBackToTheSaveString) {
+    struct Case {
+        const char* key;
+        std::function<void(PreferencesStore&)> write;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"3", [](PreferencesStore& st) { st.SetFloat("3", 2.5f); }, "The value under key \"3\" is a float, not an int."},
+        {"4", [](PreferencesStore& st) { st.SetInt("4", 1); }, "The value under key \"4\" is an int, not a bool."},
+        {"0", [](PreferencesStore& st) { st.SetString("0", "12"); }, "The value under key \"0\" is a text, not a double."},
+        {"14upgradeLevel", [](PreferencesStore& st) { st.SetBool("14upgradeLevel", true); }, "The value under key \"14upgradeLevel\" is a bool, not an int."},
+        {"1tutorial", [](PreferencesStore& st) { st.SetDouble("1tutorial", 1); }, "The value under key \"1tutorial\" is a double, not a bool."},
+    };
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        FillProfile(p);
+        sl.SaveData();
+        p.currentGold = 999;
+        store.SetString("SaveString", sl.GetSaveString());
+        c.write(store);
+        p.currentGold = 0;
+        p.gateLevel = 0;
+        p.upgradeLevel[14] = 0;
+        SaveAndLoad::errorOccur = false;
+        engine->log().Clear();
+        sl.LoadData();
+        EXPECT_TRUE(engine->log().Contains(c.logged)) << c.logged;
+        EXPECT_EQ(p.currentGold, 999);
+        EXPECT_EQ(p.gateLevel, 3);
+        EXPECT_EQ(p.upgradeLevel[14], 15);
+        EXPECT_TRUE(p.tutorial[1]);
+        EXPECT_FALSE(SaveAndLoad::errorOccur);
+    }
+    // With no usable save string either, the failure is reported as a load error.
+    store.SetFloat("3", 2.5f);
+    store.SetString("SaveString", "");
+    sl.LoadData();
+    EXPECT_TRUE(SaveAndLoad::errorOccur);
+}
+
+// The quit button (ExitGame) and closing the window write the time stamp; the profile is saved
+// only when no run is in progress. A run that is quit loses what it gained.
+TEST_F(Save, AQuitSavesTheProfileOnlyOutsideARun) {
+    struct Case {
+        const char* name;
+        bool inRun;
+        bool byWindowClose;
+    };
+    const Case cases[] = {{"quit button in the lobby", false, false},
+                          {"window closed in the lobby", false, true},
+                          {"quit during a run", true, false},
+                          {"window closed during a run", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteAll();
+        ResetEngine();
+        MakeProfile();
+        DataManager& p = *DataManager::Instance();
+        p.currentGold = 100;
+        SaveAndLoad::Instance()->SaveData();
+        GameManager::gameStart = c.inRun;
+        p.currentGold = 500;
+        p.doubleGoldClaimed = true;
+        clock.AdvanceSeconds(60);
+        if (c.byWindowClose) {
+            engine->RaiseApplicationQuit();
+        } else {
+            SaveAndLoad::Instance()->ExitGame();
+        }
+        ASSERT_TRUE(store.HasKey("sysString"));
+        EXPECT_EQ(ParseInt64(store.GetString("sysString")).value_or(0) & 0x3FFFFFFFFFFFFFFF, clock.NowUtcTicks());
+        EXPECT_EQ(store.GetDouble("0"), c.inRun ? 100 : 500);
+        EXPECT_EQ(store.GetBool("10"), !c.inRun);
+        EXPECT_EQ(Split(store.GetString("SaveString"))[0], c.inRun ? "100" : "500");
+    }
 }
 
 TEST_F(Save, FirstStartFindsNothingAndSetsTheErrorFlag) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -195,6 +199,134 @@ TEST_F(FilePreferencesStoreTest, SaveAfterFallingBackKeepsTheGoodBackup) {
     EXPECT_EQ(Generation(*Open()), 3);
     WriteAll(MainPath(), "garbage again");
     EXPECT_EQ(Generation(*Open()), 1);
+}
+
+// The files of the folder other than the main file and its backup.
+std::vector<fs::path> AsideFiles(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "prefs.dat" && name != "prefs.dat.bak") found.push_back(entry.path());
+    }
+    // The main file's before the backup's.
+    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+        const bool aBackup = a.filename().string().starts_with("prefs.dat.bak");
+        const bool bBackup = b.filename().string().starts_with("prefs.dat.bak");
+        return aBackup != bBackup ? bBackup : a < b;
+    });
+    return found;
+}
+
+// A profile that is there but cannot be read must survive the saves that follow: each
+// unreadable file is moved aside under a name that says so, with its time, and the log says
+// where it went. The moved file is byte for byte the one that could not be read, so the
+// profile can still be recovered from it (here: under the key it was written with).
+TEST_F(FilePreferencesStoreTest, UnreadableFilesAreKeptAsideNotReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;  // applied after two saves of generations 1 and 2
+        std::string_view openKey;      // the key the game starts with afterwards
+        std::string_view recoverKey;   // the key that reads the kept files
+    };
+    auto flipBoth = [this] {
+        for (const fs::path& path : {MainPath(), BackupPath()}) {
+            std::string bytes = ReadAll(path);
+            bytes[bytes.size() / 2] ^= 0x08;
+            WriteAll(path, bytes);
+        }
+    };
+    const Case cases[] = {
+        {"a flipped bit in both copies", flipBoth, {}, {}},
+        {"started with another key", [] {}, "a key set later", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_.path());
+        SaveGenerations({1, 2});
+        c.damage();
+        const std::string mainBytes = ReadAll(MainPath()), backupBytes = ReadAll(BackupPath());
+
+        auto store = Open(c.openKey);
+        EXPECT_EQ(store->LoadedFrom(), FilePreferencesStore::Source::Empty);
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find("kept aside at the next save"), std::string::npos) << log_[0];
+        log_.clear();
+        // Two saves: the second would have moved the first over the backup.
+        test::WriteGeneration(*store, 7);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Save());
+
+        const std::vector<fs::path> aside = AsideFiles(folder_.path());
+        ASSERT_EQ(aside.size(), 2u);
+        EXPECT_TRUE(ReadAll(aside[0]) == mainBytes) << aside[0];
+        EXPECT_TRUE(ReadAll(aside[1]) == backupBytes) << aside[1];
+        EXPECT_EQ(aside[0].filename().string().rfind("prefs.dat.unreadable-20", 0), 0u) << aside[0];
+        EXPECT_EQ(aside[1].filename().string().rfind("prefs.dat.bak.unreadable-20", 0), 0u) << aside[1];
+        ASSERT_EQ(log_.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(log_[i].find("kept aside as " + aside[i].string()), std::string::npos) << log_[i];
+        EXPECT_EQ(Generation(*Open(c.openKey)), 7);
+
+        if (c.recoverKey == c.openKey) continue;  // a damaged file stays damaged
+        fs::rename(aside[0], MainPath());
+        EXPECT_EQ(Generation(*Open(c.recoverKey)), 2);
+    }
+}
+
+// A damaged main file beside a good backup is kept aside as well; the backup is left alone.
+TEST_F(FilePreferencesStoreTest, DamagedMainBesideAGoodBackupIsKeptAside) {
+    SaveGenerations({1, 2});
+    WriteAll(MainPath(), "garbage");
+    auto store = Open();
+    ASSERT_EQ(Generation(*store), 1);
+    ASSERT_TRUE(store->Save());
+    const std::vector<fs::path> aside = AsideFiles(folder_.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), "garbage");
+    EXPECT_EQ(Generation(*Open()), 1);
+}
+
+// Files and folders that cannot be opened. Permissions do not hold for root, so these cases
+// only run as another user.
+TEST_F(FilePreferencesStoreTest, FilesWithoutReadPermissionAreKeptAsideAndAnUnreadableFolderIsNotWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which reads files of any mode; run as another user to test this";
+    SaveGenerations({1, 2});
+    const std::string mainBytes = ReadAll(MainPath());
+    fs::permissions(MainPath(), fs::perms::none);
+    fs::permissions(BackupPath(), fs::perms::none);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->LoadedFrom(), FilePreferencesStore::Source::Empty);
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find("cannot be opened (Permission denied)"), std::string::npos) << log_[0];
+        EXPECT_EQ(log_[0].find("is cannot"), std::string::npos) << log_[0];
+        test::WriteGeneration(*store, 7);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Save());
+    }
+    std::vector<fs::path> aside = AsideFiles(folder_.path());
+    ASSERT_EQ(aside.size(), 2u);
+    fs::permissions(aside[0], fs::perms::owner_read);
+    EXPECT_TRUE(ReadAll(aside[0]) == mainBytes) << aside[0];
+    EXPECT_EQ(Generation(*Open()), 7);
+
+    // A folder that cannot be read at all: nothing is written into it.
+    fs::remove_all(folder_.path());
+    SaveGenerations({1, 2});
+    const std::string before = ReadAll(MainPath());
+    fs::permissions(folder_.path(), fs::perms::none);
+    {
+        auto store = Open();
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find("preferences folder"), std::string::npos) << log_[0];
+        log_.clear();
+        test::WriteGeneration(*store, 7);
+        EXPECT_FALSE(store->Save());
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find("nothing is written"), std::string::npos) << log_[0];
+    }
+    fs::permissions(folder_.path(), fs::perms::owner_all);
+    EXPECT_TRUE(ReadAll(MainPath()) == before);
+    EXPECT_TRUE(AsideFiles(folder_.path()).empty());
 }
 
 TEST_F(FilePreferencesStoreTest, IntegrityKeyComesFromArgumentThenEnvironmentThenDefault) {

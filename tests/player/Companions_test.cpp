@@ -311,7 +311,7 @@ TEST_P(Orbits, StartOnTheCircleInTheirDirectionAndKeepTheirSpacing) {
     std::vector<GameObject*> bodies;
     for (int i = 0; i < c.bodies; ++i) {
         // As the card places them: the local position first, then shown.
-        GameObject& b = Skill(("Teratoma" + std::to_string(i)).c_str());
+        GameObject& b = Skill(("Teratomas/Teratoma" + std::to_string(i)).c_str());
         b.transform.localPosition = c.local[static_cast<std::size_t>(i)];
         b.SetActive(true);
         bodies.push_back(&b);
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CompanionWorld, ABodyPushedOffItsCircleDriftsBackAtHalfAUnitPerSecond) {
     MakeStillRun();
     MakeCreature({0, 0, 0});
-    GameObject& b = Skill("OrbitSpine0");
+    GameObject& b = Skill("OrbitSpines/Spine0");
     b.SetActive(true);
     const float radius = b.GetComponent<Orbit>()->radius;
     b.transform.SetPosition({radius + 1, 0, 0});
@@ -360,7 +360,7 @@ TEST_F(CompanionWorld, OrbitingSpinesStabEnemiesAndTeratomasSoakUpBullets) {
     GameManager& gm = MakeStillRun();
     ObjectPooler& pool = MakePool();
     MakeCreature({0, 0, 0});
-    GameObject& teratoma = Skill("Teratoma0");
+    GameObject& teratoma = Skill("Teratomas/Teratoma0");
     teratoma.transform.localPosition = {1, 0, 0};
     teratoma.SetActive(true);
     GameObject* bullet = pool.GetPooledProjectile0();
@@ -372,7 +372,7 @@ TEST_F(CompanionWorld, OrbitingSpinesStabEnemiesAndTeratomasSoakUpBullets) {
     EXPECT_FALSE(bullet->activeSelf());
     EXPECT_EQ(gm.currentHealth, health);
 
-    GameObject& spine = Skill("OrbitSpine0");
+    GameObject& spine = Skill("OrbitSpines/Spine0");
     spine.transform.localPosition = {-1, 0, 0};
     spine.SetActive(true);
     Enemy& enemy = MakeEnemy(spine.transform.position() + Vec3{0, 0.2f, 0}, 3);
@@ -412,7 +412,7 @@ TEST_F(CompanionWorld, EachHornKnocksBackButLeavesAGrabbedEnemyAlone) {
     MakeStillRun();
     MakeCreature({0, 0, 0});
     for (int level = 0; level < 3; ++level) {
-        GameObject& horn = Skill(("Unicorn" + std::to_string(level)).c_str());
+        GameObject& horn = Skill(("Unicorn/Horn" + std::to_string(level)).c_str());
         horn.SetActive(true);
         // Small and above the horn's tip, out of the creature's own reach.
         const float r = horn.GetComponent<CircleCollider2D>()->radius;

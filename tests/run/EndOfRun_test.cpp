@@ -233,9 +233,9 @@ TEST_F(EndOfRun, DeferredLevelUpsAreOfferedHalfASecondAfterThePuff) {
     gm.SetExp();
     EXPECT_EQ(gm.tempChoiceCardNumber, 2);
     StepSeconds(5.05);  // the puff is over
-    EXPECT_EQ(cards.cardsOffered, 0);
+    EXPECT_FALSE(cards.IsCardPanelShowing());
     StepSeconds(0.5);
-    EXPECT_EQ(cards.cardsOffered, 1);
+    EXPECT_TRUE(cards.IsCardPanelShowing());
     EXPECT_EQ(gm.tempChoiceCardNumber, 1);
 }
 

@@ -93,7 +93,15 @@ protected:
 
     GameManager& MakeRun(const char* gameManagerFields = "{}") {
         if (!DataManager::Instance()) MakeProfile();
-        engine->InstantiateJson(Json::parse(R"({"name": "CardManager", "components": [{"type": "CardManager"}]})"), "test");
+        // Three cards, so that a level-up opens the panel.
+        engine->InstantiateJson(Json::parse(R"({"name": "CardManager", "components": [{"type": "CardManager",
+            "cardPanel": "./Panel", "cardList": [{"cardObject": "./Panel/Card0"}, {"cardObject": "./Panel/Card1"},
+                                                 {"cardObject": "./Panel/Card2"}]}],
+            "children": [{"name": "Panel", "active": false, "children": [
+                {"name": "Card0", "active": false, "components": [{"type": "CardInfo", "cardNumber": 0}]},
+                {"name": "Card1", "active": false, "components": [{"type": "CardInfo", "cardNumber": 1}]},
+                {"name": "Card2", "active": false, "components": [{"type": "CardInfo", "cardNumber": 2}]}]}]})"),
+                                "test");
         engine->InstantiateJson(Json::parse(R"({"name": "Canvas", "children": [
             {"name": "HealthText", "components": [{"type": "Text"}]},
             {"name": "DistanceText", "components": [{"type": "Text"}]},

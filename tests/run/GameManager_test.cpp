@@ -58,7 +58,9 @@ TEST_F(RunManager, OneLevelPerCallWithCarryOver) {
     gm.SetExp();
     EXPECT_EQ(Field<int>(gm, "level"), 2);
     EXPECT_NEAR(gm.currentExp, 4.1f, 1e-3);
-    EXPECT_EQ(cards.cardsOffered, 2);
+    // The first level-up opened the panel; the second waits behind it.
+    EXPECT_TRUE(cards.IsCardPanelShowing());
+    EXPECT_EQ(gm.tempChoiceCardNumber, 1);
 }
 
 TEST_F(RunManager, LevelUpDuringAPuffIsDeferred) {
@@ -68,7 +70,7 @@ TEST_F(RunManager, LevelUpDuringAPuffIsDeferred) {
     gm.currentExp = 10;
     gm.SetExp();
     EXPECT_EQ(gm.tempChoiceCardNumber, 1);
-    EXPECT_EQ(cards.cardsOffered, 0);
+    EXPECT_FALSE(cards.IsCardPanelShowing());
 }
 
 TEST_F(RunManager, GateFlagsAtMostOnePerStepAndNoneBeyondTheTable) {

@@ -1,6 +1,7 @@
-# What the cards give the creature: fired spines, third-eye bolts, scarabs and parasites, the
-# tongue, orbiting teratomas and spines, the horn, back spines, magnet and rotten maggot, the mother
-# maggot, and the two allies (overseer and infestor). All of it is the creature's side: living,
+# The companions the cards bring: fired spines, third-eye bolts, scarabs and parasites, the tongue,
+# orbiting teratomas and spines, the horn, the mother maggot, and the two allies (overseer and
+# infestor). What grows on the creature itself (carapace, back spines, syringe, stench, magnet
+# field) is drawn in skills.sh. All of it is the creature's side: living,
 # fleshy and bright, facing right, so it never reads as an enemy.
 
 # Palette of the creature's side.
@@ -10,7 +11,6 @@ K_BEETLE='#2bb3a0' K_BEETLE_HI='#8ef0dc' K_BEETLE_SH='#17766a'
 K_PARA='#c0508a' K_PARA_HI='#f08cc0' K_PARA_SH='#842c5c'
 K_FLESH='#e7a0a0' K_FLESH_HI='#fbd0c8' K_FLESH_SH='#b66a6e'
 K_GRUB='#f0e2bf' K_GRUB_HI='#fff8e4' K_GRUB_SH='#c9b27e'
-K_ROT='#9aa84a' K_ROT_HI='#cbd878' K_ROT_SH='#66732c'
 K_LASER='#ff4d6d'
 
 # A spine pointing right along the canvas' middle: base at x0, tip at x1, half thickness t.
@@ -55,16 +55,6 @@ parasite() {
   line "M38,34 q4,3 8,0" 2 "$K_PARA_SH"
 }
 
-# Spines along the creature's back, on the creature's 160x150 canvas: N rows.
-back_spines() { # ROWS
-  local n=$1 i
-  local -a xs=(40 50 62 76 92) ys=(74 58 46 40 40) as=(-160 -146 -132 -118 -104)
-  for ((i = 0; i < 2 + n; i++)); do
-    echo "<g transform=\"translate(${xs[$i]},${ys[$i]}) rotate(${as[$i]})\">"
-    shaded "$K_BONE" "$K_BONE_HI" "$K_BONE_SH" "$(spine_shape 0 $((24 + 6 * n)) 0 7)" 3 2 3
-    echo "</g>"
-  done
-}
 
 horn() { # SIZE: the horn's height in px; the base sits at the bottom centre
   local h=$1 w=$(( $1 / 3 + 6 )) cx=45
@@ -81,45 +71,9 @@ tongue() {
   flat "$C_MOUTH_DK" "M130,8 Q122,18 130,28 Q138,18 130,8 Z" 0
 }
 
-rotten_maggot() { # LEVEL: a bigger, rottener maggot coiled over the creature
-  local l=$1 s
-  s=$(awk -v l="$l" 'BEGIN{printf "%.2f", 0.9 + 0.1 * l}')
-  echo "<g transform=\"translate(110,100) scale($s) translate(-110,-100)\">"
-  tube "M40,150 C20,110 40,50 100,40 C160,30 196,80 180,130" 34 "$K_ROT" "$K_ROT_HI" "$K_ROT_SH"
-  local i; for ((i = 0; i < 6; i++)); do
-    read -r x y < <(awk -v i=$i 'BEGIN{t=0.12+i*0.15; x=(1-t)^3*40+3*(1-t)^2*t*20+3*(1-t)*t^2*40+t^3*100; y=(1-t)^3*150+3*(1-t)^2*t*110+3*(1-t)*t^2*50+t^3*40; printf "%.0f %.0f\n", x, y}')
-    line "M$((x - 12)),$((y - 6)) L$((x + 12)),$((y + 6))" 3 "$K_ROT_SH"
-  done
-  flat "$K_ROT" "$(ell 180 132 22 20)" 4
-  echo "<circle cx=\"186\" cy=\"126\" r=\"5\" fill=\"$INK\"/><circle cx=\"174\" cy=\"124\" r=\"4\" fill=\"$INK\"/>"
-  line "M172,142 q10,6 20,0" 3
-  flat "$K_ROT_SH" "$(ell 60 80 5 4) $(ell 140 48 4 3)" 0
-  echo "</g>"
-}
 
-stink_cloud() {
-  local i; for ((i = 0; i < 8; i++)); do
-    read -r x y < <(awk -v i=$i 'BEGIN{a=i*3.14159/4; printf "%.0f %.0f\n", 110+86*cos(a), 110+86*sin(a)}')
-    echo "<circle cx=\"$x\" cy=\"$y\" r=\"$((14 + i % 3 * 5))\" fill=\"$K_ROT_HI\" opacity=\"0.45\" stroke=\"$K_ROT_SH\" stroke-width=\"2\"/>"
-  done
-}
 
-magnet() { # LEVEL: a horseshoe magnet, bigger and brighter with each level
-  local l=$1 s
-  s=$(awk -v l="$l" 'BEGIN{printf "%.2f", 0.8 + 0.12 * l}')
-  echo "<g transform=\"translate(40,40) scale($s) translate(-40,-40)\">"
-  tube "M20,16 V44 A20,20 0 0 0 60,44 V16" 16 "$L_RED" "$L_RED_HI" "$L_RED_SH"
-  flat "$E_STEEL" "$(rrect 10 6 20 14 3) $(rrect 50 6 20 14 3)" 3
-  [ "$l" -ge 1 ] && line "M8,0 l-6,-6 M72,0 l6,-6" 3 "$L_GLOW"
-  [ "$l" -ge 2 ] && glow 40 4 26 "$L_GLOW" 0.5
-  echo "</g>"
-}
 
-magnet_field() {
-  echo "<circle cx=\"150\" cy=\"150\" r=\"146\" fill=\"$L_GLOW\" opacity=\"0.08\"/>"
-  echo "<circle cx=\"150\" cy=\"150\" r=\"144\" fill=\"none\" stroke=\"$L_GLOW\" stroke-width=\"4\" stroke-dasharray=\"18 14\" opacity=\"0.8\"/>"
-  echo "<circle cx=\"150\" cy=\"150\" r=\"120\" fill=\"none\" stroke=\"$L_GLOW\" stroke-width=\"2\" stroke-dasharray=\"6 16\" opacity=\"0.5\"/>"
-}
 
 teratoma() {
   shaded "$K_FLESH" "$K_FLESH_HI" "$K_FLESH_SH" "M10,38 C8,18 26,6 40,8 C58,8 66,24 62,40 C58,58 42,64 30,62 C18,60 12,52 10,38 Z" 6 4
@@ -221,20 +175,11 @@ gen_companions() {
   scarab 0 | sprite companion_scarab $d/companion_scarab.svg 76 70
   scarab 1 | sprite companion_scarab_step $d/companion_scarab_step.svg 76 70
   canvas 70 50; parasite | sprite companion_parasite $d/companion_parasite.svg 70 50
-  canvas 160 150
-  # The pictures of later card levels are named only by the card's sprite lists: spare until then.
-  for l in 0 1 2; do back_spines $((l + 1)) | sprite companion_hedgehog_$l $d/companion_hedgehog_$l.svg 160 150 0.5 0.5 $([ $l = 0 ] && echo false || echo true); done
   canvas 90 90
   horn 40 | sprite companion_horn_0 $d/companion_horn_0.svg 90 90 0.5 0.05
   horn 56 | sprite companion_horn_1 $d/companion_horn_1.svg 90 90 0.5 0.05
   horn 76 | sprite companion_horn_2 $d/companion_horn_2.svg 90 90 0.5 0.05
   canvas 140 36; tongue | sprite companion_tongue $d/companion_tongue.svg 140 36 0 0.5
-  canvas 220 200
-  for l in 0 1 2; do rotten_maggot $l | sprite companion_rotten_maggot_$l $d/companion_rotten_maggot_$l.svg 220 200 0.5 0.5 $([ $l = 0 ] && echo false || echo true); done
-  canvas 220 220; stink_cloud | sprite fx_stink_cloud $d/fx_stink_cloud.svg 220 220
-  canvas 80 80
-  for l in 0 1 2; do magnet $l | sprite companion_magnet_$l $d/companion_magnet_$l.svg 80 80 0.5 0.5 $([ $l = 0 ] && echo false || echo true); done
-  canvas 300 300; magnet_field | sprite fx_magnet_field $d/fx_magnet_field.svg 300 300
   canvas 72 70; teratoma | sprite companion_teratoma $d/companion_teratoma.svg 72 70
   canvas 90 30; orbit_spine | sprite companion_orbit_spine $d/companion_orbit_spine.svg 90 30
   canvas 560 480

@@ -6,6 +6,7 @@
 //   8 scene load   9 drawing
 // Structural changes (destruction, scene loads) are applied only in phases 7 and 8, so no loop
 // ever walks a list that changes under it.
+// Engine.cpp holds the loop; ObjectStore.cpp, SceneBuilder.cpp and RoutineScheduler.cpp the rest.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -281,12 +282,13 @@ bool FilePreferencesStore::Decode(std::string_view file, PreferenceTable& table,
 }
 
 FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::filesystem::path& path) const {
+    // Each problem reads as the rest of a sentence that begins with the file's name.
     ReadResult result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) {
             result.kind = ReadResult::Kind::Damaged;
-            result.problem = std::string("cannot be opened: ") + std::strerror(errno);
+            result.problem = std::string("cannot be opened (") + std::strerror(errno) + ")";
         }
         return result;
     }
@@ -297,25 +299,36 @@ FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::files
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            result.problem = std::string("cannot be read: ") + std::strerror(errno);
+            result.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
             ::close(fd);
             return result;
         }
         if (n == 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
         if (data.size() > kMaxFileBytes) {
-            result.problem = "too large";
+            result.problem = "is too large";
             ::close(fd);
             return result;
         }
     }
     ::close(fd);
-    if (Decode(data, result.table, result.problem)) result.kind = ReadResult::Kind::Good;
+    if (Decode(data, result.table, result.problem)) {
+        result.kind = ReadResult::Kind::Good;
+    } else {
+        result.problem = "is " + result.problem;
+    }
     return result;
 }
 
 void FilePreferencesStore::Load() {
     using Kind = ReadResult::Kind;
+    int folderError = 0;
+    if (const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::close(dir);
+    } else {
+        folderError = errno;
+        if (folderError == ENOENT) return;  // first start: no folder yet
+    }
     ReadResult main = ReadFile(MainPath());
     if (main.kind == Kind::Good) {
         current_ = std::move(main.table);
@@ -324,10 +337,20 @@ void FilePreferencesStore::Load() {
         return;
     }
     ReadResult backup = ReadFile(BackupPath());
+    if (folderError != 0 && backup.kind != Kind::Good) {
+        // Nothing can be told about what the folder holds, so nothing may be written into it.
+        folderUnreadable_ = true;
+        folderProblem_ = std::strerror(folderError);
+        WriteLog("preferences folder " + folder_.string() + " cannot be read (" + folderProblem_ +
+                 "); starting empty, and nothing will be saved there");
+        return;
+    }
     if (main.kind == Kind::Missing && backup.kind == Kind::Missing) return;  // first start
 
-    std::string line = "preferences file " + MainPath().string() + " is " +
-                       (main.kind == Kind::Missing ? std::string("missing") : main.problem);
+    if (main.kind == Kind::Damaged) unreadable_.push_back(MainPath());
+    if (backup.kind == Kind::Damaged) unreadable_.push_back(BackupPath());
+    std::string line = "preferences file " + MainPath().string() + " " +
+                       (main.kind == Kind::Missing ? std::string("is missing") : main.problem);
     if (backup.kind == Kind::Good) {
         current_ = std::move(backup.table);
         loadedFrom_ = Source::Backup;
@@ -335,9 +358,42 @@ void FilePreferencesStore::Load() {
     } else if (backup.kind == Kind::Missing) {
         line += "; no backup, starting empty";
     } else {
-        line += "; the backup is " + backup.problem + " too, starting empty";
+        line += "; the backup " + backup.problem + " too, starting empty";
     }
+    if (!unreadable_.empty()) line += " (the unreadable file is kept aside at the next save)";
     WriteLog(line);
+}
+
+namespace {
+
+// "20261225T084616Z": the moment a file was set aside, in UTC, so the name sorts by time.
+std::string AsideStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+bool FilePreferencesStore::KeepUnreadableFilesAside() {
+    while (!unreadable_.empty()) {
+        const std::filesystem::path& path = unreadable_.front();
+        const std::string base = path.string() + ".unreadable-" + AsideStamp();
+        std::string aside = base;
+        struct stat info;
+        for (int n = 2; ::lstat(aside.c_str(), &info) == 0; ++n) aside = base + "-" + std::to_string(n);
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            const int error = errno;
+            if (error != ENOENT) return Fail("cannot keep the unreadable file " + path.string() + " aside", error);
+        } else {
+            WriteLog("preferences file " + path.string() + " could not be read; kept aside as " + aside);
+        }
+        unreadable_.erase(unreadable_.begin());
+    }
+    return true;
 }
 
 bool FilePreferencesStore::Fail(const std::string& what, int error) {
@@ -346,6 +402,11 @@ bool FilePreferencesStore::Fail(const std::string& what, int error) {
 }
 
 bool FilePreferencesStore::Save() {
+    if (folderUnreadable_) {
+        WriteLog("preferences save failed: the folder " + folder_.string() + " could not be read (" + folderProblem_ +
+                 "), so nothing is written over what it may hold");
+        return false;
+    }
     const std::string file = Encode(current_);
     const std::filesystem::path temp = TempPath();
 
@@ -356,6 +417,8 @@ bool FilePreferencesStore::Save() {
     } else if (ec) {
         return Fail("cannot create folder " + folder_.string(), ec.value());
     }
+
+    if (!KeepUnreadableFilesAside()) return false;
 
     // A failure before the final rename drops the temporary file; the main or the backup file
     // still holds the last good profile.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/PreferenceTable.h"
 #include "platform/store/TablePreferencesStore.h"
@@ -24,6 +25,10 @@ namespace qv {
 // moment leaves the newest or the previous complete profile in the main or the backup file.
 // Opening tries the main file, then the backup; a missing, damaged or tampered file is logged
 // in one line, and if neither is good the store starts empty. Bad file content never throws.
+// A file that was there but could not be read (no permission, an I/O error, a failed check,
+// another key) is never written over: the first save moves it aside under a name that says so,
+// with the time ("prefs.dat.unreadable-20261225T084616Z"), and logs where it went; if that
+// move fails, or the folder itself could not be read, the save writes nothing.
 // One store object per folder at a time.
 class FilePreferencesStore : public TablePreferencesStore {
   public:
@@ -68,6 +73,8 @@ class FilePreferencesStore : public TablePreferencesStore {
     std::filesystem::path MainPath() const { return folder_ / kFileName; }
     std::filesystem::path BackupPath() const { return folder_ / (std::string(kFileName) + ".bak"); }
     std::filesystem::path TempPath() const { return folder_ / (std::string(kFileName) + ".tmp"); }
+    // The files found unreadable when the store was opened, not yet moved aside by a save.
+    const std::vector<std::filesystem::path>& UnreadableFiles() const { return unreadable_; }
 
   private:
     struct ReadResult;
@@ -80,6 +87,7 @@ class FilePreferencesStore : public TablePreferencesStore {
                         const std::uint8_t* nonce) const;
     bool Step(FileStep step) const { return !hook_ || hook_(step); }
     bool Fail(const std::string& what, int error);
+    bool KeepUnreadableFilesAside();
     void WriteLog(const std::string& line) const;
 
     std::filesystem::path folder_;
@@ -90,6 +98,11 @@ class FilePreferencesStore : public TablePreferencesStore {
     Source loadedFrom_ = Source::Empty;
     // The main file on disk holds a complete profile, so a save may move it to the backup.
     bool mainGood_ = false;
+    // Opening the folder itself failed and no good file was read: saving could replace a
+    // profile that is still there, so every save is refused.
+    bool folderUnreadable_ = false;
+    std::string folderProblem_;
+    std::vector<std::filesystem::path> unreadable_;
 };
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop back end: a resizable window showing the engine's presentation models (world sprites
+// The desktop back end (SdlWindow.cpp, SdlInput.cpp, SdlDraw.cpp): a resizable window showing the engine's presentation models (world sprites
 // and particles through the main camera, then the interface canvases), 16:9 letterboxed at any
 // window size; the player's mouse, touch and keys as engine input; sound through SDL_mixer.
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/draw/Screen.h"
+#include "platform/sdl/DrawGeometry.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/PictureCache.h"
@@ -79,7 +80,6 @@ class SdlBackend {
 
   private:
     SdlBackend() = default;
-    struct PressMap;  // scale of pressed buttons around their pivots, applied to their subtrees
     void Draw(Engine& engine);
     void UpdateLetterbox();
     // The software frame at the output's size, with SDL's software renderer drawing into it; the
@@ -88,19 +88,20 @@ class SdlBackend {
     // The frame for the blitter when it draws now, SDL's pending drawing done; else null.
     SoftFrame* Blitter();
     // A float rectangle filled the way SDL's software renderer fills it (whole pixels, truncated).
-    void FillRect(const SDL_FRect& rect, SDL_Color color);
+    void FillRect(ScreenRect rect, SDL_Color color);
     // Locks the frame's texture for this frame's drawing.
     void LockFrame();
     // The software frame into the window's renderer, ready to be presented or read back.
     void ShowFrame();
     void DrawWorld(Engine& engine);
     void DrawInterface(Engine& engine);
+    // `map`: the scale of pressed buttons around their pivots, applied to their subtrees.
     void DrawElement(GameObject& go, const PressMap& map);
     void DrawImage(const Image& image, const PressMap& map);
     void DrawText(const Text& text, const PressMap& map);
     // A world-space quad: pivot at screen point, size in output pixels, picture or placeholder.
-    void DrawQuad(const std::string& sprite, SDL_FPoint pivotScreen, SDL_FPoint size, Vec2 pivot,
-                  float angleDeg, bool flipX, bool flipY, SDL_Color color);
+    void DrawQuad(const std::string& sprite, Vec2 pivotScreen, Vec2 size, Vec2 pivot, float angleDeg,
+                  bool flipX, bool flipY, SDL_Color color);
     void WarnOnce(const std::string& what);
     void UpdateHeld(Engine& engine);
     void SetPaused(Engine& engine, bool paused);

@@ -35,6 +35,11 @@ class PreferencesStore {
     bool GetBool(std::string_view key) const { return GetBool(key, false); }
     std::string GetString(std::string_view key) const { return GetString(key, ""); }
 
+    // The type a key was last written with; None for a key never written (or deleted).
+    enum class StoredType { None, Int, Float, Double, Bool, Text };
+    virtual StoredType TypeOf(std::string_view key) const = 0;
+    static const char* TypeName(StoredType type);
+
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
@@ -43,5 +48,17 @@ class PreferencesStore {
     // memory are kept either way, so a later Save can still succeed.
     virtual bool Save() = 0;
 };
+
+inline const char* PreferencesStore::TypeName(StoredType type) {
+    switch (type) {
+        case StoredType::Int: return "an int";
+        case StoredType::Float: return "a float";
+        case StoredType::Double: return "a double";
+        case StoredType::Bool: return "a bool";
+        case StoredType::Text: return "a text";
+        case StoredType::None: break;
+    }
+    return "nothing";
+}
 
 }  // namespace qv

@@ -3,7 +3,13 @@
 #include "platform/store/PreferenceTable.h"
 #include "platform/store/PreferencesStore.h"
 
+#include <type_traits>
+
 namespace qv {
+
+static_assert(std::is_same_v<std::variant_alternative_t<0, PreferenceValue>, std::int32_t> &&
+                  std::is_same_v<std::variant_alternative_t<4, PreferenceValue>, std::string>,
+              "TypeOf maps the value alternatives onto StoredType in order");
 
 // The typed reads and writes of a preferences store, kept in one in-memory table. The stores
 // differ only in how Save commits that table.
@@ -32,6 +38,11 @@ class TablePreferencesStore : public PreferencesStore {
         return current_.GetString(key, defaultValue);
     }
 
+    StoredType TypeOf(std::string_view key) const override {
+        const PreferenceValue* value = current_.Find(key);
+        // The alternatives of PreferenceValue in the order of StoredType after None.
+        return value == nullptr ? StoredType::None : static_cast<StoredType>(value->index() + 1);
+    }
     bool HasKey(std::string_view key) const override { return current_.Has(key); }
     void DeleteKey(std::string_view key) override { current_.Erase(key); }
     void DeleteAll() override { current_.Clear(); }

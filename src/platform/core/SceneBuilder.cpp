@@ -1,0 +1,309 @@
+// The engine's scene builder: objects, their components and children built from JSON (scene
+// files, templates, data given at run time), references resolved once all exist, and the scene
+// list and loads.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+namespace {
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw DataError(p.string() + ": cannot open file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+Json ParseJsonFile(const std::filesystem::path& p) {
+    std::string text = ReadFile(p);
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw DataError(p.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+// Resolves references while one file (scene or template) is built: "./A/B" is relative to the
+// copy's root, anything else is a path from a scene root. Fix-ups run once every object exists.
+class Engine::FileContext : public LoadContext {
+public:
+    FileContext(Engine& e, std::string source) : engine_(e), source_(std::move(source)) {}
+    GameObject* FindPath(const std::string& path) override {
+        if (path == ".") return root_;
+        if (path.rfind("./", 0) == 0) return root_ ? root_->transform.Find(path.substr(2)) : nullptr;
+        return engine_.FindPath(path);
+    }
+    bool HasAsset(AssetKind kind, const std::string& name) override {
+        if (kind == AssetKind::Template) return engine_.HasTemplate(name);
+        return !engine_.assets().loaded() || engine_.assets().Has(kind, name);
+    }
+    void Defer(std::function<void()> fixup) override {
+        fixups_.push_back({root_, where_, std::move(fixup)});
+    }
+    void RunFixups() {
+        for (auto& f : fixups_) {
+            root_ = f.root;
+            try {
+                f.fn();
+            } catch (const DataError& e) {
+                throw DataError(f.where + ": " + e.what());
+            }
+        }
+        fixups_.clear();
+    }
+    std::string Where(const std::string& objectPath, const std::string& field) const {
+        return source_ + ": object \"" + objectPath + "\"" + (field.empty() ? "" : ": " + field);
+    }
+    GameObject* root_ = nullptr;
+    std::string where_;
+    const std::string& source() const { return source_; }
+
+private:
+    struct Fixup {
+        GameObject* root;
+        std::string where;
+        std::function<void()> fn;
+    };
+    Engine& engine_;
+    std::string source_;
+    std::vector<Fixup> fixups_;
+};
+
+
+void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) CollectHierarchy(r, all);
+    for (GameObject* go : all) go->created_ = true;
+    for (GameObject* go : all)
+        for (auto& c : go->components_) Register(*c);
+    // Everything built is active before the first creation handler runs, so an Awake finds the
+    // objects later in the same file. Then the notifications go out in file order.
+    for (GameObject* go : all) {
+        GameObject* p = go->transform.parent_;
+        go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
+        go->activationPending_ = go->activeInHierarchy_;
+    }
+    CallbackScope scope(*this);  // a handler's Destroy waits until every object was told
+    for (GameObject* go : all)
+        if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
+}
+
+
+GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
+    if (!dataIn.is_object()) throw DataError(ctx.source() + ": " + where + ": expected an object");
+    const Json* data = &dataIn;
+    Json merged;
+    if (auto t = dataIn.find("template"); t != dataIn.end()) {
+        if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
+            auto n = dataIn.find("name");
+            std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
+                            ": unknown template " + t->dump());
+        }
+        merged = TemplateData(t->get<std::string>());
+        for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
+            static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
+            if (it.key() == "template") continue;
+            if (std::find(std::begin(allowed), std::end(allowed), it.key()) == std::end(allowed))
+                throw DataError(ctx.Where(where, it.key()) + ": a template copy may only set name, tag, active, position, rotation, scale");
+            merged[it.key()] = it.value();
+        }
+        data = &merged;
+    }
+    std::string name = data->value("name", std::string("Object"));
+    std::string path = parent ? where + "/" + name : name;
+    GameObject* go = NewObject(name, parent);
+    bool isRoot = ctx.root_ == nullptr || data == &merged;
+    GameObject* savedRoot = ctx.root_;
+    if (isRoot) ctx.root_ = go;
+    for (auto it = data->begin(); it != data->end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        try {
+            if (key == "name") {
+                if (!v.is_string()) ThrowExpected("text", v);
+            } else if (key == "tag") {
+                Codec<std::string>::Decode(v, go->tag, nullptr);
+            } else if (key == "active") {
+                Codec<bool>::Decode(v, go->activeSelf_, nullptr);
+            } else if (key == "survive") {
+                Codec<bool>::Decode(v, go->surviveLoads_, nullptr);
+            } else if (key == "position") {
+                Codec<Vec3>::Decode(v, go->transform.localPosition, nullptr);
+            } else if (key == "rotation") {
+                if (v.is_number())
+                    go->transform.localEulerAngles = {0, 0, v.get<float>()};
+                else
+                    Codec<Vec3>::Decode(v, go->transform.localEulerAngles, nullptr);
+            } else if (key == "scale") {
+                if (v.is_number())
+                    go->transform.localScale = {v.get<float>(), v.get<float>(), 1};
+                else
+                    Codec<Vec3>::Decode(v, go->transform.localScale, nullptr);
+            } else if (key == "components" || key == "children" || key == "template") {
+            } else {
+                throw DataError("unknown key \"" + key + "\"");
+            }
+        } catch (const DataError& e) {
+            throw DataError(ctx.Where(path, key) + ": " + e.what());
+        }
+    }
+    if (auto comps = data->find("components"); comps != data->end()) {
+        if (!comps->is_array()) throw DataError(ctx.Where(path, "components") + ": expected an array");
+        for (const Json& cd : *comps) {
+            if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+                throw DataError(ctx.Where(path, "components") + ": each component needs a \"type\"");
+            std::string typeName = cd["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            if (!type || !type->create) throw DataError(ctx.Where(path, typeName) + ": unknown component type");
+            Component* c = go->AddComponent(*type);
+            for (auto it = cd.begin(); it != cd.end(); ++it) {
+                if (it.key() == "type") continue;
+                std::string field = typeName + "." + it.key();
+                ctx.where_ = ctx.Where(path, field);
+                try {
+                    if (it.key() == "enabled") {
+                        Codec<bool>::Decode(it.value(), c->enabled_, nullptr);
+                        continue;
+                    }
+                    const FieldInfo* f = type->FindField(it.key());
+                    if (!f) throw DataError("unknown field");
+                    if (!f->loadable) throw DataError("private state cannot be set from data");
+                    f->set(*c, it.value(), &ctx);
+                } catch (const DataError& e) {
+                    throw DataError(ctx.where_ + ": " + e.what());
+                }
+            }
+        }
+    }
+    if (auto kids = data->find("children"); kids != data->end()) {
+        if (!kids->is_array()) throw DataError(ctx.Where(path, "children") + ": expected an array");
+        for (const Json& k : *kids) BuildObject(k, go, ctx, path);
+    }
+    ctx.root_ = savedRoot;
+    return go;
+}
+
+bool Engine::HasTemplate(const std::string& name) {
+    if (templates_.count(name)) return true;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
+    return std::filesystem::exists(dataDir_ / "templates" / (name + ".json"));
+}
+
+const Json& Engine::TemplateData(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second;
+    if (!HasTemplate(name)) throw DataError("unknown template \"" + name + "\"");
+    return templates_[name] = ParseJsonFile(dataDir_ / "templates" / (name + ".json"));
+}
+
+GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
+    FileContext ctx(*this, sourceName);
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    CallbackScope scope(*this);
+    FinishBuild({go});
+    return go;
+}
+
+GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
+    const Json& data = TemplateData(templateName);
+    FileContext ctx(*this, "templates/" + templateName + ".json");
+    const std::size_t first = objects_.size();
+    GameObject* go = nullptr;
+    try {
+        go = BuildObject(data, parent, ctx, parent ? parent->Path() : "");
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    go->transform.SetPosition(position);
+    go->transform.localEulerAngles = eulerAngles;
+    CallbackScope scope(*this);
+    FinishBuild({go});
+    return go;
+}
+
+
+// ---- scenes ----------------------------------------------------------------------------------
+void Engine::SetScenes(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
+
+void Engine::LoadScenesIndex() {
+    auto path = dataDir_ / "scenes" / "index.json";
+    Json j = ParseJsonFile(path);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        throw DataError(path.string() + ": expected {\"scenes\": [file, ...]}");
+    std::vector<std::string> files;
+    for (const auto& f : j["scenes"]) {
+        if (!f.is_string()) throw DataError(path.string() + ": scenes: expected file names");
+        files.push_back(f.get<std::string>());
+    }
+    SetScenes(std::move(files));
+}
+
+void Engine::LoadScene(int index) {
+    if (!insideFrame_) {
+        LoadSceneNow(index);
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void Engine::LoadSceneNow(int index) { LoadSceneInternal(index); }
+
+void Engine::LoadSceneInternal(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        log_.Write("Scene index " + std::to_string(index) + " does not exist");
+        return;
+    }
+    std::string file = sceneFiles_[static_cast<std::size_t>(index)];
+    Json data = ParseJsonFile(dataDir_ / "scenes" / file);
+    // Everything not marked to survive goes, then the new scene's objects are created.
+    std::vector<ObjRef> doomed;
+    for (const auto& go : objects_)
+        if (!go->transform.parent_ && !go->surviveLoads_) {
+            go->pendingDestroy_ = true;
+            doomed.push_back(ObjRef(go.get()));
+        }
+    for (const ObjRef& r : doomed)
+        if (GameObject* go = r.get()) DestroyNow(go);
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                          [](const DelayedDestroy& d) { return !d.object; }),
+                           delayedDestroys_.end());
+    activeScene_ = index;
+    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+        throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
+    FileContext ctx(*this, "scenes/" + file);
+    std::vector<GameObject*> roots;
+    const std::size_t first = objects_.size();
+    try {
+        for (const Json& o : data["objects"]) {
+            ctx.root_ = nullptr;
+            GameObject* go = BuildObject(o, nullptr, ctx, "");
+            roots.push_back(go);
+        }
+        ctx.root_ = nullptr;
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    CallbackScope scope(*this);
+    FinishBuild(roots);
+}
+
+}  // namespace qv

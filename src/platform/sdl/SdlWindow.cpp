@@ -1,0 +1,312 @@
+// The back end's window: opening SDL, the window and its renderer, the software frame it draws
+// into, the letterbox, attaching to an engine, showing frames and screenshots.
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+namespace {
+
+// Faces used when there is no fonts.json: the Debian fonts the setup script installs.
+std::vector<FontFace> DefaultChain() {
+    std::vector<FontFace> chain;
+    for (const FontFace& f : {FontFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0},
+                              FontFace{"/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf", 0},
+                              FontFace{"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2}})
+        if (std::filesystem::exists(f.file)) chain.push_back(f);
+    return chain;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<SdlBackend> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's pixels stay plain memory: no GL texture behind the software renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    // Touch gives its own events; synthesised mouse events would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->options_ = options;
+    bool videoUp = false;
+    if (options.offscreen) {
+        for (const char* driver : {"offscreen", "dummy"}) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+                videoUp = true;
+                break;
+            }
+        }
+    } else {
+        // An earlier offscreen back end of this process leaves its hints behind.
+        for (const char* h :
+             {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
+            SDL_ResetHint(h);
+        // Nothing to connect to: say so before SDL's own probes print their complaints.
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if ((!x11 || !*x11) && (!wayland || !*wayland) && !SDL_getenv("SDL_VIDEODRIVER"))
+            return fail("cannot open a display (no X11 or Wayland display is set)");
+        videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        // Without a display SDL quietly falls back to an invisible driver; a window nobody sees is
+        // no window, unless the player chose that driver himself.
+        const char* driver = videoUp ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !chosen) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return fail("cannot open a display (no X11 or Wayland display is set)");
+        }
+    }
+    if (!videoUp) return fail(std::string("cannot open a display: ") + SDL_GetError());
+    b->ownsSdl_ = true;
+    if (TTF_Init() != 0) return fail(std::string("cannot start the font renderer: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    b->window_ = SDL_CreateWindow("Quorvid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 16), std::max(options.height, 9), flags);
+    if (!b->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    b->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowMinimumSize(b->window_, 320, 180);
+    if (!options.offscreen) {
+        b->renderer_ = SDL_CreateRenderer(
+            b->window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!b->renderer_)
+            b->startupNotes_.push_back(std::string("sdl: no accelerated renderer: ") + SDL_GetError());
+    }
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->renderer_, &info);
+    b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    b->startupNotes_.push_back(std::string("sdl: renderer ") + (info.name ? info.name : "?") + ", video " +
+                               SDL_GetCurrentVideoDriver());
+    b->draw_ = b->renderer_;
+    b->UpdateLetterbox();
+
+    const auto fontsJson = options.dataDir / "fonts.json";
+    if (!options.dataDir.empty() && std::filesystem::exists(fontsJson)) {
+        try {
+            b->fonts_.Load(fontsJson);
+        } catch (const std::exception& e) {
+            b->startupNotes_.push_back(std::string("sdl: fonts not loaded: ") + e.what());
+        }
+    }
+    for (const auto& f : b->fonts_.missingFiles())
+        b->startupNotes_.push_back("sdl: font file not found: " + f);
+    if (b->fonts_.Chain(FontLibrary::kDefaultFont).empty())
+        b->fonts_.SetChain(FontLibrary::kDefaultFont, DefaultChain());
+    b->FitSoftFrame();
+    if (!b->texts_) {
+        b->texts_ = std::make_unique<TextCache>(b->draw_, b->fonts_);
+        b->pictures_ = std::make_unique<PictureCache>(b->draw_);
+    }
+
+    std::string atlasError;
+    if (options.assetDir.empty() ||
+        !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError, b->software_))
+        b->startupNotes_.push_back("sdl: no sprite pictures (" +
+                                   (options.assetDir.empty() ? std::string("no asset folder") : atlasError) +
+                                   "): sprites draw as rectangles");
+
+    b->audio_ = std::make_unique<SdlAudio>(
+        options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json", options.audio);
+    return b;
+}
+
+void SdlBackend::Detach() {
+    if (!attached_) return;
+    audio_->SetLog(nullptr);
+    if (attached_->service<AudioSystem>() == audio_.get()) attached_->SetService<AudioSystem>(nullptr);
+    if (attached_->service<Screen>() == &screen_) attached_->SetService<Screen>(nullptr);
+    attached_ = logTo_ = nullptr;
+}
+
+SdlBackend::~SdlBackend() {
+    Detach();
+    audio_.reset();
+    texts_.reset();
+    pictures_.reset();
+    atlas_.Clear();
+    fonts_.CloseAll();
+    if (soft_) SDL_DestroyRenderer(soft_);
+    frame_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsSdl_) {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void SdlBackend::Attach(Engine& engine) {
+    if (attached_ == &engine) return;
+    Detach();
+    attached_ = &engine;
+    logTo_ = &engine;
+    engine.SetService<Screen>(&screen_);
+    engine.SetService<AudioSystem>(audio_.get());
+    for (auto& note : startupNotes_) engine.log().Write(note);
+    audio_->SetLog(&engine.log());
+    startupNotes_.clear();
+    if (!audio_->deviceOpen() && options_.audio)
+        engine.log().Write("sdl: no sound device: sounds are only recorded");
+    // Every manifest sprite the atlas lacks, in one line, so a missing picture is noticed once.
+    if (atlas_.spriteCount() > 0) {
+        std::string missing;
+        int count = 0;
+        for (const auto& [name, info] : engine.assets().sprites())
+            if (!atlas_.Find(name)) {
+                missing += (count++ ? ", " : "") + name;
+                warned_.insert("sprite " + name);
+            }
+        if (count)
+            engine.log().Write("sdl: " + std::to_string(count) + " sprite(s) without a picture: " + missing);
+    }
+    UpdateLetterbox();
+}
+
+void SdlBackend::WarnOnce(const std::string& what) {
+    if (!warned_.insert(what).second) return;
+    if (logTo_) logTo_->log().Write("sdl: " + what);
+}
+
+void SdlBackend::UpdateLetterbox() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    letterbox_ = Letterbox(w, h);
+    // The game sees the picture, not the window: its aspect stays 16:9 whatever the window.
+    screen_.width = static_cast<int>(letterbox_.viewport().w);
+    screen_.height = static_cast<int>(letterbox_.viewport().h);
+}
+
+void SdlBackend::FitSoftFrame(bool force) {
+    if (!software_ || softFailed_) return;
+    const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
+    if (!force && frame_ && frame_->width() == w && frame_->height() == h) return;
+    // Textures belong to the renderer that made them: the caches go with the old frame's renderer.
+    texts_.reset();
+    pictures_.reset();
+    if (soft_) SDL_DestroyRenderer(soft_);
+    soft_ = nullptr;
+    frame_.reset();
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    // In the window's own format when that is ARGB without alpha (the same bytes), so showing the
+    // frame is a plain copy rather than a conversion.
+    const Uint32 format = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888
+                              ? SDL_PIXELFORMAT_RGB888
+                              : SDL_PIXELFORMAT_ARGB8888;
+    frameTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (frameTexture_) {
+        // The frame is drawn straight into the texture's memory when it keeps its place between locks.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!ownPixels_ && SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch) == 0) {
+            frame_ = std::make_unique<SoftFrame>(w, h, pixels, pitch);
+            SDL_UnlockTexture(frameTexture_);
+        } else {
+            ownPixels_ = true;
+            frame_ = std::make_unique<SoftFrame>(w, h);
+        }
+        if (frame_->surface()) soft_ = SDL_CreateSoftwareRenderer(frame_->surface());
+    }
+    if (soft_) {
+        SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(soft_, SDL_BLENDMODE_BLEND);
+        draw_ = soft_;
+    } else {
+        // Drawing straight into the window still works, only slower.
+        const std::string why = std::string("sdl: no software frame, drawing through SDL: ") + SDL_GetError();
+        if (logTo_)
+            logTo_->log().Write(why);
+        else
+            startupNotes_.push_back(why);
+        frame_.reset();
+        if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+        frameTexture_ = nullptr;
+        softFailed_ = true;
+        draw_ = renderer_;
+    }
+    texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, 16u << 20, frame_ != nullptr);
+    pictures_ = std::make_unique<PictureCache>(draw_);
+}
+
+void SdlBackend::LockFrame() {
+    if (!frame_) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch) != 0) return;
+    if (!ownPixels_ && pixels != frame_->surface()->pixels) {
+        // The texture moved its memory: draw on our own from now on and copy each frame.
+        SDL_UnlockTexture(frameTexture_);
+        ownPixels_ = true;
+        FitSoftFrame(true);
+        if (frame_) SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch);
+    }
+    locked_ = pixels;
+    lockedPitch_ = pitch;
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    UpdateLetterbox();
+}
+
+void SdlBackend::Render(Engine& engine) {
+    Draw(engine);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::ShowFrame() {
+    if (!frame_ || !locked_) return;
+    const SDL_Surface* s = frame_->surface();
+    if (ownPixels_)
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(static_cast<Uint8*>(locked_) + y * lockedPitch_,
+                        static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                        static_cast<std::size_t>(s->w) * 4);
+    SDL_UnlockTexture(frameTexture_);
+    locked_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+}
+
+bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png) {
+    Draw(engine);
+    const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                           shot->pitch) == 0;
+    if (ok) {
+        if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path());
+        ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
+    }
+    if (!ok) engine.log().Write("sdl: screenshot " + png.string() + " failed: " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    SDL_RenderPresent(renderer_);
+    return ok;
+}
+
+}  // namespace qv
