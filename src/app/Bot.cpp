@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/ButtonPress.h"
-#include "app/FieldPath.h"
+#include "app/FieldAccess.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "platform/core/Engine.h"
@@ -235,49 +235,17 @@ std::string BotRunResult::Summary() const {
     return s.str();
 }
 
-// ---- reading the world -----------------------------------------------------------------------
-std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
-                                  std::string* why) {
-    auto fail = [&](const std::string& w) {
-        if (why) *why = w;
-        return std::optional<Json>();
-    };
-    FieldPath fp;
-    try {
-        fp = FieldPath::Parse(field);
-    } catch (const DataError& e) {
-        return fail(e.what());
-    }
-    try {
-        if (path == "static") {
-            const TypeInfo* t = TypeRegistry::Find(fp.component());
-            if (!t) return fail("no component type " + fp.component());
-            const StaticFieldInfo* s = t->FindStatic(fp.field());
-            if (!s) return fail(fp.component() + " has no static field " + fp.field());
-            return fp.Get(s->get());
-        }
-        GameObject* go = engine.FindPath(path);
-        if (!go) return fail("no object \"" + path + "\"");
-        Component* c = go->GetComponent(fp.component());
-        if (!c) return fail("\"" + path + "\" has no " + fp.component());
-        const FieldInfo* f = c->Type().FindField(fp.field());
-        if (!f) return fail(fp.component() + " has no field " + fp.field());
-        return fp.Get(f->get(*c));
-    } catch (const DataError& e) {
-        return fail(field + ": " + e.what());
-    }
-}
-
 Bot::Bot(Session& session, BotConfig config) : session_(session), config_(std::move(config)) {}
 
+// ---- reading the world -----------------------------------------------------------------------
 std::optional<bool> Bot::ReadBool(const std::string& path, const std::string& field) {
-    auto v = ReadReflected(session_.engine(), path, field, nullptr);
+    auto v = ReadField(session_.engine(), path, field, nullptr);
     if (!v || !v->is_boolean()) return std::nullopt;
     return v->get<bool>();
 }
 
 Json Bot::ReadStat(const std::string& path, const std::string& field, std::string* why) {
-    auto v = ReadReflected(session_.engine(), path, field, why);
+    auto v = ReadField(session_.engine(), path, field, why);
     return v ? *v : Json();
 }
 
@@ -305,7 +273,7 @@ BotView Bot::ReadView() {
     const std::string& rm = config_.runManagerPath;
     const std::string& rt = config_.runManagerType;
     auto number = [&](const std::string& path, const std::string& field, double fallback) {
-        auto j = ReadReflected(e, path, field, nullptr);
+        auto j = ReadField(e, path, field, nullptr);
         return j && j->is_number() ? j->get<double>() : fallback;
     };
     double scroll = number("static", rt + ".playerMoveSpeed", 8.0);
@@ -354,7 +322,7 @@ int Bot::PickShownCard() {
     std::vector<std::string> paths;
     for (GameObject* card : grid->transform.children()) {
         if (!card->activeSelf() || !ButtonPressable(e, *card)) continue;
-        auto number = ReadReflected(e, card->Path(), config_.cardNumberField, nullptr);
+        auto number = ReadField(e, card->Path(), config_.cardNumberField, nullptr);
         if (!number || !number->is_number_integer()) continue;
         shown.push_back(number->get<int>());
         paths.push_back(card->Path());
@@ -372,7 +340,7 @@ void Bot::SetHeld(bool held) {
 
 bool Bot::RunStarted(std::vector<std::string>& missing) {
     std::string why;
-    auto started = ReadReflected(session_.engine(), "static", config_.runManagerType + ".gameStart", &why);
+    auto started = ReadField(session_.engine(), "static", config_.runManagerType + ".gameStart", &why);
     if (!started || !started->is_boolean()) {
         std::string m = config_.runManagerType + ".gameStart (" + why + ")";
         if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);

@@ -132,8 +132,4 @@ class Bot {
     bool held_ = false;
 };
 
-// Reads "COMPONENT.FIELD" of an object path (or a static with path "static") by reflection.
-std::optional<Json> ReadReflected(Engine& engine, const std::string& path, const std::string& field,
-                                  std::string* why);
-
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include "run/StartAnimation.h"
 #include "run/StartGame.h"
 #include "shop/BoxcardManager.h"
+#include "shop/LockManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
 #include "world/AirSupport.h"
@@ -90,6 +91,7 @@ void RegisterGameTypes() {
     // shop
     RegisterType<ShopManager>();
     RegisterType<BoxcardManager>();
+    RegisterType<LockManager>();
     // persistence
     RegisterType<DataManager>();
     RegisterType<SaveAndLoad>();

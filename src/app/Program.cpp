@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Bot.h"
+#include "app/Browser.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Script.h"
@@ -97,7 +98,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     settings.realClock = mode == Mode::Window;
 
-    Session session(settings);
+    // On the heap: the browser build hands the session to the page's frame loop.
+    auto ownedSession = std::make_unique<Session>(settings);
+    Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
     session.SetWindow(window.get(), window && !o.headless);
     std::string why;
@@ -164,6 +167,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
         case Mode::Frames:
         case Mode::Window:
+#ifdef __EMSCRIPTEN__
+            if (mode == Mode::Window) RunInBrowser(std::move(ownedSession), std::move(window));
+#endif
             while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
             break;
     }

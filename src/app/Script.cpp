@@ -8,21 +8,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/FieldPath.h"
+#include "app/FieldAccess.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
 
 namespace qv {
-
-struct Script::Access {
-    std::string label;  // "PATH COMPONENT.FIELD" as written
-    FieldPath path;
-    std::function<Json()> getWhole;
-    std::function<void(const Json&)> setWhole;  // empty: read-only
-    std::string readOnlyWhy;
-};
 
 namespace {
 
@@ -83,12 +75,6 @@ bool Near(const Json& a, const Json& b) {
         return true;
     }
     return a == b;
-}
-
-std::string ComponentNames(const GameObject& go) {
-    std::string names;
-    for (const auto& c : go.components()) names += (names.empty() ? "" : ", ") + c->Type().name;
-    return names.empty() ? "none" : names;
 }
 
 // The words after the command, as one text (echo, expect-log).
@@ -199,149 +185,6 @@ bool Script::Advance(uint64_t frames, std::string& error) {
     return true;
 }
 
-bool Script::ResolveField(const std::string& cmd, const std::string& pathWord, const std::string& fieldWord,
-                          Access& a, std::string& error) {
-    std::string path = PathWord(pathWord);
-    try {
-        a.path = FieldPath::Parse(fieldWord);
-    } catch (const DataError& e) {
-        error = cmd + ": " + e.what();
-        return false;
-    }
-    a.label = path + " " + fieldWord;
-    Engine& engine = session_.engine();
-    GameObject* go = engine.FindPath(path);
-    if (!go) {
-        error = cmd + ": no object at path \"" + path + "\"";
-        return false;
-    }
-    const std::string& comp = a.path.component();
-    const std::string& field = a.path.field();
-    ObjRef ref(go);
-    auto gone = [path] { return DataError("object \"" + path + "\" is gone"); };
-
-    // The object itself and its transform, under the names a reader of the scene data knows.
-    if (comp == "GameObject") {
-        if (field == "name") {
-            a.getWhole = [ref, gone] {
-                if (!ref) throw gone();
-                return Json(ref->name);
-            };
-            a.readOnlyWhy = "GameObject.name is read-only";
-        } else if (field == "tag") {
-            a.getWhole = [ref, gone] {
-                if (!ref) throw gone();
-                return Json(ref->tag);
-            };
-            a.setWhole = [ref](const Json& j) { Codec<std::string>::Decode(j, ref->tag, nullptr); };
-        } else if (field == "activeSelf" || field == "active") {
-            a.getWhole = [ref, gone] {
-                if (!ref) throw gone();
-                return Json(ref->activeSelf());
-            };
-            a.setWhole = [ref](const Json& j) {
-                bool v;
-                Codec<bool>::Decode(j, v, nullptr);
-                ref->SetActive(v);
-            };
-        } else if (field == "activeInHierarchy") {
-            a.getWhole = [ref, gone] {
-                if (!ref) throw gone();
-                return Json(ref->activeInHierarchy());
-            };
-            a.readOnlyWhy = "GameObject.activeInHierarchy is read-only (set GameObject.activeSelf)";
-        } else {
-            error = cmd + ": GameObject has no field \"" + field +
-                    "\" (fields: name, tag, activeSelf, activeInHierarchy)";
-            return false;
-        }
-        return true;
-    }
-    if (comp == "Transform") {
-        Vec3 Transform::*member = nullptr;
-        if (field == "localPosition")
-            member = &Transform::localPosition;
-        else if (field == "localEulerAngles")
-            member = &Transform::localEulerAngles;
-        else if (field == "localScale")
-            member = &Transform::localScale;
-        if (member) {
-            a.getWhole = [ref, member, gone] {
-                if (!ref) throw gone();
-                return Codec<Vec3>::Encode(ref->transform.*member);
-            };
-            a.setWhole = [ref, member](const Json& j) {
-                Codec<Vec3>::Decode(j, ref->transform.*member, nullptr);
-            };
-        } else if (field == "position") {
-            a.getWhole = [ref, gone] {
-                if (!ref) throw gone();
-                return Codec<Vec3>::Encode(ref->transform.position());
-            };
-            a.setWhole = [ref](const Json& j) {
-                Vec3 v;
-                Codec<Vec3>::Decode(j, v, nullptr);
-                ref->transform.SetPosition(v);
-            };
-        } else {
-            error = cmd + ": Transform has no field \"" + field +
-                    "\" (fields: localPosition, localEulerAngles, localScale, position)";
-            return false;
-        }
-        return true;
-    }
-
-    Component* c = go->GetComponent(comp);
-    if (!c) {
-        error = cmd + ": object \"" + path + "\" has no component " + comp +
-                " (it has: " + ComponentNames(*go) + ")";
-        return false;
-    }
-    const FieldInfo* f = c->Type().FindField(field);
-    if (!f) {
-        error = cmd + ": " + comp + " has no field \"" + field + "\"";
-        return false;
-    }
-    a.getWhole = [ref, c, f, gone] {
-        if (!ref) throw gone();
-        return f->get(*c);
-    };
-    if (!f->loadable) {
-        a.readOnlyWhy = comp + "." + field + " is private state (read-only)";
-    } else {
-        LoadContext* ctx = &engine.immediateContext();
-        a.setWhole = [ref, c, f, ctx, gone](const Json& j) {
-            if (!ref) throw gone();
-            f->set(*c, j, ctx);
-        };
-    }
-    return true;
-}
-
-bool Script::ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& a,
-                           std::string& error) {
-    try {
-        a.path = FieldPath::Parse(fieldWord);
-    } catch (const DataError& e) {
-        error = cmd + ": " + e.what();
-        return false;
-    }
-    a.label = fieldWord;
-    const TypeInfo* type = TypeRegistry::Find(a.path.component());
-    if (!type) {
-        error = cmd + ": no component type " + a.path.component();
-        return false;
-    }
-    const StaticFieldInfo* s = type->FindStatic(a.path.field());
-    if (!s) {
-        error = cmd + ": " + type->name + " has no static field \"" + a.path.field() + "\"";
-        return false;
-    }
-    a.getWhole = [s] { return s->get(); };
-    a.setWhole = [s](const Json& j) { s->set(j); };
-    return true;
-}
-
 bool Script::Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted,
                      bool& holds, std::string& error) {
     if (op == "==") {
@@ -375,28 +218,34 @@ struct Script::Call {
     const std::string& cmd() const { return w[0]; }
 };
 
-bool Script::ReadPart(const Call& c, Access& a, Json& value) {
+bool Script::Resolve(const Call& c, std::size_t at, bool isStatic, FieldAccess& a) {
+    std::string why;
+    bool ok = isStatic ? FieldAccess::OfStatic(c.w[at], a, why)
+                       : FieldAccess::Resolve(session_.engine(), PathWord(c.w[at]), c.w[at + 1], a, why);
+    if (!ok) c.error = c.cmd() + ": " + why;
+    return ok;
+}
+
+bool Script::ReadPart(const Call& c, const FieldAccess& a, Json& value) {
     try {
-        value = a.path.Get(a.getWhole());
+        value = a.Read();
         return true;
     } catch (const DataError& e) {
-        c.error = c.cmd() + ": " + a.label + ": " + e.what();
+        c.error = c.cmd() + ": " + a.label() + ": " + e.what();
         return false;
     }
 }
 
-bool Script::WritePart(const Call& c, Access& a, const Json& part) {
-    if (!a.setWhole) {
-        c.error = c.cmd() + ": " + a.readOnlyWhy;
+bool Script::WritePart(const Call& c, const FieldAccess& a, const Json& part) {
+    if (!a.writable()) {
+        c.error = c.cmd() + ": " + a.readOnlyWhy();
         return false;
     }
     try {
-        Json whole = a.getWhole();
-        a.path.Set(whole, part);
-        a.setWhole(whole);
+        a.Write(part);
         return true;
     } catch (const DataError& e) {
-        c.error = c.cmd() + ": " + a.label + ": " + e.what();
+        c.error = c.cmd() + ": " + a.label() + ": " + e.what();
         return false;
     }
 }
@@ -405,15 +254,13 @@ bool Script::WritePart(const Call& c, Access& a, const Json& part) {
 bool Script::Expectation(const Call& c, std::size_t at, bool isStatic, bool& holds, Json& found,
                          std::string& label) {
     const auto& w = c.w;
-    Access a;
-    bool ok = isStatic ? ResolveStatic(c.cmd(), w[at], a, c.error)
-                       : ResolveField(c.cmd(), w[at], w[at + 1], a, c.error);
-    if (!ok) return false;
+    FieldAccess a;
+    if (!Resolve(c, at, isStatic, a)) return false;
     std::size_t opAt = at + (isStatic ? 1 : 2);
     Json wanted;
     if (!ParseJson(c.cmd(), w[opAt + 1], wanted, c.error)) return false;
     if (!ReadPart(c, a, found)) return false;
-    label = a.label + " " + w[opAt] + " " + wanted.dump();
+    label = a.label() + " " + w[opAt] + " " + wanted.dump();
     return Compare(c.cmd(), found, w[opAt], wanted, holds, c.error);
 }
 
@@ -567,40 +414,29 @@ struct Script::Commands {
         return true;
     }
 
-    static bool Print(Script& s, const Call& c, Access& a) {
+    static bool Print(Script& s, const Call& c, bool isStatic) {
+        FieldAccess a;
         Json value;
-        if (!s.ReadPart(c, a, value)) return false;
-        s.out_ << Json{{"get", a.label}, {"value", value}}.dump() << '\n';
+        if (!s.Resolve(c, 1, isStatic, a) || !s.ReadPart(c, a, value)) return false;
+        s.out_ << Json{{"get", a.label()}, {"value", value}}.dump() << '\n';
         return true;
     }
 
-    static bool Get(Script& s, const Call& c) {
-        Access a;
-        return s.ResolveField(c.cmd(), c.w[1], c.w[2], a, c.error) && Print(s, c, a);
-    }
+    static bool Get(Script& s, const Call& c) { return Print(s, c, false); }
+    static bool GetStatic(Script& s, const Call& c) { return Print(s, c, true); }
 
-    static bool GetStatic(Script& s, const Call& c) {
-        Access a;
-        return s.ResolveStatic(c.cmd(), c.w[1], a, c.error) && Print(s, c, a);
-    }
-
-    static bool Store(Script& s, const Call& c, Access& a) {
+    static bool Store(Script& s, const Call& c, bool isStatic) {
+        FieldAccess a;
         Json value;
+        if (!s.Resolve(c, 1, isStatic, a)) return false;
         if (!ParseJson(c.cmd(), c.w.back(), value, c.error)) return false;
         if (!s.WritePart(c, a, value)) return false;
         s.session_.NoteScriptLine(c.line);
         return true;
     }
 
-    static bool Set(Script& s, const Call& c) {
-        Access a;
-        return s.ResolveField(c.cmd(), c.w[1], c.w[2], a, c.error) && Store(s, c, a);
-    }
-
-    static bool SetStatic(Script& s, const Call& c) {
-        Access a;
-        return s.ResolveStatic(c.cmd(), c.w[1], a, c.error) && Store(s, c, a);
-    }
+    static bool Set(Script& s, const Call& c) { return Store(s, c, false); }
+    static bool SetStatic(Script& s, const Call& c) { return Store(s, c, true); }
 
     static bool Check(Script& s, const Call& c, bool isStatic) {
         bool holds = false;

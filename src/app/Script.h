@@ -15,6 +15,7 @@ namespace qv {
 class Session;
 class Component;
 class GameObject;
+class FieldAccess;
 
 class Script {
     struct Call;
@@ -45,17 +46,14 @@ class Script {
     static std::vector<std::string> Tokenize(const std::string& line);
 
   private:
-    struct Access;
     struct Commands;
     static const Command kCommands[];
     bool Execute(const std::vector<std::string>& words, const std::string& line, std::string& error);
     bool Advance(uint64_t frames, std::string& error);
-    bool ResolveField(const std::string& cmd, const std::string& pathWord, const std::string& fieldWord,
-                      Access& access, std::string& error);
-    bool ResolveStatic(const std::string& cmd, const std::string& fieldWord, Access& access,
-                       std::string& error);
-    bool ReadPart(const Call& call, Access& access, Json& value);
-    bool WritePart(const Call& call, Access& access, const Json& part);
+    // The field named by the words at `at` ("PATH COMPONENT.FIELD", or "COMPONENT.FIELD" of a static).
+    bool Resolve(const Call& call, std::size_t at, bool isStatic, FieldAccess& access);
+    bool ReadPart(const Call& call, const FieldAccess& access, Json& value);
+    bool WritePart(const Call& call, const FieldAccess& access, const Json& part);
     bool Expectation(const Call& call, std::size_t at, bool isStatic, bool& holds, Json& found,
                      std::string& label);
     bool Compare(const std::string& cmd, const Json& found, const std::string& op, const Json& wanted,

@@ -81,12 +81,14 @@ void Session::Step() {
     ++frame_;
     if (present_) {
         window_->Render(game_->engine());
-        // A slow frame does not make the next ones rush.
+#ifndef __EMSCRIPTEN__
+        // A slow frame does not make the next ones rush. (The browser paces its own frames.)
         using clock = std::chrono::steady_clock;
         nextFrame_ +=
             std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(settings_.dt));
         if (nextFrame_ < clock::now()) nextFrame_ = clock::now();
         std::this_thread::sleep_until(nextFrame_);
+#endif
     }
 }
 

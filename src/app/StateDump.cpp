@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/ObjectProperties.h"
+
 namespace qv {
 
 namespace {
@@ -21,21 +23,15 @@ Json DumpComponent(const Component& c) {
 }
 
 Json DumpObject(const GameObject& go) {
+    Json out = Json::object();
+    Json transform = Json::object();
+    for (const ObjectProperty& p : ObjectProperties::All())
+        if (p.dumpKey) (p.owner == PropertyOwner::Transform ? transform : out)[p.dumpKey] = p.get(go);
+    out["transform"] = std::move(transform);
     Json comps = Json::array();
     for (const auto& c : go.components()) comps.push_back(DumpComponent(*c));
-    Json children = Json::array();
-    for (GameObject* child : go.transform.children()) children.push_back(child->name);
-    const Transform& t = go.transform;
-    return Json{{"path", go.Path()},
-                {"tag", go.tag},
-                {"active", go.activeSelf()},
-                {"activeInHierarchy", go.activeInHierarchy()},
-                {"transform",
-                 {{"localPosition", Codec<Vec3>::Encode(t.localPosition)},
-                  {"localEulerAngles", Codec<Vec3>::Encode(t.localEulerAngles)},
-                  {"localScale", Codec<Vec3>::Encode(t.localScale)}}},
-                {"children", std::move(children)},
-                {"components", std::move(comps)}};
+    out["components"] = std::move(comps);
+    return out;
 }
 
 Json DumpScene(const Engine& engine) {

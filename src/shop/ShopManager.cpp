@@ -1,7 +1,18 @@
 #include "shop/ShopManager.h"
 
+#include <cmath>
+
+#include "ads/ADManager.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveAndLoad.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "player/CardManager.h"
+#include "presentation/LanguageText.h"
+#include "presentation/NumberFormat.h"
+#include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 
 namespace qv {
@@ -9,43 +20,255 @@ namespace qv {
 void ShopManager::Describe(TypeBuilder<ShopManager>& t) {
     t.field("gameManager", &ShopManager::gameManager)
         .field("cardManager", &ShopManager::cardManager)
+        .field("shopPanel", &ShopManager::shopPanel)
+        .field("tabImage", &ShopManager::tabImage)
+        .field("tabOnSprite", &ShopManager::tabOnSprite)
+        .field("tabOffSprite", &ShopManager::tabOffSprite)
         .field("upgradePro", &ShopManager::upgradePro)
+        .field("upgradeList", &ShopManager::upgradeList)
+        .field("iapPro", &ShopManager::iapPro)
+        .field("iapList", &ShopManager::iapList)
         .field("normalHatPro", &ShopManager::normalHatPro)
+        .field("normalHatList", &ShopManager::normalHatList)
         .field("normalHatSetInfo", &ShopManager::normalHatSetInfo)
+        .field("wearButtonStateSprite", &ShopManager::wearButtonStateSprite)
+        .field("hatSprite", &ShopManager::hatSprite)
+        .field("playerHatUIImage", &ShopManager::playerHatUIImage)
+        .field("playerHatSpriteRenderer", &ShopManager::playerHatSpriteRenderer)
+        .field("lobbyHatSpriteRenderer", &ShopManager::lobbyHatSpriteRenderer)
+        .field("hatSetDisabledColor", &ShopManager::hatSetDisabledColor)
+        .field("hatSetActiveColor", &ShopManager::hatSetActiveColor)
+        .field("shopTitleText", &ShopManager::shopTitleText)
+        .field("arialFont", &ShopManager::arialFont)
+        .state("row", &ShopManager::row)
+        .state("column", &ShopManager::column)
+        .state("notStartShopTap", &ShopManager::notStartShopTap)
+        .state("notPlaySFXFirst", &ShopManager::notPlaySFXFirst)
+        .state("openTab", &ShopManager::openTab_)
+        .method("ClickShopTap", static_cast<void (ShopManager::*)(int)>(&ShopManager::ClickShopTap))
+        .method("PurchaseUpgrade", &ShopManager::PurchaseUpgrade)
+        .method("CalculateCurrentUpgradePrice", &ShopManager::CalculateCurrentUpgradePrice)
+        .method("InitShopText", &ShopManager::InitShopText)
+        .method("SetUpgradeExplanationText", &ShopManager::SetUpgradeExplanationText)
+        .method("UpgradeAbilityApply", &ShopManager::UpgradeAbilityApply)
+        .method("InitSetHatInfo", &ShopManager::InitSetHatInfo)
         .method("SetHatPossess", &ShopManager::SetHatPossess)
         .method("IncreaseUpgradeAbilityByHatSetBonus", &ShopManager::IncreaseUpgradeAbilityByHatSetBonus)
-        .method("UpgradeAbilityApply", &ShopManager::UpgradeAbilityApply);
+        .method("HatEquippedButtonClicked", &ShopManager::HatEquippedButtonClicked)
+        .method("SetHatExplanationString", &ShopManager::SetHatExplanationString)
+        .method("CheckCurrentRowColumn", &ShopManager::CheckCurrentRowColumn);
 }
 
-// The set table's widgets come with the equipment tab; this keeps what the run values need.
-void ShopManager::SetHatPossess() {
+namespace {
+// 0 English, 1 Korean, 2 Romanian, 3 Chinese; any other language index reads English.
+int Lang() {
+    const int l = SaveAndLoad::languageNum;
+    return l >= 1 && l <= 3 ? l : 0;
+}
+
+template <class T>
+T* At(std::vector<T>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
+}
+template <class T>
+const T* At(const std::vector<T>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void Sound(void (SoundManager::*play)()) {
+    if (SoundManager* s = SoundManager::Instance()) (s->*play)();
+}
+
+const char* const kTabNames[3][4] = {
+    {"UPGRADE", "업그레이드", "ÎMBUNĂTĂŢIRI", "升级"},
+    {"EQUIPMENT", "장비", "ECHIPAMENT", "设备"},
+    {"SUPPLY DEPOT", "서플라이 디팟", "DEPOZIT DE PROVIZII", "补给仓库"},
+};
+
+// The explanation of each upgrade row: the text before the value and the text after it.
+struct Explanation {
+    const char* before;
+    const char* after;
+};
+const Explanation kExplanations[15][4] = {
+    {{"Max health ", ""}, {"최대 체력 ", ""}, {"Viaţă maximă ", ""}, {"最大体力 ", ""}},
+    {{"Health loss -", "%"}, {"체력 감소 속도 -", "%"}, {"Pierderi viaţă -", "%"}, {"体力损失 -", "%"}},
+    {{"Armor ", ""}, {"방어력 ", ""}, {"Armură ", ""}, {"护甲 ", ""}},
+    {{"Gain +", "% more health from meat"},
+     {"고기로부터 얻는 체력 +", "%"},
+     {"Primeşti +", "% mai multă viaţă din carne"},
+     {"从肉中获得 +", "% 更多的体力"}},
+    {{"Gain +", "% more evolution point from meat"},
+     {"고기로부터 얻는 진화포인트 +", "%"},
+     {"Primeşti +", "% mai multe puncte de evoluţie din carne"},
+     {"增加 +", "% 更多的进化点从肉"}},
+    {{"Start ", " further"}, {"시작 거리 ", ""}, {"Începi ", " mai departe"}, {"开始距离 ", ""}},
+    {{"Gold collected +", "%"}, {"골드 획득량 +", "%"}, {"Aur colectat +", "%"}, {"获得金币量 +", "%"}},
+    {{"Skill body size +", "%"}, {"스킬 몸의 크기 +", "%"}, {"Abilitatea măririi corpului +", "%"}, {"技能身体大小 +", "%"}},
+    {{"Skill duration +", "%"}, {"스킬 지속시간 +", "%"}, {"Durata abilităţii +", "%"}, {"技能持续时间 +", "%"}},
+    {{"Skill max +", ""}, {"스킬 최대치 +", ""}, {"Abilitatea maximă +", ""}, {"最高技能值 +", ""}},
+    {{"In this game, start ", "m further."},
+     {"이번 게임에서 ", "m 만큼 이동한 상태로 시작한다."},
+     {"În acest joc , începi ", "m mai departe."},
+     {"在这游戏中到 ", "m 距离开始游戏."}},
+    {{"In this game, gold collected +", "%"},
+     {"이번 게임에서 골드를 +", "% 추가로 획득한다."},
+     {"În acest joc , aurul colectat creşte cu +", "%"},
+     {"在这场比赛中，黄金收藏了 +", "%"}},
+    {{"In this game, eating meat will give ", " permenant health."},
+     {"이번 게임에서 고기를 먹을 때마다 ", " 의 체력을 영구적으로 획득한다."},
+     {"În acest joc , consumarea cărnii îţi va oferi ", " viaţă permanentă."},
+     {"在这场吃肉超过最大体力的 ", " ，将变成永久状态"}},
+    {{"In this game, skill max +", ""},
+     {"이번 게임에서 스킬 최대치 +", ""},
+     {"În acest joc , abilitatea maximă creşte cu +", ""},
+     {"在这个游戏中，最大技能值 +", ""}},
+    {{"In this game, reincarnate with ", "% health."},
+     {"이번 게임에서 죽었을 때 ", "% 의 체력을 회복하고 부활한다."},
+     {"În acest joc , te vei reîncarna cu ", "% viaţă."},
+     {"死亡的话，恢复 ", "% 体力后复活"}},
+};
+
+const char* const kWear[4] = {"Wear", "착용", "poartă", "装备"};
+const char* const kEquipped[4] = {"Equipped", "착용중", "echipat", "已装备"};
+const char* const kEfficiency[4] = {"% efficiency", "% 효율", "% eficienţă", "% 效率"};
+const char* const kHealthBonus[4] = {"Health Bonus+", "체력 보너스+", "Viaţă bonus+", "体力福利+"};
+const char* const kRandomThree[4] = {"Random 3 mutation", "무작위 3개의 돌연변이", "Trei evoluări aleatorii", "随机3变异"};
+
+template <class R>
+const std::string& NameIn(const R& r, int lang) {
+    switch (lang) {
+        case 1: return r.korName;
+        case 2: return r.romName;
+        case 3: return r.chsName;
+        default: return r.engName;
+    }
+}
+}  // namespace
+
+// ---- scene start ----------------------------------------------------------------------------------
+void ShopManager::Start() {
+    ClickShopTap(0, false);
+    CalculateCurrentUpgradePrice();
+    InitShopText();
+    SetUpgradeExplanationText();
+    InitSetHatInfo();
+    if (DataManager* p = DataManager::Instance(); p && p->wearHatNumber >= 0) HatEquippedButtonClicked(p->wearHatNumber);
+}
+
+// ---- tabs -----------------------------------------------------------------------------------------
+void ShopManager::ClickShopTap(int slotNum) {
+    ADManager::ShowAD(ADManager::ADName::ShowShopButton, nullptr);
+    ClickShopTap(slotNum, false);
+}
+
+void ShopManager::ClickShopTap(int slotNum, bool /*noshoAd*/) {
+    if (notStartShopTap) Sound(&SoundManager::MenuChangeSound);
+    for (int i = 0; i < static_cast<int>(shopPanel.size()); ++i)
+        if (GameObject* panel = shopPanel[static_cast<std::size_t>(i)].get()) panel->SetActive(i == slotNum);
+    if (slotNum >= 0 && slotNum <= 2) {
+        openTab_ = slotNum;
+        const int lang = Lang();
+        SetLangText(shopTitleText.get(), kTabNames[slotNum][lang], lang);
+        for (int i = 0; i < static_cast<int>(tabImage.size()); ++i)
+            if (Image* img = tabImage[static_cast<std::size_t>(i)].get()) img->sprite = i == slotNum ? tabOnSprite : tabOffSprite;
+    }
+    notStartShopTap = true;
+}
+
+// ---- upgrade rows ---------------------------------------------------------------------------------
+double ShopManager::PriceAt(int num, int level) const {
+    const UpgradeProperty* r = At(upgradePro, num);
+    if (!r) return 0;
+    const float p = std::pow(static_cast<float>(level), 1.4f);
+    // The growth is worked in double, then kept as a float: the rounding below sees the float.
+    float q = static_cast<float>(r->increasePrice * static_cast<double>(p) * static_cast<double>(r->increasePriceRatio));
+    q = std::floor(q / 10.0f) * 10.0f;
+    return r->basicPrice + static_cast<double>(q);
+}
+
+void ShopManager::CalculatePrice(int num) {
     DataManager* p = DataManager::Instance();
-    if (!p) return;
-    for (auto& set : normalHatSetInfo) {
-        int owned = 0;
-        for (int h : set.hatNum)
-            if (h >= 0 && h < static_cast<int>(p->getNormalHat.size()) && p->getNormalHat[static_cast<std::size_t>(h)]) ++owned;
-        set.hatSetCollected = owned == 3;
+    UpgradeProperty* r = At(upgradePro, num);
+    if (!p || !r || num >= static_cast<int>(p->upgradeLevel.size())) return;
+    r->currentPrice = PriceAt(num, p->upgradeLevel[static_cast<std::size_t>(num)]);
+}
+
+void ShopManager::CalculateCurrentUpgradePrice() {
+    for (int i = 0; i < static_cast<int>(upgradePro.size()); ++i) CalculatePrice(i);
+}
+
+std::string ShopManager::PriceText(int num) const {
+    const DataManager* p = DataManager::Instance();
+    const UpgradeProperty* r = At(upgradePro, num);
+    if (!p || !r || num >= static_cast<int>(p->upgradeLevel.size())) return "";
+    if (p->upgradeLevel[static_cast<std::size_t>(num)] >= r->maxLevel) return "MAX";
+    return Format0(r->currentPrice);
+}
+
+void ShopManager::SetPriceText(int num) {
+    UpgradeList* w = At(upgradeList, num);
+    if (!w) return;
+    SetUiText(w->currentPriceText, PriceText(num));
+    const DataManager* p = DataManager::Instance();
+    const UpgradeProperty* r = At(upgradePro, num);
+    if (p && r && w->levelText && num < static_cast<int>(p->upgradeLevel.size()))
+        SetUiText(w->levelText, "Lv " + std::to_string(p->upgradeLevel[static_cast<std::size_t>(num)]) + "/" +
+                                    std::to_string(r->maxLevel));
+}
+
+std::string ShopManager::UpgradeName(int num, int lang) const {
+    const UpgradeProperty* r = At(upgradePro, num);
+    return r ? NameIn(*r, lang) : std::string();
+}
+
+void ShopManager::InitShopText() {
+    const int lang = Lang();
+    for (int i = 0; i < static_cast<int>(upgradeList.size()); ++i) {
+        SetLangText(upgradeList[static_cast<std::size_t>(i)].titleText.get(), UpgradeName(i, lang), lang);
+        SetPriceText(i);
+    }
+    for (std::size_t i = 0; i < iapList.size() && i < iapPro.size(); ++i) {
+        const IapProperty& o = iapPro[i];
+        const std::string* texts[4][3] = {{&o.engName, &o.engExplanation, &o.engPrice},
+                                          {&o.korName, &o.korExplanation, &o.korPrice},
+                                          {&o.romName, &o.romExplanation, &o.romPrice},
+                                          {&o.chsName, &o.chsExplanation, &o.chsPrice}};
+        SetLangText(iapList[i].titleText.get(), *texts[lang][0], lang);
+        SetLangText(iapList[i].explanationText.get(), *texts[lang][1], lang);
+        SetLangText(iapList[i].currentPriceText.get(), *texts[lang][2], lang);
     }
 }
 
-void ShopManager::IncreaseUpgradeAbilityByHatSetBonus() {
-    for (auto& row : upgradePro) row.currentHatSetBonusAmount = 0;
-    for (const auto& set : normalHatSetInfo)
-        if (set.hatSetCollected && set.hatSetBonusNum >= 0 && set.hatSetBonusNum < static_cast<int>(upgradePro.size()))
-            upgradePro[static_cast<std::size_t>(set.hatSetBonusNum)].currentHatSetBonusAmount += set.hatSetBonusAmount;
+void ShopManager::PurchaseUpgrade(int num) {
+    DataManager* p = DataManager::Instance();
+    UpgradeProperty* r = At(upgradePro, num);
+    if (!p || !r || num >= static_cast<int>(p->upgradeLevel.size())) return;
+    int& level = p->upgradeLevel[static_cast<std::size_t>(num)];
+    if (p->currentGold >= r->currentPrice && level < r->maxLevel) {
+        Sound(&SoundManager::BuySound);
+        p->currentGold -= r->currentPrice;
+        level += 1;
+        CalculatePrice(num);
+        SetPriceText(num);
+        if (GameManager* gm = gameManager.get()) gm->SetGoldText();
+        UpgradeAbilityApply();
+        SetUpgradeExplanationText();
+        return;
+    }
+    ClickShopTap(2);
+    Sound(&SoundManager::ErrorSound);
 }
 
 void ShopManager::UpgradeAbilityApply() {
     GameManager* gm = gameManager.get();
     DataManager* p = DataManager::Instance();
-    if (!gm || !p) return;
+    if (!gm || !p || upgradePro.size() < 15) return;
     auto L = [&](int row) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(row)]); };
     auto A = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].increaseStatsAmount; };
     auto B = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].currentHatSetBonusAmount; };
     float health = (gm->basicMaxHealth + A(0) * L(0)) * (1 + B(0));
-    const int hat = p->wearHatNumber;
-    if (hat >= 0 && hat < static_cast<int>(normalHatPro.size())) health *= 1 + normalHatPro[static_cast<std::size_t>(hat)].hpEfficient;
+    if (const HatProperty* hat = At(normalHatPro, p->wearHatNumber)) health *= 1 + hat->hpEfficient;
     gm->maxHealth = health;
     gm->decreaseHpDownSpeed = (1 + B(1)) * A(1) * L(1);
     gm->defensePoint = (gm->basicDefensePoint + A(2) * L(2)) * (1 + B(2));
@@ -62,6 +285,148 @@ void ShopManager::UpgradeAbilityApply() {
     gm->consumableMaxPuffIncrease = static_cast<int>(A(13) * L(13) + 1);
     gm->consumableBonusLifeRecoverAmout = A(14) * L(14) + 0.3f;
     gm->SetHealthText();
+}
+
+void ShopManager::SetUpgradeExplanationText() {
+    GameManager* gm = gameManager.get();
+    if (!gm) return;
+    const int lang = Lang();
+    const std::string values[15] = {
+        Format0(gm->maxHealth),
+        Format0(gm->decreaseHpDownSpeed * 100.0f),
+        Format0_1(gm->defensePoint),
+        Format0(gm->increaseAdditionalHp * 100.0f),
+        Format0(gm->increaseAdditionalExp * 100.0f),
+        Format0(gm->startFurtherDistance),
+        Format0(gm->increaseGetGoldAmount * 100.0f),
+        Format0(gm->increasePuffScale * 100.0f),
+        Format0(gm->increasePuffTime * 100.0f),
+        std::to_string(gm->maxPuffNumber),
+        Format0(gm->consumableStartFurtherDistance),
+        Format0(gm->consumableIncreaseGetGoldAmount * 100.0f),
+        Format0_1(gm->consumableEternityIncreaseHp),
+        Format0(gm->consumableMaxPuffIncrease),
+        Format0(gm->consumableBonusLifeRecoverAmout * 100.0f),
+    };
+    for (std::size_t i = 0; i < upgradeList.size() && i < 15; ++i) {
+        const Explanation& e = kExplanations[i][lang];
+        SetLangText(upgradeList[i].explanationText.get(), e.before + values[i] + e.after, lang);
+    }
+}
+
+// ---- hats and sets --------------------------------------------------------------------------------
+void ShopManager::InitSetHatInfo() {
+    for (std::size_t i = 0; i < normalHatList.size() && i < normalHatSetInfo.size(); ++i) {
+        HatSetList& w = normalHatList[i];
+        for (std::size_t j = 0; j < 3; ++j) {
+            const int h = normalHatSetInfo[i].hatNum[j];
+            if (Image* img = w.hatImage[j].get())
+                if (const HatProperty* hat = At(normalHatPro, h)) img->sprite = hat->hatSprite;
+            if (Button* b = w.equippedButton[j].get()) b->AddListener([this, h] { HatEquippedButtonClicked(h); });
+        }
+    }
+}
+
+std::string ShopManager::SetHatExplanationString(int i, int j) const {
+    const HatSetInfo* set = At(normalHatSetInfo, i);
+    if (!set || j < 0 || j > 2) return "";
+    const int h = set->hatNum[static_cast<std::size_t>(j)];
+    const HatProperty* hat = At(normalHatPro, h);
+    if (!hat) return "";
+    const int lang = Lang();
+    std::string s = std::string(kHealthBonus[lang]) + Format0(hat->hpEfficient * 100.0f) + "%";
+    if (h == 37 || h == 74) return s + "\n" + kRandomThree[lang];
+    const CardManager* cm = cardManager.get();
+    for (int n : hat->cardAbilityNum) {
+        const CardManager::CardProperty* card = cm ? At(cm->cardProperty, n) : nullptr;
+        s += "\n" + (card ? NameIn(*card, lang) : std::string("?")) + " +1";
+    }
+    return s;
+}
+
+void ShopManager::SetHatPossess() {
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    const int lang = Lang();
+    auto owns = [&](int h) { return h >= 0 && h < static_cast<int>(p->getNormalHat.size()) && p->getNormalHat[static_cast<std::size_t>(h)]; };
+    for (std::size_t i = 0; i < normalHatSetInfo.size(); ++i) {
+        HatSetInfo& set = normalHatSetInfo[i];
+        HatSetList* w = i < normalHatList.size() ? &normalHatList[i] : nullptr;
+        int owned = 0;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const int h = set.hatNum[j];
+            const bool has = owns(h);
+            if (has) ++owned;
+            if (!w) continue;
+            if (Image* img = w->hatImage[j].get()) img->color = has ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
+            const HatProperty* hat = At(normalHatPro, h);
+            SetLangText(w->titleText[j].get(), has && hat ? NameIn(*hat, lang) : std::string("???"), lang);
+            SetLangText(w->explanationText[j].get(),
+                        has ? SetHatExplanationString(static_cast<int>(i), static_cast<int>(j)) : std::string("???"), lang);
+            SetLangText(w->equippedText[j].get(), has ? kWear[lang] : "", lang);
+            if (Button* b = w->equippedButton[j].get()) b->interactable = has;
+        }
+        set.hatSetCollected = owned == 3;
+        if (!w) continue;
+        if (Text* left = w->setBonusLeftText.get()) {
+            left->color = set.hatSetCollected ? hatSetActiveColor : hatSetDisabledColor;
+            SetLangText(left, UpgradeName(set.hatSetBonusNum, lang) + " +" + Format0(set.hatSetBonusAmount * 100.0f) + kEfficiency[lang],
+                        lang);
+        }
+        SetUiText(w->setBonusRightText, std::to_string(owned) + "/3");
+    }
+}
+
+void ShopManager::IncreaseUpgradeAbilityByHatSetBonus() {
+    for (auto& r : upgradePro) r.currentHatSetBonusAmount = 0;
+    for (const auto& set : normalHatSetInfo)
+        if (set.hatSetCollected)
+            if (UpgradeProperty* r = At(upgradePro, set.hatSetBonusNum)) r->currentHatSetBonusAmount += set.hatSetBonusAmount;
+}
+
+void ShopManager::SetWearButton(int set, int slot, bool worn) {
+    HatSetList* w = At(normalHatList, set);
+    if (!w || slot < 0 || slot > 2) return;
+    const int lang = Lang();
+    if (Button* b = w->equippedButton[static_cast<std::size_t>(slot)].get())
+        if (Image* img = b->gameObject()->GetComponent<Image>())
+            if (const SpriteRef* s = At(wearButtonStateSprite, worn ? 1 : 0)) img->sprite = *s;
+    SetLangText(w->equippedText[static_cast<std::size_t>(slot)].get(), worn ? kEquipped[lang] : kWear[lang], lang);
+}
+
+void ShopManager::HatEquippedButtonClicked(int hatNumber) {
+    if (notPlaySFXFirst) Sound(&SoundManager::ClickSound);
+    notPlaySFXFirst = true;
+    // A saved number that is no hat (damaged data) leaves the worn hat as it is.
+    if (hatNumber >= static_cast<int>(normalHatPro.size())) return;
+    if (row >= 0) SetWearButton(row, column, false);
+    DataManager* p = DataManager::Instance();
+    if (!p) return;
+    p->wearHatNumber = hatNumber;
+    if (hatNumber >= 0) {
+        const SpriteRef* worn = At(hatSprite, hatNumber);
+        const SpriteRef picture = worn ? *worn : SpriteRef();
+        if (Image* img = playerHatUIImage.get()) {
+            img->sprite = picture;
+            img->color.a = 1;  // the preview stands invisible until a hat is worn
+        }
+        if (SpriteRenderer* sr = playerHatSpriteRenderer.get()) sr->sprite = picture;
+        if (SpriteRenderer* sr = lobbyHatSpriteRenderer.get()) sr->sprite = picture;
+    }
+    CheckCurrentRowColumn(hatNumber);
+    if (row >= 0) SetWearButton(row, column, true);
+    UpgradeAbilityApply();
+    SetUpgradeExplanationText();
+}
+
+void ShopManager::CheckCurrentRowColumn(int hatNumber) {
+    for (std::size_t i = 0; i < normalHatSetInfo.size(); ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            if (normalHatSetInfo[i].hatNum[j] == hatNumber) {
+                row = static_cast<int>(i);
+                column = static_cast<int>(j);
+                return;
+            }
 }
 
 }  // namespace qv

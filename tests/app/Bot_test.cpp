@@ -168,6 +168,22 @@ TEST(Bot, SaysSoWhenNoRunStarts) {
     EXPECT_NE(results[0].Summary().find("ended by no start"), std::string::npos);
 }
 
+TEST(BotDecisions, TakesThePreferredCardAndTheLeftmostOnATie) {
+    const std::vector<double> preference = {1, 5, 3, 5};
+    struct Case {
+        std::vector<int> shown;
+        int pick;
+    } cases[] = {
+        {{0, 2, 1}, 2},   // the highest weight wins wherever it stands
+        {{3, 1, 0}, 0},   // equal weights: the leftmost
+        {{0, 9, 2}, 2},   // a card the list does not name counts 0
+        {{9, 8}, 0},      // none named: the leftmost
+        {{2}, 0},
+        {{}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseBotCard(c.shown, preference), c.pick) << ::testing::PrintToString(c.shown);
+}
+
 TEST(Bot, ConfigErrorsNameTheFile) {
     test::TempFolder data;
     std::ofstream(data.path() / "bot.json") << "{\"startButtons\": 3}";

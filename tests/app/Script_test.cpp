@@ -4,6 +4,7 @@
 
 #include "DriverTestSupport.h"
 #include "app/StateDump.h"
+#include "platform/core/ObjectProperties.h"
 
 namespace qv::drivertest {
 namespace {
@@ -87,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set Probe DriverProbe.secret 1", "set: DriverProbe.secret is private state (read-only)"},
         ErrorCase{"set Probe GameObject.activeInHierarchy false",
                   "GameObject.activeInHierarchy is read-only"},
+        ErrorCase{"set Bare GameObject.survive false",
+                  "set: GameObject.survive is read-only (only the object's data sets it)"},
+        ErrorCase{"set Probe GameObject.path \"Elsewhere\"", "set: GameObject.path is read-only"},
         ErrorCase{"get-static Nothing.value", "get-static: no component type Nothing"},
         ErrorCase{"get-static DriverProbe.count", "get-static: DriverProbe has no static field \"count\""},
         ErrorCase{"set-static DriverProbe.probeStatic \"x\"",
@@ -319,6 +323,31 @@ TEST(Script, DumpShowsObjectsComponentsAndPrivateState) {
                                                "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked",
                                                "Bare"}));
     EXPECT_EQ(scene["objects"][3]["active"], false);
+}
+
+TEST(Script, GetAndDumpReadEveryObjectPropertyAlike) {
+    SessionFixture f("driver-probe");
+    for (const char* path : {"Bare", "Probe", "Probe/Arm", "\"Canvas/Result Panel\""}) {
+        ASSERT_EQ(f.Run(std::string("dump ") + path + "\n"), 0) << f.err.str();
+        Json dumped = f.LastJson();
+        for (const ObjectProperty& p : ObjectProperties::All()) {
+            if (!p.dumpKey) continue;
+            const bool inTransform = p.owner == PropertyOwner::Transform;
+            ASSERT_EQ(f.Run(std::string("get ") + path + " " + ObjectProperties::OwnerName(p.owner) + "." +
+                            p.name + "\n"),
+                      0)
+                << f.err.str();
+            EXPECT_EQ(f.LastJson()["value"], inTransform ? dumped["transform"][p.dumpKey] : dumped[p.dumpKey])
+                << path << " " << p.name;
+        }
+    }
+    // Only Bare is marked to survive scene loads; both ways of reading show it.
+    ASSERT_EQ(f.Run("expect Bare GameObject.survive == true\nexpect Probe GameObject.survive == false\n"
+                    "expect Probe/Arm GameObject.parent == \"Probe\"\nexpect Bare GameObject.parent == null\n"
+                    "expect Probe GameObject.children == [\"Arm\"]\ndump Bare\n"),
+              0)
+        << f.err.str();
+    EXPECT_EQ(f.LastJson()["survive"], true);
 }
 
 TEST(Script, LogPrintsOnlyLinesWrittenSinceTheLastLog) {

@@ -82,6 +82,8 @@ void Engine::Step(float frameSeconds) {
     pendingEscape_ = false;
     input_.pointerEvents.swap(pendingPointerEvents_);
     pendingPointerEvents_.clear();
+    input_.scrollWheel = pendingScrollWheel_;
+    pendingScrollWheel_ = 0;
     for (auto& h : inputHooks_) h();
     // 2 time
     time_.unscaledDeltaTime = frameSeconds;

@@ -48,6 +48,7 @@ struct InputState {
     bool escapeDown = false;      // went down this frame
     Vec2 pointerPosition;         // canvas reference pixels, origin bottom-left
     std::vector<PointerEvent> pointerEvents;  // this frame's presses and releases
+    float scrollWheel = 0;        // wheel notches this frame; positive turns away from the user
 };
 
 enum class Phase { Input, Draw };
@@ -90,6 +91,7 @@ public:
     void SetPointerHeld(bool held) { pendingPointerHeld_ = held; }
     void PressEscape() { pendingEscape_ = true; }
     void PushPointerEvent(PointerEvent e) { pendingPointerEvents_.push_back(e); }
+    void AddScrollWheel(float notches) { pendingScrollWheel_ += notches; }
 
     // ---- objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
@@ -225,6 +227,7 @@ private:
     bool pendingPointerHeld_ = false;
     bool pendingEscape_ = false;
     std::vector<PointerEvent> pendingPointerEvents_;
+    float pendingScrollWheel_ = 0;
     std::unique_ptr<Physics2D> physics_;
     std::unique_ptr<Assets> assets_;
     std::filesystem::path dataDir_;

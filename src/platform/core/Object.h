@@ -122,6 +122,7 @@ private:
     friend class Transform;
     friend class ObjRef;
     friend class Component;
+    friend class ObjectProperties;
     explicit GameObject(Engine* e) : engine_(e) {}
     void PropagateActive(bool parentActive);
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ObjectProperties.h"
 
 namespace qv {
 
@@ -108,10 +109,18 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         }
         merged = TemplateData(t->get<std::string>());
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
-            static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "survive"};
             if (it.key() == "template") continue;
-            if (std::find(std::begin(allowed), std::end(allowed), it.key()) == std::end(allowed))
-                throw DataError(ctx.Where(where, it.key()) + ": a template copy may only set name, tag, active, position, rotation, scale");
+            const ObjectProperty* p = ObjectProperties::FromData(it.key());
+            if (!p || !p->copyMaySet) {
+                // The message names the copy, as named by its own data or else by its template's.
+                auto n = dataIn.find("name");
+                auto tn = merged.find("name");
+                std::string copy = n != dataIn.end() && n->is_string()     ? n->get<std::string>()
+                                   : tn != merged.end() && tn->is_string() ? tn->get<std::string>()
+                                                                           : "Object";
+                throw DataError(ctx.Where(parent ? where + "/" + copy : copy, it.key()) +
+                                ": a template copy may only set " + ObjectProperties::CopyKeys());
+            }
             merged[it.key()] = it.value();
         }
         data = &merged;
@@ -126,30 +135,10 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         const std::string& key = it.key();
         const Json& v = it.value();
         try {
-            if (key == "name") {
-                if (!v.is_string()) ThrowExpected("text", v);
-            } else if (key == "tag") {
-                Codec<std::string>::Decode(v, go->tag, nullptr);
-            } else if (key == "active") {
-                Codec<bool>::Decode(v, go->activeSelf_, nullptr);
-            } else if (key == "survive") {
-                Codec<bool>::Decode(v, go->surviveLoads_, nullptr);
-            } else if (key == "position") {
-                Codec<Vec3>::Decode(v, go->transform.localPosition, nullptr);
-            } else if (key == "rotation") {
-                if (v.is_number())
-                    go->transform.localEulerAngles = {0, 0, v.get<float>()};
-                else
-                    Codec<Vec3>::Decode(v, go->transform.localEulerAngles, nullptr);
-            } else if (key == "scale") {
-                if (v.is_number())
-                    go->transform.localScale = {v.get<float>(), v.get<float>(), 1};
-                else
-                    Codec<Vec3>::Decode(v, go->transform.localScale, nullptr);
-            } else if (key == "components" || key == "children" || key == "template") {
-            } else {
-                throw DataError("unknown key \"" + key + "\"");
-            }
+            if (ObjectProperties::IsStructureKey(key)) continue;
+            const ObjectProperty* p = ObjectProperties::FromData(key);
+            if (!p) throw DataError("unknown key \"" + key + "\"");
+            p->load(*go, v);
         } catch (const DataError& e) {
             throw DataError(ctx.Where(path, key) + ": " + e.what());
         }

@@ -1,5 +1,9 @@
 #include "platform/desktop/FilePreferencesStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -467,6 +471,10 @@ bool FilePreferencesStore::Save() {
         const int error = errno;
         return Fail("cannot sync folder " + folder_.string(), error);
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory; the page copies it to its lasting storage.
+    EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Image.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -26,6 +27,7 @@ void RegisterPresentationTypes() {
     RegisterType<Image>();
     RegisterType<Button>();
     RegisterType<GridLayoutGroup>();
+    RegisterType<ScrollList>();
     RegisterType<UITween>();
     RegisterType<AudioSource>();
 }

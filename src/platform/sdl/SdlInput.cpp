@@ -78,6 +78,16 @@ void SdlBackend::PumpEvents(Engine& engine) {
                 engine.input().pointerPosition =
                     WindowToCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
                 break;
+            case SDL_MOUSEWHEEL:
+                engine.AddScrollWheel(static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y));
+                break;
+            case SDL_FINGERMOTION: {
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                engine.input().pointerPosition =
+                    WindowToCanvas(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh));
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;

@@ -63,8 +63,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         // Nothing to connect to: say so before SDL's own probes print their complaints.
         const char* x11 = SDL_getenv("DISPLAY");
         const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+#ifndef __EMSCRIPTEN__  // a browser page is always a display
         if ((!x11 || !*x11) && (!wayland || !*wayland) && !SDL_getenv("SDL_VIDEODRIVER"))
             return fail("cannot open a display (no X11 or Wayland display is set)");
+#else
+        (void)x11;
+        (void)wayland;
+#endif
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         // Without a display SDL quietly falls back to an invisible driver; a window nobody sees is
         // no window, unless the player chose that driver himself.

@@ -1,6 +1,8 @@
 #include "platform/sdl/SoftFrame.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +25,11 @@ inline uint32_t Over(uint32_t p, uint32_t d) {
     return (p + (rb | g)) | 0xFF000000u;
 }
 
-// Over for a run of pixels, four at a time in 16-bit lanes: the same arithmetic exactly.
+// Over for a run of pixels, four at a time in 16-bit lanes where the processor has them (the same
+// arithmetic exactly), one at a time elsewhere (the browser build).
 void OverRun(const uint32_t* p, uint32_t* d, int n) {
     int i = 0;
+#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255),
                   opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
@@ -40,6 +44,7 @@ void OverRun(const uint32_t* p, uint32_t* d, int n) {
         const __m128i out = _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), opaque);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
     }
+#endif
     for (; i < n; ++i) d[i] = Over(p[i], d[i]);
 }
 

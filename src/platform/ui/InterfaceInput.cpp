@@ -91,6 +91,11 @@ bool InterfaceInput::ClickButton(Button& button, std::string* why) {
     return true;
 }
 
+void InterfaceInput::CancelPress() {
+    if (Button* b = pressed_.get()) b->SetPressed(false);
+    pressed_ = CompRef<Button>();
+}
+
 void InterfaceInput::HandleEvents() {
     InputState& in = engine_.input();
     for (const PointerEvent& ev : in.pointerEvents) {

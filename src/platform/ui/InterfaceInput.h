@@ -32,6 +32,10 @@ class InterfaceInput {
     // not shown or not interactable.
     static bool ClickButton(Button& button, std::string* why);
 
+    // Lets go of the button under the current press without clicking it (a drag that scrolls a
+    // list); the press stays captured by the interface until its release.
+    void CancelPress();
+
     // The current press began over the interface (true until its release).
     bool pointerCaptured() const { return captured_; }
     // When set, engine.input().pointerHeld reads false while the press is captured.

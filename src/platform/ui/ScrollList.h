@@ -1,0 +1,53 @@
+#pragma once
+// A vertical list that shows as many of its items as fit in its rect and scrolls through the rest
+// by whole items: the mouse wheel, a drag (mouse or finger) over the list, or buttons bound to
+// ScrollItems / ScrollPage. Items are the children of `content` (this object when unset), laid
+// out top to bottom one pitch (itemHeight + spacing) apart; an item outside the window is
+// hidden, so nothing is ever drawn half outside the list and no clipping is needed. The list
+// owns its items' active flags. A drag further than dragThreshold lets go of the button it began
+// on, so scrolling never buys or wears anything.
+#include "platform/core/Object.h"
+
+namespace qv {
+
+class Button;
+
+class ScrollList : public Component {
+    QV_COMPONENT(ScrollList)
+  public:
+    ObjRef content;
+    float itemHeight = 100;  // reference pixels
+    float spacing = 0;
+    float topPadding = 0;
+    float dragThreshold = 12;  // reference pixels before a press becomes a drag
+    CompRef<Button> upButton, downButton;  // made not interactable at the ends
+
+    static void Describe(TypeBuilder<ScrollList>& t);
+
+    // Scrolls by n items (positive: towards the end of the list), within the ends.
+    void ScrollItems(int n);
+    // Scrolls by n windows of items.
+    void ScrollPage(int n);
+    // Makes item i visible, scrolling as little as needed.
+    void ScrollTo(int item);
+    int firstShown() const { return first_; }
+    int itemCount() const;
+    // Items that fit in the list's rect (at least 1).
+    int visibleCount() const;
+    // Places and shows or hides the items now (Update does this every frame).
+    void Layout();
+
+    void Start() override { Layout(); }
+    void Update() override;
+    void OnDisable() override { dragging_ = false; }
+
+  private:
+    GameObject& Content() const;
+    float pitch() const { return itemHeight + spacing; }
+    int first_ = 0;
+    bool dragging_ = false;  // a press that began over the list is held
+    bool dragMoved_ = false;
+    float dragAnchorY_ = 0;
+};
+
+}  // namespace qv
