@@ -12,27 +12,42 @@ public:
     static DataManager* Instance() { return instance_.get(); }
 
     double currentGold = 0;
+    QV_FIELD(currentGold);
     int wearHatNumber = -1;
+    QV_FIELD(wearHatNumber);
     float farthestDistance = 0;
+    QV_FIELD(farthestDistance);
     int gateLevel = 0;
+    QV_FIELD(gateLevel);
     bool bgmOff = false;
+    QV_FIELD(bgmOff);
     bool sfxOff = false;
+    QV_FIELD(sfxOff);
     bool reviewPanelOpen = false;
+    QV_FIELD(reviewPanelOpen);
     float supplyAdsLeftTime = 0;
+    QV_FIELD(supplyAdsLeftTime);
     bool facebookReward = false;
+    QV_FIELD(facebookReward);
     float sumOfPlayTime = 0;
+    QV_FIELD(sumOfPlayTime);
     int playNumber = 0;
+    QV_FIELD(playNumber);
     bool doubleGoldClaimed = false;
+    QV_FIELD(doubleGoldClaimed);
     std::array<int, 15> upgradeLevel{};
+    QV_FIELD(upgradeLevel);
     std::array<bool, 75> getNormalHat{};
+    QV_FIELD(getNormalHat);
     std::array<int, 5> consumableItem{};
+    QV_FIELD(consumableItem);
     std::array<bool, 4> inhouseInstalled{};
+    QV_FIELD(inhouseInstalled);
     std::array<bool, 2> tutorial{};
+    QV_FIELD(tutorial);
 
     void Awake() override;
     void OnDestroy() override;
-
-    static void Describe(TypeBuilder<DataManager>& t);
 
 private:
     static CompRef<DataManager> instance_;

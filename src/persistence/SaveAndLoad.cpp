@@ -1,6 +1,9 @@
 #include "persistence/SaveAndLoad.h"
 
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "persistence/DataManager.h"
 #include "platform/services/Clock.h"
@@ -20,39 +23,163 @@ namespace {
 constexpr uint64_t kLocalKind = 0x8000000000000000ull;
 constexpr uint64_t kTicksMask = 0x3FFFFFFFFFFFFFFFull;
 
-constexpr int kUpgradeStart = 12, kHatStart = 27, kConsumableStart = 102, kInhouseStart = 107, kTutorialStart = 111;
-
 struct SaveParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads of the single keys. A key never written reads as the type's default; a key that holds
-// a value of another type is a failure of the load, which then falls back to the save string.
-struct TypedReader {
-    const PreferencesStore& s;
-    void Expect(const std::string& key, PreferencesStore::StoredType type) const {
-        const PreferencesStore::StoredType held = s.TypeOf(key);
-        if (held != type && held != PreferencesStore::StoredType::None)
-            throw std::runtime_error("The value under key \"" + key + "\" is " + PreferencesStore::TypeName(held) +
-                                     ", not " + PreferencesStore::TypeName(type) + ".");
+// ---- the profile layout ------------------------------------------------------------------------
+// How each value is written under its key and in the save string.
+enum class Format { Double, Int, Float, Bool };
+
+template <Format F>
+struct FormatType;
+template <>
+struct FormatType<Format::Double> {
+    using type = double;
+};
+template <>
+struct FormatType<Format::Int> {
+    using type = int;
+};
+template <>
+struct FormatType<Format::Float> {
+    using type = float;
+};
+template <>
+struct FormatType<Format::Bool> {
+    using type = bool;
+};
+
+template <class M>
+struct ListOf {
+    using Element = M;
+    static constexpr int count = 1;
+};
+template <class E, std::size_t N>
+struct ListOf<std::array<E, N>> {
+    using Element = E;
+    static constexpr int count = static_cast<int>(N);
+};
+
+// One profile field: a single value under `key`, or a list with the keys "<index><key>"; its
+// values sit in the save string from `position` on, one per value.
+template <Format F, class M>
+struct ProfileField {
+    static constexpr Format format = F;
+    using Element = typename ListOf<M>::Element;
+    static constexpr int count = ListOf<M>::count;
+    static constexpr bool isList = !std::is_same_v<M, Element>;
+    static_assert(std::is_same_v<Element, typename FormatType<F>::type>, "the format must match the field's type");
+
+    std::string_view key;
+    int position;
+    M DataManager::*member;
+
+    std::string KeyAt(int i) const { return isList ? std::to_string(i) + std::string(key) : std::string(key); }
+    Element& At(DataManager& p, int i) const {
+        if constexpr (isList) return (p.*member)[static_cast<std::size_t>(i)];
+        else return p.*member;
     }
-    int Int(const std::string& key) const {
-        Expect(key, PreferencesStore::StoredType::Int);
-        return s.GetInt(key);
-    }
-    float Float(const std::string& key) const {
-        Expect(key, PreferencesStore::StoredType::Float);
-        return s.GetFloat(key);
-    }
-    double Double(const std::string& key) const {
-        Expect(key, PreferencesStore::StoredType::Double);
-        return s.GetDouble(key);
-    }
-    bool Bool(const std::string& key) const {
-        Expect(key, PreferencesStore::StoredType::Bool);
-        return s.GetBool(key);
+    const Element& At(const DataManager& p, int i) const {
+        if constexpr (isList) return (p.*member)[static_cast<std::size_t>(i)];
+        else return p.*member;
     }
 };
+
+template <Format F, class M>
+constexpr ProfileField<F, M> Entry(std::string_view key, int position, M DataManager::*member) {
+    return {key, position, member};
+}
+
+// The profile's one layout: field, preference key, save-string position and format.
+constexpr auto kProfileLayout = std::make_tuple(
+    Entry<Format::Double>("0", 0, &DataManager::currentGold),
+    Entry<Format::Int>("1", 1, &DataManager::wearHatNumber),
+    Entry<Format::Float>("2", 2, &DataManager::farthestDistance),
+    Entry<Format::Int>("3", 3, &DataManager::gateLevel),
+    Entry<Format::Bool>("4", 4, &DataManager::bgmOff),
+    Entry<Format::Bool>("5", 5, &DataManager::sfxOff),
+    Entry<Format::Float>("6", 6, &DataManager::supplyAdsLeftTime),
+    Entry<Format::Bool>("7", 7, &DataManager::facebookReward),
+    Entry<Format::Float>("8", 8, &DataManager::sumOfPlayTime),
+    Entry<Format::Int>("9", 9, &DataManager::playNumber),
+    Entry<Format::Bool>("10", 10, &DataManager::doubleGoldClaimed),
+    Entry<Format::Bool>("11", 11, &DataManager::reviewPanelOpen),
+    Entry<Format::Int>("upgradeLevel", 12, &DataManager::upgradeLevel),
+    Entry<Format::Bool>("getNormalHat", 27, &DataManager::getNormalHat),
+    Entry<Format::Int>("consumableItem", 102, &DataManager::consumableItem),
+    Entry<Format::Bool>("inhouseInstalled", 107, &DataManager::inhouseInstalled),
+    Entry<Format::Bool>("tutorial", 111, &DataManager::tutorial));
+
+template <class Field>
+constexpr Format FormatOf = std::remove_cvref_t<Field>::format;
+
+template <class F>
+void ForEachProfileField(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, kProfileLayout);
+}
+
+// The save string holds every value once, in table order, with no gaps: each field starts where
+// the one before it ends, so a list that grows moves everything after it, and the check says so.
+constexpr bool PositionsFollowOn() {
+    int next = 0;
+    bool ok = true;
+    std::apply([&](const auto&... field) { ((ok = ok && field.position == next, next += field.count), ...); },
+               kProfileLayout);
+    return ok && next == SaveAndLoad::kSaveStringValues;
+}
+static_assert(PositionsFollowOn(), "save-string positions must follow on from 0 and end at kSaveStringValues");
+
+template <Format F>
+void Store(PreferencesStore& s, const std::string& key, const typename FormatType<F>::type& v) {
+    if constexpr (F == Format::Double) s.SetDouble(key, v);
+    else if constexpr (F == Format::Int) s.SetInt(key, v);
+    else if constexpr (F == Format::Float) s.SetFloat(key, v);
+    else s.SetBool(key, v);
+}
+
+// A key never written reads as the type's default; a key that holds a value of another type is
+// a failure of the load, which then falls back to the save string.
+void Expect(const PreferencesStore& s, const std::string& key, PreferencesStore::StoredType type) {
+    const PreferencesStore::StoredType held = s.TypeOf(key);
+    if (held != type && held != PreferencesStore::StoredType::None)
+        throw std::runtime_error("The value under key \"" + key + "\" is " + PreferencesStore::TypeName(held) +
+                                 ", not " + PreferencesStore::TypeName(type) + ".");
+}
+
+template <Format F>
+typename FormatType<F>::type Fetch(const PreferencesStore& s, const std::string& key) {
+    using Stored = PreferencesStore::StoredType;
+    if constexpr (F == Format::Double) {
+        Expect(s, key, Stored::Double);
+        return s.GetDouble(key);
+    } else if constexpr (F == Format::Int) {
+        Expect(s, key, Stored::Int);
+        return s.GetInt(key);
+    } else if constexpr (F == Format::Float) {
+        Expect(s, key, Stored::Float);
+        return s.GetFloat(key);
+    } else {
+        Expect(s, key, Stored::Bool);
+        return s.GetBool(key);
+    }
+}
+
+template <Format F>
+std::string Write(const typename FormatType<F>::type& v) {
+    if constexpr (F == Format::Double) return FormatDouble(v);
+    else if constexpr (F == Format::Int) return std::to_string(v);
+    else if constexpr (F == Format::Float) return FormatFloat(v);
+    else return FormatBool(v);
+}
+
+template <Format F>
+auto Read(const std::string& text) {
+    if constexpr (F == Format::Double) return ParseDouble(text);
+    else if constexpr (F == Format::Int) return ParseInt(text);
+    else if constexpr (F == Format::Float) return ParseFloat(text);
+    else return ParseBool(text);
+}
 }  // namespace
 
 void SaveAndLoad::Describe(TypeBuilder<SaveAndLoad>& t) {
@@ -117,25 +244,9 @@ void SaveAndLoad::SaveData() {
     PreferencesStore* s = store();
     if (!s) return;
     const DataManager& p = profile();
-    s->SetDouble("0", p.currentGold);
-    s->SetInt("1", p.wearHatNumber);
-    s->SetFloat("2", p.farthestDistance);
-    s->SetInt("3", p.gateLevel);
-    s->SetBool("4", p.bgmOff);
-    s->SetBool("5", p.sfxOff);
-    s->SetFloat("6", p.supplyAdsLeftTime);
-    s->SetBool("7", p.facebookReward);
-    s->SetFloat("8", p.sumOfPlayTime);
-    s->SetInt("9", p.playNumber);
-    s->SetBool("10", p.doubleGoldClaimed);
-    s->SetBool("11", p.reviewPanelOpen);
-    for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) s->SetInt(std::to_string(i) + "upgradeLevel", p.upgradeLevel[i]);
-    for (std::size_t i = 0; i < p.getNormalHat.size(); ++i) s->SetBool(std::to_string(i) + "getNormalHat", p.getNormalHat[i]);
-    for (std::size_t i = 0; i < p.consumableItem.size(); ++i)
-        s->SetInt(std::to_string(i) + "consumableItem", p.consumableItem[i]);
-    for (std::size_t i = 0; i < p.inhouseInstalled.size(); ++i)
-        s->SetBool(std::to_string(i) + "inhouseInstalled", p.inhouseInstalled[i]);
-    for (std::size_t i = 0; i < p.tutorial.size(); ++i) s->SetBool(std::to_string(i) + "tutorial", p.tutorial[i]);
+    ForEachProfileField([&](const auto& f) {
+        for (int i = 0; i < f.count; ++i) Store<FormatOf<decltype(f)>>(*s, f.KeyAt(i), f.At(p, i));
+    });
     SaveDataByString();
     Commit();
 }
@@ -153,26 +264,9 @@ void SaveAndLoad::LoadData() {
     }
     try {
         DataManager& p = profile();
-        const TypedReader r{*s};
-        p.currentGold = r.Double("0");
-        p.wearHatNumber = r.Int("1");
-        p.farthestDistance = r.Float("2");
-        p.gateLevel = r.Int("3");
-        p.bgmOff = r.Bool("4");
-        p.sfxOff = r.Bool("5");
-        p.supplyAdsLeftTime = r.Float("6");
-        p.facebookReward = r.Bool("7");
-        p.sumOfPlayTime = r.Float("8");
-        p.playNumber = r.Int("9");
-        p.doubleGoldClaimed = r.Bool("10");
-        p.reviewPanelOpen = r.Bool("11");
-        for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) p.upgradeLevel[i] = r.Int(std::to_string(i) + "upgradeLevel");
-        for (std::size_t i = 0; i < p.getNormalHat.size(); ++i) p.getNormalHat[i] = r.Bool(std::to_string(i) + "getNormalHat");
-        for (std::size_t i = 0; i < p.consumableItem.size(); ++i)
-            p.consumableItem[i] = r.Int(std::to_string(i) + "consumableItem");
-        for (std::size_t i = 0; i < p.inhouseInstalled.size(); ++i)
-            p.inhouseInstalled[i] = r.Bool(std::to_string(i) + "inhouseInstalled");
-        for (std::size_t i = 0; i < p.tutorial.size(); ++i) p.tutorial[i] = r.Bool(std::to_string(i) + "tutorial");
+        ForEachProfileField([&](const auto& f) {
+            for (int i = 0; i < f.count; ++i) f.At(p, i) = Fetch<FormatOf<decltype(f)>>(*s, f.KeyAt(i));
+        });
     } catch (const std::exception& e) {
         engine().log().Write(e.what());
         LoadDataByString();
@@ -192,23 +286,9 @@ std::string SaveAndLoad::GetSaveString() const {
         out += v;
         out += '%';
     };
-    add(FormatDouble(p.currentGold));
-    add(std::to_string(p.wearHatNumber));
-    add(FormatFloat(p.farthestDistance));
-    add(std::to_string(p.gateLevel));
-    add(FormatBool(p.bgmOff));
-    add(FormatBool(p.sfxOff));
-    add(FormatFloat(p.supplyAdsLeftTime));
-    add(FormatBool(p.facebookReward));
-    add(FormatFloat(p.sumOfPlayTime));
-    add(std::to_string(p.playNumber));
-    add(FormatBool(p.doubleGoldClaimed));
-    add(FormatBool(p.reviewPanelOpen));
-    for (int v : p.upgradeLevel) add(std::to_string(v));
-    for (bool v : p.getNormalHat) add(FormatBool(v));
-    for (int v : p.consumableItem) add(std::to_string(v));
-    for (bool v : p.inhouseInstalled) add(FormatBool(v));
-    for (bool v : p.tutorial) add(FormatBool(v));
+    ForEachProfileField([&](const auto& f) {
+        for (int i = 0; i < f.count; ++i) add(Write<FormatOf<decltype(f)>>(f.At(p, i)));
+    });
     return out;
 }
 
@@ -236,45 +316,15 @@ void SaveAndLoad::LoadFromString(const std::string& savedData) {
         return SaveParseError("Input string was not in a correct format at position " + std::to_string(pos) + ": \"" +
                               text + "\".");
     };
-    auto readInt = [&](int pos) {
-        auto v = ParseInt(piece(pos));
-        if (!v) throw fail(pos, piece(pos));
-        return *v;
-    };
-    auto readFloat = [&](int pos) {
-        auto v = ParseFloat(piece(pos));
-        if (!v) throw fail(pos, piece(pos));
-        return *v;
-    };
-    auto readBool = [&](int pos) {
-        auto v = ParseBool(piece(pos));
-        if (!v) throw fail(pos, piece(pos));
-        return *v;
-    };
     try {
-        {
-            auto v = ParseDouble(piece(0));
-            if (!v) throw fail(0, piece(0));
-            p.currentGold = *v;
-        }
-        p.wearHatNumber = readInt(1);
-        p.farthestDistance = readFloat(2);
-        p.gateLevel = readInt(3);
-        p.bgmOff = readBool(4);
-        p.sfxOff = readBool(5);
-        p.supplyAdsLeftTime = readFloat(6);
-        p.facebookReward = readBool(7);
-        p.sumOfPlayTime = readFloat(8);
-        p.playNumber = readInt(9);
-        p.doubleGoldClaimed = readBool(10);
-        p.reviewPanelOpen = readBool(11);
-        for (std::size_t i = 0; i < p.upgradeLevel.size(); ++i) p.upgradeLevel[i] = readInt(kUpgradeStart + static_cast<int>(i));
-        for (std::size_t i = 0; i < p.getNormalHat.size(); ++i) p.getNormalHat[i] = readBool(kHatStart + static_cast<int>(i));
-        for (std::size_t i = 0; i < p.consumableItem.size(); ++i)
-            p.consumableItem[i] = readInt(kConsumableStart + static_cast<int>(i));
-        for (std::size_t i = 0; i < p.inhouseInstalled.size(); ++i)
-            p.inhouseInstalled[i] = readBool(kInhouseStart + static_cast<int>(i));
-        for (std::size_t i = 0; i < p.tutorial.size(); ++i) p.tutorial[i] = readBool(kTutorialStart + static_cast<int>(i));
+        ForEachProfileField([&](const auto& f) {
+            for (int i = 0; i < f.count; ++i) {
+                const int pos = f.position + i;
+                auto v = Read<FormatOf<decltype(f)>>(piece(pos));
+                if (!v) throw fail(pos, piece(pos));
+                f.At(p, i) = *v;
+            }
+        });
     } catch (const SaveParseError& e) {
         engine().log().Write(e.what());
         engine().log().Write("load error111");

@@ -5,17 +5,7 @@
 
 namespace qv {
 
-void BGMove::Describe(TypeBuilder<BGMove>& t) {
-    t.field("floorTransform", &BGMove::floorTransform)
-        .field("floorSpriteRenderer", &BGMove::floorSpriteRenderer)
-        .field("wallSprite", &BGMove::wallSprite)
-        .field("wallTransform", &BGMove::wallTransform)
-        .field("wallMinX", &BGMove::wallMinX)
-        .field("wallRecycleStep", &BGMove::wallRecycleStep)
-        .state("floorBounds", &BGMove::floorBounds_)
-        .state("scrolling", &BGMove::scrolling_)
-        .method("StartScrollingBG", &BGMove::StartScrollingBG);
-}
+QV_DEFINE_FIELDS(BGMove);
 
 void BGMove::Start() { Measure(); }
 

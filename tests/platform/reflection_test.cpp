@@ -13,12 +13,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct Wave {
+    QV_RECORD(Wave)
     int count = 0;
+    QV_FIELD(count);
     float gapSeconds = 1;
+    QV_FIELD(gapSeconds);
     std::vector<std::string> kinds;
-    static void Describe(qv::RecordBuilder<Wave>& b) {
-        b.field("count", &Wave::count).field("gapSeconds", &Wave::gapSeconds).field("kinds", &Wave::kinds);
-    }
+    QV_FIELD(kinds);
 };
 
 // One field of every kind the loader knows.
@@ -26,50 +27,55 @@ class Everything : public qv::Component {
     QV_COMPONENT(Everything)
 public:
     bool flag = false;
+    QV_FIELD(flag);
     int count = 0;
+    QV_FIELD(count);
     float speed = 0;
+    QV_FIELD(speed);
     double precise = 0;
+    QV_FIELD(precise);
     std::string title;
+    QV_FIELD(title);
     Mood mood = Mood::Calm;
+    QV_FIELD(mood);
     std::vector<float> weights;
+    QV_FIELD(weights);
     std::array<int, 3> slots{};
+    QV_FIELD(slots);
     Wave wave;
+    QV_FIELD(wave);
     std::vector<Wave> waves;
+    QV_FIELD(waves);
     qv::Vec2 v2;
+    QV_FIELD(v2);
     qv::Vec3 v3;
+    QV_FIELD(v3);
     qv::Color color;
+    QV_FIELD(color);
     qv::ObjRef target;
+    QV_FIELD(target);
     qv::CompRef<Recorder> recorder;
+    QV_FIELD(recorder);
     std::vector<qv::ObjRef> targets;
+    QV_FIELD(targets);
     qv::SpriteRef sprite;
+    QV_FIELD(sprite);
     qv::SoundRef sound;
+    QV_FIELD(sound);
     qv::FontRef font;
+    QV_FIELD(font);
     qv::TemplateRef prefab;
-    int secret = 7;
-    static void Describe(qv::TypeBuilder<Everything>& t) {
-        t.field("flag", &Everything::flag)
-            .field("count", &Everything::count)
-            .field("speed", &Everything::speed)
-            .field("precise", &Everything::precise)
-            .field("title", &Everything::title)
-            .field("mood", &Everything::mood)
-            .field("weights", &Everything::weights)
-            .field("slots", &Everything::slots)
-            .field("wave", &Everything::wave)
-            .field("waves", &Everything::waves)
-            .field("v2", &Everything::v2)
-            .field("v3", &Everything::v3)
-            .field("color", &Everything::color)
-            .field("target", &Everything::target)
-            .field("recorder", &Everything::recorder)
-            .field("targets", &Everything::targets)
-            .field("sprite", &Everything::sprite)
-            .field("sound", &Everything::sound)
-            .field("font", &Everything::font)
-            .field("prefab", &Everything::prefab)
-            .state("secret", &Everything::secret);
-    }
+    QV_FIELD(prefab);
+
+private:
+    int secret_ = 7;
+    QV_STATE(secret_);
+
+public:
+    int secret() const { return secret_; }
 };
+QV_DEFINE_FIELDS(Wave);
+QV_DEFINE_FIELDS(Everything);
 
 class ReflectionTest : public EngineTest {
 protected:
@@ -137,7 +143,7 @@ TEST_F(ReflectionTest, EveryFieldKindLoadsFromData) {
     EXPECT_EQ(e->sound.name, "coin");
     EXPECT_EQ(e->font.name, "main");
     EXPECT_EQ(e->prefab.name, "turret");
-    EXPECT_EQ(e->secret, 7);
+    EXPECT_EQ(e->secret(), 7);
 }
 
 TEST_F(ReflectionTest, DefaultsStayForFieldsTheDataDoesNotName) {

@@ -220,13 +220,13 @@ public:
     }
     // A field that scene data may set.
     template <class M, class C>
-    TypeBuilder& field(std::string name, M C::*member) {
-        return add(std::move(name), member, true);
+    TypeBuilder& field(std::string name, M C::*member, FieldRange range = {}) {
+        return add(std::move(name), member, true, range);
     }
     // Private state: dumped and read by tests, never set by data.
     template <class M, class C>
     TypeBuilder& state(std::string name, M C::*member) {
-        return add(std::move(name), member, false);
+        return add(std::move(name), member, false, {});
     }
     template <class M>
     TypeBuilder& staticField(std::string name, M* variable) {
@@ -256,14 +256,14 @@ private:
         return *this;
     }
     template <class M, class C>
-    TypeBuilder& add(std::string name, M C::*member, bool loadable) {
+    TypeBuilder& add(std::string name, M C::*member, bool loadable, FieldRange range) {
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = std::move(name);
         f.loadable = loadable;
         f.get = [member](const Component& c) { return Codec<M>::Encode(static_cast<const T&>(c).*member); };
-        f.set = [member](Component& c, const Json& j, LoadContext* ctx) {
-            Codec<M>::Decode(j, static_cast<T&>(c).*member, ctx);
+        f.set = [member, range, n = f.name](Component& c, const Json& j, LoadContext* ctx) {
+            DecodeField(j, static_cast<T&>(c).*member, ctx, range, n);
         };
         for (auto& existing : info_.fields)
             if (existing.name == f.name) {
@@ -300,15 +300,25 @@ private:
     TypeInfo& info_;
 };
 
-// Declares the type table of a component: put in the class body, then define
-// `static void Describe(qv::TypeBuilder<T>&)` in the class.
-#define QV_COMPONENT(T)                                          \
-public:                                                          \
-    static const ::qv::TypeInfo& StaticType() {                  \
-        static const ::qv::TypeInfo info = ::qv::MakeTypeInfo<T>(#T); \
-        return info;                                             \
-    }                                                            \
-    const ::qv::TypeInfo& Type() const override { return StaticType(); }
+// Declares the type table of a component: put first in the class body, QV_COMPONENT(T) or
+// QV_COMPONENT(T, Base) for a component deriving from another; then list the fields and methods
+// next to their members (QV_FIELD, QV_STATE, QV_STATIC, QV_METHOD; see Reflection.h) and put
+// QV_DEFINE_FIELDS(T) in its source file. A class may instead define
+// `static void Describe(qv::TypeBuilder<T>&)`; both forms can be mixed.
+#define QV_COMPONENT(T, ...)                                               \
+public:                                                                    \
+    using qvBases = ::qv::BaseTypes<__VA_ARGS__>;                          \
+    static const ::qv::TypeInfo& StaticType() {                            \
+        static const ::qv::TypeInfo info = ::qv::MakeTypeInfo<T>(#T);      \
+        return info;                                                       \
+    }                                                                      \
+    const ::qv::TypeInfo& Type() const override { return StaticType(); }   \
+    QV_FIELD_TABLE_(T, ::qv::TypeBuilder<T>)
+
+template <class T, class... B>
+void AddBases(TypeBuilder<T>& b, BaseTypes<B...>) {
+    (b.template base<B>(), ...);
+}
 
 template <class T>
 TypeInfo MakeTypeInfo(const char* name) {
@@ -317,7 +327,9 @@ TypeInfo MakeTypeInfo(const char* name) {
     if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
     info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     TypeBuilder<T> b(info);
-    T::Describe(b);
+    AddBases(b, typename T::qvBases{});
+    if constexpr (requires { T::Describe(b); }) T::Describe(b);
+    if constexpr (FieldTable<T>::template HasEntries<TypeBuilder<T>>()) T::qvCollect(b);
     return info;
 }
 

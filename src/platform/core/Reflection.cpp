@@ -22,6 +22,35 @@ void ThrowExpected(const std::string& what, const Json& got) {
     throw DataError("expected " + what + ", found " + JsonKind(got));
 }
 
+namespace {
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+}  // namespace
+
+std::string RangeText(const FieldRange& r) {
+    if (!std::isfinite(r.max)) return "at least " + Number(r.min);
+    if (!std::isfinite(r.min)) return "at most " + Number(r.max);
+    return Number(r.min) + " to " + Number(r.max);
+}
+
+void CheckRange(const Json& j, const FieldRange& r, const std::string& name) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (d < r.min || d > r.max) throw DataError("out of range: " + j.dump() + " (" + name + " allows " + RangeText(r) + ")");
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                CheckRange(j[i], r, name);
+            } catch (const DataError& e) {
+                throw DataError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+    }
+}
+
 void Codec<Vec2>::Decode(const Json& j, Vec2& v, LoadContext*) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ThrowExpected("[x, y]", j);
     v = {j[0].get<float>(), j[1].get<float>()};

@@ -3,7 +3,9 @@
 // template copies, the driver's get/set/dump and the tests all go through these tables.
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,44 @@ struct EnumNames;  // specialise with QV_ENUM_NAMES
         }                                                            \
     };
 
+// ---- field options ---------------------------------------------------------------------------
+// The data name of a field when it differs from the member's (a trailing '_' is dropped anyway).
+struct As {
+    const char* name;
+};
+
+// A documented value range, inclusive; loading or setting a value outside it fails with a message
+// that names the field and the range. Numbers, and each element of vectors, arrays and Vec2/Vec3.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool active() const { return std::isfinite(min) || std::isfinite(max); }
+};
+constexpr FieldRange InRange(double min, double max) { return {min, max}; }
+constexpr FieldRange AtLeast(double min) { return {min, std::numeric_limits<double>::infinity()}; }
+
+std::string RangeText(const FieldRange& r);
+
+// Throws when a number in the value (each element of an array, at any depth) is outside the range.
+void CheckRange(const Json& j, const FieldRange& r, const std::string& name);
+
+template <class T>
+struct RangeType : std::bool_constant<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> {};
+template <>
+struct RangeType<Vec2> : std::true_type {};
+template <>
+struct RangeType<Vec3> : std::true_type {};
+template <class T>
+struct RangeType<std::vector<T>> : RangeType<T> {};
+template <class T, std::size_t N>
+struct RangeType<std::array<T, N>> : RangeType<T> {};
+template <class T>
+concept RangeCheckable = RangeType<T>::value;
+
+// Decodes a field's value, and with a range checks it before the member changes.
+template <class M>
+void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range, const std::string& name);
+
 // ---- records -------------------------------------------------------------------------------
 struct RecordField {
     std::string name;
@@ -78,7 +118,10 @@ template <class T>
 class RecordBuilder;
 
 template <class T>
-concept Record = requires(RecordBuilder<T>& b) { T::Describe(b); };
+struct FieldTable;
+
+template <class T>
+concept Record = requires(RecordBuilder<T>& b) { T::Describe(b); } || requires { requires T::qvIsRecord; };
 
 template <class T, class Enable = void>
 struct Codec;
@@ -242,15 +285,21 @@ struct Codec<std::array<T, N>> {
     }
 };
 
+template <class M>
+void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& range, const std::string& name) {
+    if constexpr (RangeCheckable<M>)
+        if (range.active()) CheckRange(j, range, name);
+    Codec<M>::Decode(j, member, ctx);
+}
+
 template <class T>
 class RecordBuilder {
 public:
     template <class M>
-    RecordBuilder& field(std::string name, M T::*member) {
-        fields_.push_back({std::move(name),
-                           [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
-                           [member](void* p, const Json& j, LoadContext* ctx) {
-                               Codec<M>::Decode(j, static_cast<T*>(p)->*member, ctx);
+    RecordBuilder& field(std::string name, M T::*member, FieldRange range = {}) {
+        fields_.push_back({name, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
+                           [member, range, name](void* p, const Json& j, LoadContext* ctx) {
+                               DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
                            }});
         return *this;
     }
@@ -260,11 +309,176 @@ private:
     std::vector<RecordField> fields_;
 };
 
+// ---- field declarations next to the members ----------------------------------------------------
+// A component or record lists its reflected fields and by-name methods right where they are
+// declared, one line each, after the member:
+//
+//     int maxParticles = 100;
+//     QV_FIELD(maxParticles, qv::InRange(0, 10000));   // data may set it, within the range
+//     bool playing_ = false;
+//     QV_STATE(playing_);                              // dumped as "playing", never loaded
+//     void Play();
+//     QV_METHOD(Play);                                 // callable by name from data and the driver
+//     static bool gameStart;
+//     QV_STATIC(gameStart);                            // a static field: dumped, set by the driver
+//
+// The codec comes from the member's type; the data name is the member's name without a trailing
+// '_', or qv::As("name"). Options: qv::InRange(min, max) and qv::AtLeast(min) document the
+// allowed values; the loader and the driver's set refuse others, naming the field and the range.
+// The class starts with QV_COMPONENT(Type) or QV_COMPONENT(Type, Base) (the base's fields come
+// first), or QV_RECORD(Type) for a record, and its source file says QV_DEFINE_FIELDS(Type) once.
+// Entries are kept in line order; one entry per line.
+//
+// How it works: each entry is an overload of qvDescribe tagged with its line within the class.
+// FieldLine<N> derives from FieldLine<N + 1>, so a call with FieldLine<N> picks the nearest
+// entry at or after line N; the table is read entry by entry up to the end marker.
+inline constexpr int kFieldLines = 640;  // longest class body, in lines, that may hold entries
+
+template <int N>
+struct FieldLine : FieldLine<N + 1> {};
+template <>
+struct FieldLine<kFieldLines> {};
+
+template <int N>
+struct FieldLineTag {
+    static constexpr int line = N;
+};
+
+template <class... B>
+struct BaseTypes {};
+
+namespace field_entry {
+inline std::string DataName(const char* member) {
+    std::string n = member;
+    if (!n.empty() && n.back() == '_') n.pop_back();
+    return n;
+}
+struct Options {
+    std::string name;
+    FieldRange range;
+};
+inline void Apply(Options& o, As a) { o.name = a.name; }
+inline void Apply(Options& o, FieldRange r) { o.range = r; }
+template <class... O>
+Options Make(const char* member, O... opts) {
+    Options o{DataName(member), {}};
+    (Apply(o, opts), ...);
+    return o;
+}
+template <class M, class... O>
+constexpr void CheckOptions() {
+    constexpr bool ranged = (std::is_same_v<O, FieldRange> || ...);
+    static_assert(!ranged || RangeCheckable<M>, "a range needs a number, a Vec2/Vec3 or a list of them");
+    static_assert(((std::is_same_v<O, FieldRange> || std::is_same_v<O, As>) && ...), "field options: qv::As, qv::InRange, qv::AtLeast");
+}
+
+template <class B, class M, class C, class... O>
+void Field(B& b, const char* member, M C::*ptr, O... opts) {
+    CheckOptions<M, O...>();
+    Options o = Make(member, opts...);
+    b.field(std::move(o.name), ptr, o.range);
+}
+template <class B, class M, class C, class... O>
+void State(B& b, const char* member, M C::*ptr, O... opts) {
+    static_assert(((std::is_same_v<O, As>) && ...), "state takes only qv::As: it is never loaded");
+    b.state(Make(member, opts...).name, ptr);
+}
+template <class B, class M, class... O>
+void Static(B& b, const char* member, M* ptr, O... opts) {
+    static_assert(((std::is_same_v<O, As>) && ...), "a static field takes only qv::As");
+    b.staticField(Make(member, opts...).name, ptr);
+}
+template <class B, class F, class... O>
+void Method(B& b, const char* member, F fn, O... opts) {
+    static_assert(((std::is_same_v<O, As>) && ...), "a method takes only qv::As");
+    b.method(Make(member, opts...).name, fn);
+}
+}  // namespace field_entry
+
+// Reads a class's entries in line order into a builder (TypeBuilder or RecordBuilder).
+template <class T>
+struct FieldTable {
+    // True when the class lists entries; looks at declarations only, no codec is instantiated.
+    template <class B>
+    static constexpr bool HasEntries() {
+        if constexpr (requires { T::qvFirstLine; })
+            return decltype(T::qvDescribe(FieldLine<1>{}, static_cast<B*>(nullptr)))::line < kFieldLines;
+        else
+            return false;
+    }
+
+    template <class B>
+    static void Collect(B& b) {
+        if constexpr (HasEntries<B>()) CollectFrom<1>(b);
+    }
+
+private:
+    template <int From, class B>
+    static void CollectFrom(B& b) {
+        using Next = decltype(T::qvDescribe(FieldLine<From>{}, static_cast<B*>(nullptr)));
+        if constexpr (Next::line < kFieldLines) {
+            T::qvDescribe(FieldLine<From>{}, &b);
+            CollectFrom<Next::line + 1>(b);
+        }
+    }
+};
+
+// The start of a class's entries (inside QV_COMPONENT and QV_RECORD). qvCollect is defined by
+// QV_DEFINE_FIELDS in the class's source file, so the codecs are built there, where the types the
+// fields refer to are complete, and only there.
+#define QV_FIELD_TABLE_(T, Builder)                                                               \
+    using qvSelf = T;                                                                             \
+    using qvBuilder = Builder;                                                                    \
+    static void qvCollect(qvBuilder& qvBuilderArg);                                               \
+    static constexpr int qvFirstLine = __LINE__;                                                  \
+    template <class QvB>                                                                          \
+    static ::qv::FieldLineTag<::qv::kFieldLines> qvDescribe(const ::qv::FieldLine<::qv::kFieldLines>&, QvB*) { \
+        return {};                                                                                \
+    }                                                                                             \
+    template <class>                                                                              \
+    friend struct ::qv::FieldTable;
+
+#define QV_FIELD_ENTRY_(kind, member, ...)                                                         \
+    static_assert(__LINE__ - qvFirstLine > 0 && __LINE__ - qvFirstLine < ::qv::kFieldLines,       \
+                  "a field entry belongs inside its class, at most kFieldLines lines down");       \
+    template <class QvB>                                                                          \
+    static ::qv::FieldLineTag<__LINE__ - qvFirstLine> qvDescribe(const ::qv::FieldLine<__LINE__ - qvFirstLine>&, \
+                                                                 QvB* qvBuilder) {                 \
+        if (qvBuilder) ::qv::field_entry::kind(*qvBuilder, #member, &qvSelf::member __VA_OPT__(, ) __VA_ARGS__); \
+        return {};                                                                                \
+    }                                                                                             \
+    static_assert(true, "")
+
+// A field that data may set; options qv::As, qv::InRange, qv::AtLeast.
+#define QV_FIELD(member, ...) QV_FIELD_ENTRY_(Field, member __VA_OPT__(, ) __VA_ARGS__)
+// Private state: dumped and read by tests and the driver, never set from data.
+#define QV_STATE(member, ...) QV_FIELD_ENTRY_(State, member __VA_OPT__(, ) __VA_ARGS__)
+// A static data member of a component.
+#define QV_STATIC(member, ...) QV_FIELD_ENTRY_(Static, member __VA_OPT__(, ) __VA_ARGS__)
+// A member function callable by name (buttons, delayed calls, the driver).
+#define QV_METHOD(member, ...) QV_FIELD_ENTRY_(Method, member __VA_OPT__(, ) __VA_ARGS__)
+
+// Put first in a record's body; its fields then follow as QV_FIELD entries.
+#define QV_RECORD(T)                          \
+public:                                       \
+    static constexpr bool qvIsRecord = true;  \
+    QV_FIELD_TABLE_(T, ::qv::RecordBuilder<T>)
+
+// Builds the table of a component or record from its entries; once, in the class's source file
+// (QV_DEFINE_FIELDS_INLINE for a class that lives in a header only).
+#define QV_DEFINE_FIELDS(T)                                                         \
+    void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
+    static_assert(true, "")
+#define QV_DEFINE_FIELDS_INLINE(T)                                                         \
+    inline void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
+    static_assert(true, "")
+
 template <Record T>
 const std::vector<RecordField>& RecordFields() {
     static const std::vector<RecordField> fields = [] {
         RecordBuilder<T> b;
-        T::Describe(b);
+        if constexpr (requires { T::Describe(b); }) T::Describe(b);
+        if constexpr (FieldTable<T>::template HasEntries<RecordBuilder<T>>()) T::qvCollect(b);
         return std::move(b.fields());
     }();
     return fields;

@@ -4,33 +4,7 @@
 
 namespace qv {
 
-void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
-    t.field("sprite", &ParticleSystem::sprite)
-        .field("looping", &ParticleSystem::looping)
-        .field("duration", &ParticleSystem::duration)
-        .field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("startLifetime", &ParticleSystem::startLifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("endSize", &ParticleSystem::endSize)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("endColor", &ParticleSystem::endColor)
-        .field("gravity", &ParticleSystem::gravity)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
-        .field("burstCount", &ParticleSystem::burstCount)
-        .field("shapeRadius", &ParticleSystem::shapeRadius)
-        .field("spreadAngle", &ParticleSystem::spreadAngle)
-        .field("direction", &ParticleSystem::direction)
-        .field("useRealTime", &ParticleSystem::useRealTime)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("worldSpace", &ParticleSystem::worldSpace)
-        .field("sortingOrder", &ParticleSystem::sortingOrder)
-        .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
-        .method("Play", &ParticleSystem::Play)
-        .method("Stop", &ParticleSystem::Stop)
-        .method("Clear", &ParticleSystem::Clear)
-        .method("Emit", &ParticleSystem::Emit);
-}
+QV_DEFINE_FIELDS(ParticleSystem);
 
 void ParticleSystem::Awake() { particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles))); }
 
