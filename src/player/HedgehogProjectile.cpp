@@ -5,9 +5,7 @@
 
 namespace qv {
 
-void HedgehogProjectile::Describe(TypeBuilder<HedgehogProjectile>& t) {
-    t.field("moveSpeed", &HedgehogProjectile::moveSpeed).field("rotateAmount", &HedgehogProjectile::rotateAmount);
-}
+QV_DEFINE_FIELDS(HedgehogProjectile);
 
 void HedgehogProjectile::Awake() {
     // Each spine of a volley draws its own angle, so a volley fans out.

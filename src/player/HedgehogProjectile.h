@@ -12,13 +12,13 @@ class HedgehogProjectile : public Component {
     static constexpr float knockback = 20;
 
     float moveSpeed = 20;
+    QV_FIELD(moveSpeed);
     float rotateAmount = 65;
+    QV_FIELD(rotateAmount);
 
     void Awake() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<HedgehogProjectile>& t);
 };
 
 }  // namespace qv

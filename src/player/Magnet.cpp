@@ -2,7 +2,7 @@
 
 namespace qv {
 
-void Magnet::Describe(TypeBuilder<Magnet>& t) { t.field("playerTransform", &Magnet::playerTransform); }
+QV_DEFINE_FIELDS(Magnet);
 
 void Magnet::Update() {
     if (GameObject* p = playerTransform.get()) transform().SetPosition(p->transform.position());

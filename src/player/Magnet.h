@@ -9,10 +9,9 @@ class Magnet : public Component {
     QV_COMPONENT(Magnet)
   public:
     ObjRef playerTransform;
+    QV_FIELD(playerTransform);
 
     void Update() override;
-
-    static void Describe(TypeBuilder<Magnet>& t);
 };
 
 }  // namespace qv

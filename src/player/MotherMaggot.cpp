@@ -7,11 +7,7 @@
 
 namespace qv {
 
-void MotherMaggot::Describe(TypeBuilder<MotherMaggot>& t) {
-    t.field("player", &MotherMaggot::player)
-        .field("gameManager", &MotherMaggot::gameManager)
-        .method("DisableObject", &MotherMaggot::DisableObject);
-}
+QV_DEFINE_FIELDS(MotherMaggot);
 
 void MotherMaggot::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();

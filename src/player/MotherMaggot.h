@@ -12,13 +12,14 @@ class MotherMaggot : public Component {
     QV_COMPONENT(MotherMaggot)
   public:
     CompRef<Player> player;
+    QV_FIELD(player);
     CompRef<GameManager> gameManager;
+    QV_FIELD(gameManager);
 
     void OnTriggerEnter2D(Collider2D& other) override;
     // Ends the boost and hides the maggot; called by the end of its charge animation.
     void DisableObject();
-
-    static void Describe(TypeBuilder<MotherMaggot>& t);
+    QV_METHOD(DisableObject);
 };
 
 }  // namespace qv

@@ -4,14 +4,7 @@
 
 namespace qv {
 
-void Orbit::Describe(TypeBuilder<Orbit>& t) {
-    t.field("center", &Orbit::center)
-        .state("axis", &Orbit::axis)
-        .state("desiredPosition", &Orbit::desiredPosition)
-        .field("radius", &Orbit::radius)
-        .field("radiusSpeed", &Orbit::radiusSpeed)
-        .field("rotationSpeed", &Orbit::rotationSpeed);
-}
+QV_DEFINE_FIELDS(Orbit);
 
 namespace {
 

@@ -9,18 +9,22 @@ class Orbit : public Component {
     QV_COMPONENT(Orbit)
   public:
     ObjRef center;
+    QV_FIELD(center);
     float radius = 2;
+    QV_FIELD(radius);
     float radiusSpeed = 0.5f;
+    QV_FIELD(radiusSpeed);
     float rotationSpeed = 80;
+    QV_FIELD(rotationSpeed);
 
     void OnEnable() override;
     void Update() override;
 
-    static void Describe(TypeBuilder<Orbit>& t);
-
   private:
     Vec3 axis{0, 0, 1};
+    QV_STATE(axis);
     Vec3 desiredPosition{};
+    QV_STATE(desiredPosition);
 };
 
 }  // namespace qv

@@ -5,9 +5,7 @@
 
 namespace qv {
 
-void OrbitingSpine::Describe(TypeBuilder<OrbitingSpine>& t) {
-    t.field("knockbackAmount", &OrbitingSpine::knockbackAmount);
-}
+QV_DEFINE_FIELDS(OrbitingSpine);
 
 void OrbitingSpine::OnTriggerEnter2D(Collider2D& other) {
     Enemy* e = HittableEnemy(*other.gameObject());

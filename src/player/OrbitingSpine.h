@@ -9,10 +9,9 @@ class OrbitingSpine : public Component {
     QV_COMPONENT(OrbitingSpine)
   public:
     float knockbackAmount = 20;
+    QV_FIELD(knockbackAmount);
 
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<OrbitingSpine>& t);
 };
 
 }  // namespace qv

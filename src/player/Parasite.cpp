@@ -6,7 +6,7 @@
 
 namespace qv {
 
-void Parasite::Describe(TypeBuilder<Parasite>& t) { t.field("moveSpeed", &Parasite::moveSpeed); }
+QV_DEFINE_FIELDS(Parasite);
 
 void Parasite::Awake() {
     StartCoroutine(ChaseEnemy(*this, moveSpeed, [](Enemy& e) {

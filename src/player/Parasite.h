@@ -8,10 +8,9 @@ class Parasite : public Component {
     QV_COMPONENT(Parasite)
   public:
     float moveSpeed = 5;
+    QV_FIELD(moveSpeed);
 
     void Awake() override;
-
-    static void Describe(TypeBuilder<Parasite>& t);
 };
 
 }  // namespace qv

@@ -7,16 +7,7 @@
 
 namespace qv {
 
-void RainOfFlesh::Describe(TypeBuilder<RainOfFlesh>& t) {
-    t.field("smallMeatExpAmount", &RainOfFlesh::smallMeatExpAmount)
-        .field("smallMeatHealthAmount", &RainOfFlesh::smallMeatHealthAmount)
-        .field("bigMeatExpAmount", &RainOfFlesh::bigMeatExpAmount)
-        .field("bigMeatHealthAmount", &RainOfFlesh::bigMeatHealthAmount)
-        .field("startPos", &RainOfFlesh::startPos)
-        .field("dropPos", &RainOfFlesh::dropPos)
-        .state("showers", &RainOfFlesh::showers)
-        .method("RainOfFleshStart", &RainOfFlesh::RainOfFleshStart);
-}
+QV_DEFINE_FIELDS(RainOfFlesh);
 
 void RainOfFlesh::RainOfFleshStart() { StartCoroutine(Shower()); }
 

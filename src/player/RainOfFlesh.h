@@ -13,17 +13,23 @@ class RainOfFlesh : public Component {
     static constexpr float showerSeconds = 7;
 
     float smallMeatExpAmount = 1;
+    QV_FIELD(smallMeatExpAmount);
     float smallMeatHealthAmount = 5;
+    QV_FIELD(smallMeatHealthAmount);
     float bigMeatExpAmount = 1.5f;
+    QV_FIELD(bigMeatExpAmount);
     float bigMeatHealthAmount = 7;
+    QV_FIELD(bigMeatHealthAmount);
     std::vector<ObjRef> startPos;
+    QV_FIELD(startPos);
     std::vector<ObjRef> dropPos;
+    QV_FIELD(dropPos);
 
     // Starts one shower; a second call while one runs starts another alongside.
     void RainOfFleshStart();
+    QV_METHOD(RainOfFleshStart);
     int showersRunning() const { return showers; }
-
-    static void Describe(TypeBuilder<RainOfFlesh>& t);
+    QV_STATE(showers);
 
   private:
     Routine Shower();

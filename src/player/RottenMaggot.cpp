@@ -5,9 +5,7 @@
 
 namespace qv {
 
-void RottenMaggot::Describe(TypeBuilder<RottenMaggot>& t) {
-    t.field("knockbackAmount", &RottenMaggot::knockbackAmount);
-}
+QV_DEFINE_FIELDS(RottenMaggot);
 
 void RottenMaggot::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();

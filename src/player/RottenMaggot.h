@@ -10,10 +10,9 @@ class RottenMaggot : public Component {
     QV_COMPONENT(RottenMaggot)
   public:
     float knockbackAmount = 15;
+    QV_FIELD(knockbackAmount);
 
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<RottenMaggot>& t);
 };
 
 }  // namespace qv

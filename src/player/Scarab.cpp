@@ -5,7 +5,7 @@
 
 namespace qv {
 
-void Scarab::Describe(TypeBuilder<Scarab>& t) { t.field("moveSpeed", &Scarab::moveSpeed); }
+QV_DEFINE_FIELDS(Scarab);
 
 void Scarab::Awake() {
     StartCoroutine(ChaseEnemy(*this, moveSpeed, [this](Enemy& e) { e.ExcuteDamagedAndKnockback(knockback, transform(), true); }));

@@ -10,10 +10,9 @@ class Scarab : public Component {
     static constexpr float knockback = 5;
 
     float moveSpeed = 5;
+    QV_FIELD(moveSpeed);
 
     void Awake() override;
-
-    static void Describe(TypeBuilder<Scarab>& t);
 };
 
 }  // namespace qv

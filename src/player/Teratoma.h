@@ -8,8 +8,6 @@ class Teratoma : public Component {
     QV_COMPONENT(Teratoma)
   public:
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<Teratoma>&) {}
 };
 
 }  // namespace qv

@@ -5,9 +5,7 @@
 
 namespace qv {
 
-void ThirdEye::Describe(TypeBuilder<ThirdEye>& t) {
-    t.field("moveSpeed", &ThirdEye::moveSpeed).field("rightEdgeX", &ThirdEye::rightEdgeX);
-}
+QV_DEFINE_FIELDS(ThirdEye);
 
 void ThirdEye::Update() {
     MoveAlongFacing(transform(), moveSpeed * engine().time().deltaTime);

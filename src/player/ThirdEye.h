@@ -11,13 +11,13 @@ class ThirdEye : public Component {
     static constexpr float knockback = 20;
 
     float moveSpeed = 15;
+    QV_FIELD(moveSpeed);
     // Past this x the bolt has left the play area on the side enemies come from.
     float rightEdgeX = 14;
+    QV_FIELD(rightEdgeX);
 
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<ThirdEye>& t);
 };
 
 }  // namespace qv

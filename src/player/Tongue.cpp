@@ -9,15 +9,7 @@
 
 namespace qv {
 
-void Tongue::Describe(TypeBuilder<Tongue>& t) {
-    t.state("spriteLength", &Tongue::spriteLength)
-        .state("backward", &Tongue::backward)
-        .field("increaseLengthSpeed", &Tongue::increaseLengthSpeed)
-        .field("coolTime", &Tongue::coolTime)
-        .field("tonguePoint", &Tongue::tonguePoint)
-        .field("player", &Tongue::player)
-        .state("target", &Tongue::target);
-}
+QV_DEFINE_FIELDS(Tongue);
 
 namespace {
 

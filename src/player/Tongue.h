@@ -16,18 +16,20 @@ class Tongue : public Component {
     static constexpr float spinDegreesPerSecond = 900;
 
     float increaseLengthSpeed = 5;
+    QV_FIELD(increaseLengthSpeed);
     float coolTime = 6;
+    QV_FIELD(coolTime);
     ObjRef tonguePoint;
+    QV_FIELD(tonguePoint);
     // The creature that eats a grabbed enemy the mouth never met (looked up when not set).
     CompRef<Player> player;
+    QV_FIELD(player);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
     bool holding() const { return static_cast<bool>(target); }
-
-    static void Describe(TypeBuilder<Tongue>& t);
 
   private:
     Routine Grab();
@@ -36,9 +38,12 @@ class Tongue : public Component {
     float length() const;
 
     float spriteLength = 0;
+    QV_STATE(spriteLength);
     bool measured = false;
     bool backward = false;
+    QV_STATE(backward);
     CompRef<Enemy> target;
+    QV_STATE(target);
 };
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-void Unicorn::Describe(TypeBuilder<Unicorn>& t) { t.field("knockbackAmount", &Unicorn::knockbackAmount); }
+QV_DEFINE_FIELDS(Unicorn);
 
 void Unicorn::OnTriggerEnter2D(Collider2D& other) {
     Enemy* e = HittableEnemy(*other.gameObject());

@@ -8,10 +8,9 @@ class Unicorn : public Component {
     QV_COMPONENT(Unicorn)
   public:
     float knockbackAmount = 20;
+    QV_FIELD(knockbackAmount);
 
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<Unicorn>& t);
 };
 
 }  // namespace qv

@@ -7,18 +7,7 @@
 
 namespace qv {
 
-void DriftingAlly::Describe(TypeBuilder<DriftingAlly>& t) {
-    t.state("originalSortLayer", &DriftingAlly::originalSortLayer)
-        .state("spriteRenderers", &DriftingAlly::spriteRenderers)
-        .field("moveSpeed", &DriftingAlly::moveSpeed)
-        .field("restTime", &DriftingAlly::restTime)
-        .field("maxX", &DriftingAlly::maxX)
-        .field("minX", &DriftingAlly::minX)
-        .field("maxY", &DriftingAlly::maxY)
-        .field("minY", &DriftingAlly::minY)
-        .method("InitSortLayerOrder", &DriftingAlly::InitSortLayerOrder)
-        .method("ChangeSortLayerOrder", &DriftingAlly::ChangeSortLayerOrder);
-}
+QV_DEFINE_FIELDS(DriftingAlly);
 
 void DriftingAlly::InitSortLayerOrder() {
     Edible::RecordSortLayers(*gameObject(), spriteRenderers, originalSortLayer);

@@ -5,13 +5,7 @@
 
 namespace qv {
 
-void Infestor::Describe(TypeBuilder<Infestor>& t) {
-    t.field("infestorSpriteR", &Infestor::infestorSpriteR)
-        .field("infestorSprite", &Infestor::infestorSprite)
-        .field("parasite", &Infestor::parasite)
-        .field("coolTime", &Infestor::coolTime)
-        .base<DriftingAlly>();
-}
+QV_DEFINE_FIELDS(Infestor);
 
 void Infestor::OnEnable() {
     if (!started) InitSortLayerOrder();

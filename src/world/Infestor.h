@@ -8,18 +8,20 @@
 namespace qv {
 
 class Infestor : public DriftingAlly {
-    QV_COMPONENT(Infestor)
+    QV_COMPONENT(Infestor, DriftingAlly)
   public:
     static constexpr double releaseSeconds = 0.3;
 
     CompRef<SpriteRenderer> infestorSpriteR;
+    QV_FIELD(infestorSpriteR);
     std::vector<SpriteRef> infestorSprite;  // 0 at rest, 1 while releasing
+    QV_FIELD(infestorSprite);
     TemplateRef parasite;
+    QV_FIELD(parasite);
     float coolTime = 10;
+    QV_FIELD(coolTime);
 
     void OnEnable() override;
-
-    static void Describe(TypeBuilder<Infestor>& t);
 
   private:
     Routine ShootParasite();

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-void LaserBeam::Describe(TypeBuilder<LaserBeam>& t) { t.field("knockbackAmount", &LaserBeam::knockbackAmount); }
+QV_DEFINE_FIELDS(LaserBeam);
 
 void LaserBeam::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();

@@ -10,10 +10,9 @@ class LaserBeam : public Component {
     QV_COMPONENT(LaserBeam)
   public:
     float knockbackAmount = 20;
+    QV_FIELD(knockbackAmount);
 
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<LaserBeam>& t);
 };
 
 }  // namespace qv

@@ -6,16 +6,7 @@
 
 namespace qv {
 
-void Overseer::Describe(TypeBuilder<Overseer>& t) {
-    t.field("overseerSpriteR", &Overseer::overseerSpriteR)
-        .field("overseerSprite", &Overseer::overseerSprite)
-        .field("laser", &Overseer::laser)
-        .field("laserSprite", &Overseer::laserSprite)
-        .field("laserBoxcollider", &Overseer::laserBoxcollider)
-        .field("coolTime", &Overseer::coolTime)
-        .base<DriftingAlly>()
-        .method("ChangeLaser", &Overseer::ChangeLaser);
-}
+QV_DEFINE_FIELDS(Overseer);
 
 float Overseer::BeamWidth(int32_t level) {
     switch (level) {
