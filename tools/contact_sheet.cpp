@@ -46,18 +46,18 @@ Rgba Unpack(std::uint32_t p, const SDL_PixelFormat* f) {
 // Box-filters the sprite down by averaging n x n samples per target pixel, in premultiplied alpha
 // so transparent edges do not darken, and lays it over the sheet.
 void DrawShrunk(SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int dw, int dh) {
-    const float sx = static_cast<float>(src->w) / dw;
-    const float sy = static_cast<float>(src->h) / dh;
+    const float sx = static_cast<float>(src->w) / static_cast<float>(dw);
+    const float sy = static_cast<float>(src->h) / static_cast<float>(dh);
     const int n = std::max(1, static_cast<int>(std::ceil(std::max(sx, sy))) + 1);
     for (int y = 0; y < dh; ++y) {
         std::uint32_t* out = Row(dst, dy + y);
         for (int x = 0; x < dw; ++x) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < n; ++j) {
-                const int py = std::min(src->h - 1, static_cast<int>((y + (j + 0.5f) / n) * sy));
+                const int py = std::min(src->h - 1, static_cast<int>((static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n)) * sy));
                 const std::uint32_t* in = Row(src, py);
                 for (int i = 0; i < n; ++i) {
-                    const int px = std::min(src->w - 1, static_cast<int>((x + (i + 0.5f) / n) * sx));
+                    const int px = std::min(src->w - 1, static_cast<int>((static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n)) * sx));
                     const Rgba c = Unpack(in[px], src->format);
                     r += c.r * c.a;
                     g += c.g * c.a;
@@ -65,7 +65,7 @@ void DrawShrunk(SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int dw, int 
                     a += c.a;
                 }
             }
-            const float k = 1.f / (n * n);
+            const float k = 1.f / static_cast<float>(n * n);
             r *= k, g *= k, b *= k, a *= k;
             const Rgba bg = Unpack(out[dx + x], dst->format);
             auto mix = [&](float premul, float under) {
@@ -217,9 +217,10 @@ int main(int argc, char** argv) {
         if (raw == nullptr) Fail("sprite '" + name + "': cannot read " + file.string());
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(raw);
-        const float scale = std::min(1.f, std::min(static_cast<float>(cell - 4) / rgba->w, static_cast<float>(cell - 4) / rgba->h));
-        const int dw = std::max(1, static_cast<int>(rgba->w * scale));
-        const int dh = std::max(1, static_cast<int>(rgba->h * scale));
+        const float scale = std::min(1.f, std::min(static_cast<float>(cell - 4) / static_cast<float>(rgba->w),
+                                                   static_cast<float>(cell - 4) / static_cast<float>(rgba->h)));
+        const int dw = std::max(1, static_cast<int>(static_cast<float>(rgba->w) * scale));
+        const int dh = std::max(1, static_cast<int>(static_cast<float>(rgba->h) * scale));
         DrawShrunk(rgba, sheet, cx + (cell - dw) / 2, cy + (cell - dh) / 2, dw, dh);
         SDL_FreeSurface(rgba);
 

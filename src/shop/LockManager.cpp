@@ -6,11 +6,7 @@
 
 namespace qv {
 
-void LockManager::Describe(TypeBuilder<LockManager>& t) {
-    t.field("boxcardManager", &LockManager::boxcardManager)
-        .field("shopManager", &LockManager::shopManager)
-        .method("InitLockItem", &LockManager::InitLockItem);
-}
+QV_DEFINE_FIELDS(LockManager);
 
 std::pair<int, int> LockManager::LockedRows(int G) {
     if (G <= 0) return {3, 10};

@@ -15,17 +15,18 @@ class LockManager : public Component {
     QV_COMPONENT(LockManager)
 public:
     CompRef<BoxcardManager> boxcardManager;
+    QV_FIELD(boxcardManager);
     CompRef<ShopManager> shopManager;
+    QV_FIELD(shopManager);
 
     void Start() override { InitLockItem(); }
     void InitLockItem();
+    QV_METHOD(InitLockItem);
 
     // The ranges [a, b) of hat numbers covered at gate level G, with the reveal's bounds.
     static std::vector<std::pair<int, int>> LockedHatRanges(int G, const std::vector<int>& N, const std::vector<int>& D);
     // The first and one-past-last upgrade rows covered at gate level G (equal when none).
     static std::pair<int, int> LockedRows(int G);
-
-    static void Describe(TypeBuilder<LockManager>& t);
 };
 
 }  // namespace qv

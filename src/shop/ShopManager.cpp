@@ -264,9 +264,9 @@ void ShopManager::UpgradeAbilityApply() {
     GameManager* gm = gameManager.get();
     DataManager* p = DataManager::Instance();
     if (!gm || !p || upgradePro.size() < 15) return;
-    auto L = [&](int row) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(row)]); };
-    auto A = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].increaseStatsAmount; };
-    auto B = [&](int row) { return upgradePro[static_cast<std::size_t>(row)].currentHatSetBonusAmount; };
+    auto L = [&](int i) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(i)]); };
+    auto A = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].increaseStatsAmount; };
+    auto B = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].currentHatSetBonusAmount; };
     float health = (gm->basicMaxHealth + A(0) * L(0)) * (1 + B(0));
     if (const HatProperty* hat = At(normalHatPro, p->wearHatNumber)) health *= 1 + hat->hpEfficient;
     gm->maxHealth = health;

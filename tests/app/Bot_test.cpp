@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Situation{"ShotFlyingAwayIsIgnored", 0, true, {Thing(kShot, -3.5f, 0, 12)}, -1, 0, kNone, 0},
         Situation{"DodgeableHitNeedsNoPuff", 0, true, {Thing(kHazard, -1, 0)}, -1, 0, 0, kNone},
         Situation{"BandTopHazardPushesDown", 3.0f, false, {Thing(kHazard, -2.5f, 3.0f)}, 0, 0, 3.0f, kNone}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BotDecisions, NoPlayerNoInput) {
     BotDecision d = DecideBotMove(BotView{});

@@ -43,8 +43,8 @@ class PreferencesStoreTest : public ::testing::TestWithParam<StoreKind> {
 
 INSTANTIATE_TEST_SUITE_P(AllStores, PreferencesStoreTest,
                          ::testing::Values(StoreKind::Memory, StoreKind::File, StoreKind::FileReopened),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& test) {
+                             switch (test.param) {
                                  case StoreKind::Memory:
                                      return "Memory";
                                  case StoreKind::File:

@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Fountain.height", "0.5 to 8"}},
         RangeCase{"a base field on a derived type", "Fountain", R"("maxParticles": 9000)",
                   {"Fountain.maxParticles", "0 to 5000"}}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) {
+    [](const ::testing::TestParamInfo<RangeCase>& test) {
         std::string n;
-        for (char ch : info.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : test.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 

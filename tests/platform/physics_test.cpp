@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.5f, 0},
                   {},
                   true}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) {
+    [](const ::testing::TestParamInfo<ShapeCase>& test) {
         std::string n;
-        for (char ch : info.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : test.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 

@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"objects": [{"name": "Parent", "children": [
                         {"name": "Kid", "components": [{"type": "Everything", "count": false}]}]}]})",
                     {"\"Parent/Kid\"", "Everything.count"}}),
-    [](const ::testing::TestParamInfo<BadDataCase>& info) {
+    [](const ::testing::TestParamInfo<BadDataCase>& test) {
         std::string n;
-        for (char ch : info.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : test.param.what) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 

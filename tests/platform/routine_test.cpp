@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, GameWaitTest,
                          ::testing::Values(GameWaitCase{1.0f / 60, 1.0, 60}, GameWaitCase{1.0f / 60, 0.05, 3},
                                            GameWaitCase{0.02f, 1.0, 50}, GameWaitCase{0.1f, 0.3, 3},
                                            GameWaitCase{0.1f, 0.25, 3}, GameWaitCase{1.0f / 60, 0.0, 1}),
-                         [](const ::testing::TestParamInfo<GameWaitCase>& info) {
-                             return "wait" + std::to_string(static_cast<int>(info.param.waitSeconds * 1000)) +
+                         [](const ::testing::TestParamInfo<GameWaitCase>& test) {
+                             return "wait" + std::to_string(static_cast<int>(test.param.waitSeconds * 1000)) +
                                     "ms_step" +
-                                    std::to_string(static_cast<int>(info.param.frameSeconds * 1000 + 0.5f)) +
+                                    std::to_string(static_cast<int>(test.param.frameSeconds * 1000 + 0.5f)) +
                                     "ms";
                          });
 
@@ -158,10 +158,10 @@ TEST_F(RoutineTest, GameWaitStandsStillWhilePausedAndRealWaitRunsOn) {
 TEST_F(RoutineTest, WaitUntilChecksOncePerFrame) {
     int checks = 0;
     bool open = false;
-    runner->StartCoroutine([](RoutineTest* t, int* checks, bool* open) -> qv::Routine {
+    runner->StartCoroutine([](RoutineTest* t, int* checked, bool* opened) -> qv::Routine {
         co_await qv::WaitUntil{[=] {
-            ++*checks;
-            return *open;
+            ++*checked;
+            return *opened;
         }};
         t->Mark("open");
     }(this, &checks, &open));
@@ -254,10 +254,10 @@ TEST_F(RoutineTest, ARoutineAwaitsAnotherItStarts) {
 
 TEST_F(RoutineTest, StoppingARoutineStopsTheOneItAwaits) {
     qv::RoutineHandle outer = runner->StartCoroutine([](RoutineTest* t) -> qv::Routine {
-        co_await [](RoutineTest* t) -> qv::Routine {
+        co_await [](RoutineTest* test) -> qv::Routine {
             for (;;) {
                 co_await qv::NextFrame{};
-                t->Mark("inner");
+                test->Mark("inner");
             }
         }(t);
         t->Mark("outer-after");

@@ -13,8 +13,8 @@ namespace {
 ::testing::AssertionResult Near(Vec2 got, Vec2 want, float tolerance = 1e-3f) {
     if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << "), want (" << want.x << ", "
-                                         << want.y << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.x << ", " << got.y << "), want (" << want.x << ", " << want.y << ")";
 }
 
 long long Area(PixelRect r) { return static_cast<long long>(r.w) * r.h; }
@@ -29,9 +29,9 @@ TEST(DrawGeometry, PictureAndBarsTileTheOutput) {
         int w, h;
         bool barsAboveBelow, barsLeftRight;
     };
-    for (const Case& c : {Case{1920, 1080, false, false}, Case{1280, 1024, true, false},
-                          Case{2560, 1080, false, true}, Case{1366, 768, false, false}, Case{333, 1001, true, false},
-                          Case{1001, 333, false, true}}) {
+    for (const Case& c :
+         {Case{1920, 1080, false, false}, Case{1280, 1024, true, false}, Case{2560, 1080, false, true},
+          Case{1366, 768, false, false}, Case{333, 1001, true, false}, Case{1001, 333, false, true}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const Letterbox box(c.w, c.h);
         const PixelRect picture = PictureRect(box);
@@ -173,7 +173,8 @@ TEST(DrawGeometry, NineSlicesKeepTheirCornersAndTileTheirBox) {
     const SlicePatches p = NineSlice(src, dst, 10, {20, 15});
     ASSERT_EQ(p.count, 9);
     float area = 0;
-    for (int i = 0; i < p.count; ++i) area += p.patch[static_cast<std::size_t>(i)].dst.w * p.patch[static_cast<std::size_t>(i)].dst.h;
+    for (int i = 0; i < p.count; ++i)
+        area += p.patch[static_cast<std::size_t>(i)].dst.w * p.patch[static_cast<std::size_t>(i)].dst.h;
     EXPECT_FLOAT_EQ(area, dst.w * dst.h);
     // Corners at their size, the middle stretched over the rest.
     EXPECT_EQ(p.patch[0].src, (PixelRect{0, 0, 10, 10}));
@@ -188,7 +189,9 @@ TEST(DrawGeometry, NineSlicesKeepTheirCornersAndTileTheirBox) {
     const SlicePatches small = NineSlice(src, {0, 0, 30, 20}, 10, {40, 40});
     ASSERT_EQ(small.count, 4);
     for (int i = 0; i < small.count; ++i)
-        EXPECT_EQ(small.patch[static_cast<std::size_t>(i)].dst.w * small.patch[static_cast<std::size_t>(i)].dst.h, 15.0f * 10.0f);
+        EXPECT_EQ(
+            small.patch[static_cast<std::size_t>(i)].dst.w * small.patch[static_cast<std::size_t>(i)].dst.h,
+            15.0f * 10.0f);
     // A border larger than half the picture is held to half of it.
     const SlicePatches thin = NineSlice({0, 0, 8, 30}, dst, 10, {20, 15});
     EXPECT_EQ(thin.patch[0].src, (PixelRect{0, 0, 4, 4}));
@@ -208,12 +211,19 @@ TEST(DrawGeometry, RadialFillsSweepFromTheirOriginPastTheCorners) {
     const OutputCorners box{{0, 0}, {100, 100}};  // output y down: the bottom is at y 100
     for (const Case& c : {
              Case{"quarter clockwise from the bottom", 0, true, 0.25f, {{50, 100}, {0, 100}, {0, 50}}},
-             Case{"half anticlockwise from the right", 1, false, 0.5f,
-                  {{100, 50}, {100, 0}, {0, 0}, {0, 50}}},
+             Case{
+                 "half anticlockwise from the right", 1, false, 0.5f, {{100, 50}, {100, 0}, {0, 0}, {0, 50}}},
              Case{"an eighth clockwise from the top", 2, true, 0.125f, {{50, 0}, {100, 0}}},
-             Case{"three quarters clockwise from the left", 3, true, 0.75f,
+             Case{"three quarters clockwise from the left",
+                  3,
+                  true,
+                  0.75f,
                   {{0, 50}, {0, 0}, {100, 0}, {100, 100}, {50, 100}}},
-             Case{"an origin out of range is held to the left", 9, false, 0.25f, {{0, 50}, {0, 100}, {50, 100}}},
+             Case{"an origin out of range is held to the left",
+                  9,
+                  false,
+                  0.25f,
+                  {{0, 50}, {0, 100}, {50, 100}}},
          }) {
         SCOPED_TRACE(c.name);
         const Fan fan = RadialFan(box, {0, 0, 10, 10}, 10, 10, c.origin, c.clockwise, c.amount);

@@ -74,7 +74,8 @@ void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
         } else {
             ThrowExpected("colour \"#rrggbb\" or \"#rrggbbaa\"", j);
         }
-        c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        c = {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+             static_cast<float>(a) / 255.0f};
         return;
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4) ThrowExpected("colour", j);

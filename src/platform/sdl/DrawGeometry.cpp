@@ -135,7 +135,8 @@ SlicePatches NineSlice(ScreenRect src, ScreenRect dst, float sourceBorder, Vec2 
     SlicePatches out;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const PixelRect sr{Round(sx[i]), Round(sy[j]), Round(sx[i + 1] - sx[i]), Round(sy[j + 1] - sy[j])};
+            const PixelRect sr{Round(sx[i]), Round(sy[j]), Round(sx[i + 1] - sx[i]),
+                               Round(sy[j + 1] - sy[j])};
             const ScreenRect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
             if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0)
                 out.patch[static_cast<std::size_t>(out.count++)] = {sr, dr};

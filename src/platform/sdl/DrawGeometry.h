@@ -53,9 +53,9 @@ PixelRect FillPixels(ScreenRect rect);
 
 // The main camera's view of the world inside the letterbox's picture.
 struct WorldView {
-    Rect viewport;  // output pixels, top-left origin
-    Vec2 eye;       // camera position, world units
-    float k = 1;    // output pixels per world unit
+    Rect viewport;               // output pixels, top-left origin
+    Vec2 eye;                    // camera position, world units
+    float k = 1;                 // output pixels per world unit
     float halfW = 0, halfH = 0;  // half the view, world units
 
     WorldView(Rect viewport, float orthographicSize, Vec2 eye);

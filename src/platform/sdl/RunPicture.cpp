@@ -31,17 +31,17 @@ RunPicture::RunPicture(const SDL_Surface& s) : width_(s.w), height_(s.h) {
         constexpr int kShortOpaque = 16;
         std::size_t w = first;
         for (std::size_t i = first; i < spans_.size(); ++i) {
-            Span s = spans_[i];
-            if (s.opaque && s.length < kShortOpaque) s.opaque = false;
+            Span span = spans_[i];
+            if (span.opaque && span.length < kShortOpaque) span.opaque = false;
             if (w > first) {
                 Span& last = spans_[w - 1];
-                const bool touching = last.x + last.length == s.x;
-                if (touching && !last.opaque && !s.opaque) {
-                    last.length += s.length;
+                const bool touching = last.x + last.length == span.x;
+                if (touching && !last.opaque && !span.opaque) {
+                    last.length += span.length;
                     continue;
                 }
             }
-            spans_[w++] = s;
+            spans_[w++] = span;
         }
         spans_.resize(w);
     }

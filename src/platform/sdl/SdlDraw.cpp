@@ -1,8 +1,6 @@
 // The back end's drawing: one frame of the world through the main camera and the interface
 // canvases over it. Where things go is computed in DrawGeometry; this file makes the SDL and
 // blitter calls.
-#include "platform/sdl/SdlBackend.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/sdl/DrawGeometry.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -33,8 +32,8 @@ SDL_FPoint ToSdl(Vec2 p) { return {p.x, p.y}; }
 
 // A quad turned about `centre` (offset from its top-left, output pixels) by a clockwise screen angle,
 // textured with the given texture coordinates (or flat when there is no texture).
-void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, Vec2 at, Vec2 size, Vec2 centre,
-                float angleDeg, SDL_Color color, float u0, float v0, float u1, float v1) {
+void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, Vec2 at, Vec2 size, Vec2 centre, float angleDeg,
+                SDL_Color color, float u0, float v0, float u1, float v1) {
     const std::array<Vec2, 4> corners = TurnedCorners(at, size, centre, angleDeg);
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     SDL_Vertex vx[4];
@@ -48,7 +47,6 @@ void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, Vec2 at, Vec2 size
 }
 
 }  // namespace
-
 
 SoftFrame* SdlBackend::Blitter() {
     if (!frame_ || !blitter_) return nullptr;

@@ -1,8 +1,7 @@
 // The back end's input: window events, mouse, touch and keys to the engine, through the letterbox.
-#include "platform/sdl/SdlBackend.h"
-
 #include "platform/core/Engine.h"
 #include "platform/sdl/DrawGeometry.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace qv {
 

@@ -1,7 +1,5 @@
 // The back end's window: opening SDL, the window and its renderer, the software frame it draws
 // into, the letterbox, attaching to an engine, showing frames and screenshots.
-#include "platform/sdl/SdlBackend.h"
-
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -11,6 +9,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace qv {
 

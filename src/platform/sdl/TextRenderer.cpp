@@ -189,7 +189,7 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
         descent = std::max(descent, -TTF_FontDescent(fill[static_cast<std::size_t>(f)]));
     }
     const int lineHeight = ascent + descent;
-    const int lineStep = std::max(1, static_cast<int>(std::lround(lineHeight * style.lineSpacing)));
+    const int lineStep = std::max(1, static_cast<int>(std::lround(static_cast<float>(lineHeight) * style.lineSpacing)));
     int maxWidth = 0;
     for (Line& l : lines) {
         l.width = measure(l.begin, l.end);

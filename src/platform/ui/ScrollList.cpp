@@ -11,19 +11,7 @@
 
 namespace qv {
 
-void ScrollList::Describe(TypeBuilder<ScrollList>& t) {
-    t.field("content", &ScrollList::content)
-        .field("itemHeight", &ScrollList::itemHeight)
-        .field("spacing", &ScrollList::spacing)
-        .field("topPadding", &ScrollList::topPadding)
-        .field("dragThreshold", &ScrollList::dragThreshold)
-        .field("upButton", &ScrollList::upButton)
-        .field("downButton", &ScrollList::downButton)
-        .state("firstShown", &ScrollList::first_)
-        .method("ScrollItems", &ScrollList::ScrollItems)
-        .method("ScrollPage", &ScrollList::ScrollPage)
-        .method("ScrollTo", &ScrollList::ScrollTo);
-}
+QV_DEFINE_FIELDS(ScrollList);
 
 GameObject& ScrollList::Content() const {
     GameObject* c = content.get();

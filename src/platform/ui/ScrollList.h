@@ -16,20 +16,30 @@ class ScrollList : public Component {
     QV_COMPONENT(ScrollList)
   public:
     ObjRef content;
+    QV_FIELD(content);
     float itemHeight = 100;  // reference pixels
+    QV_FIELD(itemHeight, qv::AtLeast(0));
     float spacing = 0;
+    QV_FIELD(spacing);
     float topPadding = 0;
+    QV_FIELD(topPadding);
     float dragThreshold = 12;  // reference pixels before a press becomes a drag
-    CompRef<Button> upButton, downButton;  // made not interactable at the ends
-
-    static void Describe(TypeBuilder<ScrollList>& t);
+    QV_FIELD(dragThreshold, qv::AtLeast(0));
+    // Made not interactable at the ends.
+    CompRef<Button> upButton;
+    QV_FIELD(upButton);
+    CompRef<Button> downButton;
+    QV_FIELD(downButton);
 
     // Scrolls by n items (positive: towards the end of the list), within the ends.
     void ScrollItems(int n);
+    QV_METHOD(ScrollItems);
     // Scrolls by n windows of items.
     void ScrollPage(int n);
+    QV_METHOD(ScrollPage);
     // Makes item i visible, scrolling as little as needed.
     void ScrollTo(int item);
+    QV_METHOD(ScrollTo);
     int firstShown() const { return first_; }
     int itemCount() const;
     // Items that fit in the list's rect (at least 1).
@@ -45,6 +55,7 @@ class ScrollList : public Component {
     GameObject& Content() const;
     float pitch() const { return itemHeight + spacing; }
     int first_ = 0;
+    QV_STATE(first_, qv::As("firstShown"));
     bool dragging_ = false;  // a press that began over the list is held
     bool dragMoved_ = false;
     float dragAnchorY_ = 0;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "TempFolder.h"
+#include "../platform/TempFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/draw/Camera.h"

@@ -1,0 +1,80 @@
+# Checks that every include points down the layers: the engine includes no game, program, desktop
+# or SDL code; the desktop services and the SDL back end no game or program code; the game no
+# program, desktop or SDL code; the engine's tests no game, program or SDL code.
+# cmake -DROOT=<source tree> [-DENGINE_DIRS=core,...] [-DGAME_DIRS=run,...] -P CheckLayers.cmake; prints each include that breaks a rule and
+# fails when there is one.
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckLayers: set ROOT to the source tree")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+set(engine_dirs core physics draw ui audio store services)
+set(game_dirs run player world shop persistence ads presentation tutorial)
+# The build passes its own lists (comma-separated), so new folders are checked too.
+if(ENGINE_DIRS)
+  string(REPLACE "," ";" engine_dirs "${ENGINE_DIRS}")
+endif()
+if(GAME_DIRS)
+  string(REPLACE "," ";" game_dirs "${GAME_DIRS}")
+endif()
+
+set(game_prefixes)
+foreach(dir IN LISTS game_dirs)
+  list(APPEND game_prefixes "${dir}/")
+endforeach()
+set(sdl_headers "SDL")  # <SDL.h>, <SDL2/SDL.h>, <SDL_image.h> ...
+
+# layer name, the folders it holds, and what it may not include (path prefixes; "SDL" is SDL's
+# own headers).
+set(layers engine desktop sdl game engine-tests)
+set(engine_folders)
+foreach(dir IN LISTS engine_dirs)
+  list(APPEND engine_folders "src/platform/${dir}")
+endforeach()
+set(engine_forbidden ${game_prefixes} "app/" "platform/desktop/" "platform/sdl/" ${sdl_headers})
+set(engine_what "the engine")
+set(desktop_folders "src/platform/desktop")
+set(desktop_forbidden ${game_prefixes} "app/" "platform/sdl/" ${sdl_headers})
+set(desktop_what "the desktop services")
+set(sdl_folders "src/platform/sdl")
+set(sdl_forbidden ${game_prefixes} "app/")
+set(sdl_what "the SDL back end")
+set(game_folders)
+foreach(dir IN LISTS game_dirs)
+  list(APPEND game_folders "src/${dir}")
+endforeach()
+set(game_forbidden "app/" "platform/desktop/" "platform/sdl/" ${sdl_headers})
+set(game_what "the game")
+set(engine-tests_folders "tests/platform")
+set(engine-tests_forbidden ${game_prefixes} "app/" "platform/sdl/" ${sdl_headers})
+set(engine-tests_what "the engine's tests")
+
+set(faults 0)
+foreach(layer IN LISTS layers)
+  foreach(folder IN LISTS ${layer}_folders)
+    file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" target "${line}")
+        # "../x/y.h" reaches the same folders as "x/y.h".
+        string(REGEX REPLACE "^(\\.\\./)+" "" target "${target}")
+        foreach(prefix IN LISTS ${layer}_forbidden)
+          string(LENGTH "${prefix}" n)
+          string(SUBSTRING "${target}" 0 ${n} head)
+          if(head STREQUAL prefix)
+            file(RELATIVE_PATH rel ${ROOT} ${file})
+            message("${rel}: ${${layer}_what} includes ${target}, which it may not")
+            math(EXPR faults "${faults} + 1")
+            break()
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) point up the layers")
+endif()
+message("includes follow the layers")
