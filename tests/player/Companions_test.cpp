@@ -97,7 +97,7 @@ TEST_P(Shots, LeaveAtTheEndLineAndOneShotHitsOneEnemy) {
 
 INSTANTIATE_TEST_SUITE_P(SpineAndBolt, Shots,
                          ::testing::Values(ShotCase{"Spine", "HedgehogProjectile"}, ShotCase{"Bolt", "ThirdEyeProjectile"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(CompanionWorld, ABoltThatMeetsNothingLeavesPastTheRightEdge) {
     MakeStillRun();
@@ -184,7 +184,7 @@ TEST_P(Chasers, PassOverAnEnemyThatIsBeingSwallowed) {
 INSTANTIATE_TEST_SUITE_P(ScarabAndParasite, Chasers,
                          ::testing::Values(ChaserCase{"Scarab", "ScarabProjectile", false},
                                            ChaserCase{"Parasite", "Parasite", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // ---- tongue --------------------------------------------------------------------------------
 
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
     OneTwoThree, Orbits,
     ::testing::Values(OrbitCase{1, {{1, 0, 0}}, {0}}, OrbitCase{2, {{1, 0, 0}, {-1, 0, 0}}, {0, 180}},
                       OrbitCase{3, {{1, 1, 0}, {-1, 1, 0}, {0, -1, 0}}, {45, 135, 270}}),
-    [](const auto& info) { return std::to_string(info.param.bodies); });
+    [](const auto& testParam) { return std::to_string(testParam.param.bodies); });
 
 TEST_F(CompanionWorld, ABodyPushedOffItsCircleDriftsBackAtHalfAUnitPerSecond) {
     MakeStillRun();

@@ -69,7 +69,7 @@ TEST_P(LaserLevels, SizeTheBeamAndLeaveItAloneBeyondTheThird) {
 INSTANTIATE_TEST_SUITE_P(ThreeLevels, LaserLevels,
                          ::testing::Values(LaserCase{0, 0.27f, "ally_laser_0"}, LaserCase{1, 0.6f, "ally_laser_1"},
                                            LaserCase{2, 1.1f, "ally_laser_2"}),
-                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
+                         [](const auto& testParam) { return "level" + std::to_string(testParam.param.level); });
 
 TEST_F(Allies, TheOverseerFiresHalfASecondEveryCoolTimeAndTheBeamStrikes) {
     MakeStillRun();
@@ -137,7 +137,7 @@ TEST_P(InfestorLevels, ReleaseAParasiteAtTheirInterval) {
 INSTANTIATE_TEST_SUITE_P(CardLevels, InfestorLevels,
                          ::testing::Values(InfestorCase{0, 8}, InfestorCase{1, 4.8}, InfestorCase{2, 2.88},
                                            InfestorCase{4, 1.0368}),
-                         [](const auto& info) { return "level" + std::to_string(info.param.cardLevel); });
+                         [](const auto& testParam) { return "level" + std::to_string(testParam.param.cardLevel); });
 
 TEST_F(Allies, ANewIntervalCountsFromTheNextWait) {
     MakeStillRun();
