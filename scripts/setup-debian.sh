@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the desktop game need on Debian 12 (run as root, or
-# with sudo). With --web, also what the browser build and its test need: emscripten, Chromium, and
-# the source packages of SDL2 and its libraries (scripts/build-web.sh builds them).
+# Installs everything the build, the tests and the desktop game need on Debian 12. Run it as root,
+# or as a user with sudo: it then asks sudo for the installation itself. With --web, also what the
+# browser build and its test need: emscripten, Chromium, and the source packages of SDL2 and its
+# libraries (scripts/build-web.sh builds them).
 set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    exec sudo bash "$0" "$@"
+  fi
+  echo "setup-debian.sh: installing packages needs root: run it as root (or install sudo)" >&2
+  exit 1
+fi
 cd "$(dirname "$0")/.."
 web=0
 for arg in "$@"; do

@@ -186,10 +186,11 @@ J BodyAnimator(bool rider) {
                   J::array({Track("position.y", J::array({Key(0, 0), Key(length / 2, 0.03f), Key(length, 0)})),
                             Track("rotation", J::array({Key(0, 0)}))}));
     // Tipped back away from the hit (enemies face left, so back is a clockwise turn), then upright.
+    // The knockback holds the animation still (speed 0), so the clip starts on the tipped pose:
+    // that is the pose held while the enemy is pushed back, and it rights itself afterwards.
     J recoil = Clip("Recoil", 0.4f, false,
-                    J::array({Track("rotation", J::array({Key(0, 0), Key(0.06f, -14), Key(0.2f, 4), Key(0.32f, -1),
-                                                          Key(0.4f, 0)})),
-                              Track("position.y", J::array({Key(0, 0), Key(0.06f, 0.08f), Key(0.2f, 0)}))}));
+                    J::array({Track("rotation", J::array({Key(0, -14), Key(0.2f, 4), Key(0.32f, -1), Key(0.4f, 0)})),
+                              Track("position.y", J::array({Key(0, 0.08f), Key(0.2f, 0)}))}));
     const char* home = rider ? "Walk" : "Idle";
     // A rider losing its rider gets "Idle" and "Hit" in one frame: "Idle" is taken from the walk
     // only, so it waits until the recoil has played.
@@ -335,11 +336,18 @@ J MissileTemplate() {
                         J{{"type", "BoxCollider2D"}, {"size", {0.9, 0.3}}}})}};
 }
 
-// The carrier's behaviour comes with its own component; until then it is its look and shape.
+// The carrier: flies in from the right and drops soldiers of the armoured middle rows from its
+// hatch (SpawnPos) on the way.
 J AirSupportTemplate() {
+    J drops = J::array();
+    for (int i = 8; i <= 13; ++i) drops.push_back(Numbered("NormalEnemy", i, 2));
     return J{{"name", "AirSupport"},
              {"tag", "AirSupport"},
-             {"components", J::array({SpriteComp("enemy_airsupport", 4300),
+             {"components", J::array({J{{"type", "AirSupport"},
+                                        {"leftMoveSpeed", 2},
+                                        {"spawnEnemy", drops},
+                                        {"spawnPos", "./SpawnPos"}},
+                                      SpriteComp("enemy_airsupport", 4300),
                                       J{{"type", "BoxCollider2D"}, {"size", {2.6, 1.0}}}})},
              {"children", J::array({J{{"name", "SpawnPos"}, {"position", {0, -0.9, 0}}}})}};
 }

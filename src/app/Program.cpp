@@ -86,7 +86,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             runs = 1;
             fallbackBot = true;
         }
-    } else if (!o.screenshot.empty()) {
+    }
+    // Headless (or falling back to it) a requested screenshot is drawn offscreen.
+    if (!window && !o.screenshot.empty()) {
         WindowOptions wo;
         wo.offscreen = true;
         wo.width = o.width;
@@ -102,7 +104,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
-    session.SetWindow(window.get(), window && !o.headless);
+    session.SetWindow(window.get(), window && !o.headless && !fallbackBot);
     std::string why;
     if (!session.Start(&why)) return fail("cannot start the game: " + why);
 

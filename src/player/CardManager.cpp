@@ -17,55 +17,10 @@
 
 namespace qv {
 
-void CardManager::Describe(TypeBuilder<CardManager>& t) {
-    t.field("cardPanelTitleText", &CardManager::cardPanelTitleText)
-        .field("gridlayoutGroup", &CardManager::gridlayoutGroup)
-        .field("cardDestroyedObject", &CardManager::cardDestroyedObject)
-        .field("cardProperty", &CardManager::cardProperty)
-        .field("cardList", &CardManager::cardList)
-        .field("cardPanel", &CardManager::cardPanel)
-        .state("tempCardArray", &CardManager::tempCardArray)
-        .state("cardButton", &CardManager::cardButton)
-        .state("selectedCardNumber", &CardManager::selectedCardNumber)
-        .state("gameManager", &CardManager::gameManager)
-        .field("player", &CardManager::player)
-        .field("carpace", &CardManager::carpace)
-        .field("carpaceSprite", &CardManager::carpaceSprite)
-        .field("unicorn", &CardManager::unicorn)
-        .field("hedgehog", &CardManager::hedgehog)
-        .field("hedgehogSprite", &CardManager::hedgehogSprite)
-        .field("tongue", &CardManager::tongue)
-        .field("syringe", &CardManager::syringe)
-        .field("syringeSprite", &CardManager::syringeSprite)
-        .field("rottenMaggot", &CardManager::rottenMaggot)
-        .field("rottenMaggotSprite", &CardManager::rottenMaggotSprite)
-        .field("magnetSprite", &CardManager::magnetSprite)
-        .field("magnetRealSprite", &CardManager::magnetRealSprite)
-        .field("magnet", &CardManager::magnet)
-        .field("magnetCollider", &CardManager::magnetCollider)
-        .field("overseer", &CardManager::overseer)
-        .field("infestor", &CardManager::infestor)
-        .field("orbitingTeratoma", &CardManager::orbitingTeratoma)
-        .field("orbitingSpine", &CardManager::orbitingSpine)
-        .field("motherMaggot", &CardManager::motherMaggot)
-        .state("syringeActivate", &CardManager::syringeActivate)
-        .state("syringeSpeedUpAmount", &CardManager::syringeSpeedUpAmount)
-        .field("syringeDefenseUpAmount", &CardManager::syringeDefenseUpAmount)
-        .state("originalSpeed", &CardManager::originalSpeed)
-        .state("isSyringeEffectActivate", &CardManager::isSyringeEffectActivate)
-        .state("rottenMaggotRemainTime", &CardManager::rottenMaggotRemainTime)
-        .state("rottenMaggotActivate", &CardManager::rottenMaggotActivate)
-        .field("rottenMaggotInvincibile", &CardManager::rottenMaggotInvincibile)
-        .field("rainOfFlesh", &CardManager::rainOfFlesh)
-        .field("arialFont", &CardManager::arialFont)
-        .state("shownCount", &CardManager::shownCount_)
-        .state("acceptingChoice", &CardManager::acceptingChoice_)
-        .method("ShuffleAndShowCard", &CardManager::ShuffleAndShowCard)
-        .method("SelectCardAndApplyAbility", &CardManager::SelectCardAndApplyAbility)
-        .method("ApplyCardAbility", &CardManager::ApplyCardAbility)
-        .method("ActivateSyringe", &CardManager::ActivateSyringe)
-        .method("SetCardText", &CardManager::SetCardText);
-}
+QV_DEFINE_FIELDS(CardInfo);
+QV_DEFINE_FIELDS(CardManager::CardProperty);
+QV_DEFINE_FIELDS(CardManager::CardList);
+QV_DEFINE_FIELDS(CardManager);
 
 namespace {
 

@@ -21,7 +21,7 @@ class CardInfo : public Component {
     QV_COMPONENT(CardInfo)
 public:
     int cardNumber = 0;
-    static void Describe(TypeBuilder<CardInfo>& t) { t.field("cardNumber", &CardInfo::cardNumber); }
+    QV_FIELD(cardNumber, qv::InRange(0, 20));
 };
 
 class CardManager : public Component {
@@ -33,79 +33,112 @@ public:
     static constexpr int kMotherMaggotCard = 17;
 
     struct CardProperty {
+        QV_RECORD(CardProperty)
         std::string korName, engName, romName, chsName;
+        QV_FIELD(korName);
+        QV_FIELD(engName);
+        QV_FIELD(romName);
+        QV_FIELD(chsName);
         int currentCardLevel = 0;
+        QV_FIELD(currentCardLevel, qv::AtLeast(0));
         int maxCardLevel = 5;
+        QV_FIELD(maxCardLevel, qv::AtLeast(0));
         float increaseAmount = -1;
+        QV_FIELD(increaseAmount);
         std::string korExplanation, engExplanation, romExplanation, chsExplanation;
-        static void Describe(RecordBuilder<CardProperty>& r) {
-            r.field("korName", &CardProperty::korName)
-                .field("engName", &CardProperty::engName)
-                .field("romName", &CardProperty::romName)
-                .field("chsName", &CardProperty::chsName)
-                .field("currentCardLevel", &CardProperty::currentCardLevel)
-                .field("maxCardLevel", &CardProperty::maxCardLevel)
-                .field("increaseAmount", &CardProperty::increaseAmount)
-                .field("korExplanation", &CardProperty::korExplanation)
-                .field("engExplanation", &CardProperty::engExplanation)
-                .field("romExplanation", &CardProperty::romExplanation)
-                .field("chsExplanation", &CardProperty::chsExplanation);
-        }
+        QV_FIELD(korExplanation);
+        QV_FIELD(engExplanation);
+        QV_FIELD(romExplanation);
+        QV_FIELD(chsExplanation);
     };
 
     // A card's place in the panel: the card object (with a Button and a CardInfo) and its texts.
     struct CardList {
+        QV_RECORD(CardList)
         ObjRef cardObject;
+        QV_FIELD(cardObject);
         CompRef<Text> cardTitleText;
+        QV_FIELD(cardTitleText);
         CompRef<Text> cardExplanationText;
-        static void Describe(RecordBuilder<CardList>& r) {
-            r.field("cardObject", &CardList::cardObject)
-                .field("cardTitleText", &CardList::cardTitleText)
-                .field("cardExplanationText", &CardList::cardExplanationText);
-        }
+        QV_FIELD(cardExplanationText);
     };
 
     CompRef<Text> cardPanelTitleText;
+    QV_FIELD(cardPanelTitleText);
     CompRef<GridLayoutGroup> gridlayoutGroup;
+    QV_FIELD(gridlayoutGroup);
     std::vector<ObjRef> cardDestroyedObject;
+    QV_FIELD(cardDestroyedObject);
     std::vector<CardProperty> cardProperty = std::vector<CardProperty>(kCardCount);
+    QV_FIELD(cardProperty);
     std::vector<CardList> cardList;
+    QV_FIELD(cardList);
     ObjRef cardPanel;
+    QV_FIELD(cardPanel);
     CompRef<Player> player;
+    QV_FIELD(player);
     ObjRef carpace;
+    QV_FIELD(carpace);
     std::vector<SpriteRef> carpaceSprite;
+    QV_FIELD(carpaceSprite);
     std::vector<ObjRef> unicorn;
+    QV_FIELD(unicorn);
     ObjRef hedgehog;
+    QV_FIELD(hedgehog);
     std::vector<SpriteRef> hedgehogSprite;
+    QV_FIELD(hedgehogSprite);
     ObjRef tongue;
+    QV_FIELD(tongue);
     ObjRef syringe;
+    QV_FIELD(syringe);
     std::vector<SpriteRef> syringeSprite;
+    QV_FIELD(syringeSprite);
     ObjRef rottenMaggot;
+    QV_FIELD(rottenMaggot);
     std::vector<SpriteRef> rottenMaggotSprite;
+    QV_FIELD(rottenMaggotSprite);
     ObjRef magnetSprite;
+    QV_FIELD(magnetSprite);
     std::vector<SpriteRef> magnetRealSprite;
+    QV_FIELD(magnetRealSprite);
     ObjRef magnet;
+    QV_FIELD(magnet);
     CompRef<CircleCollider2D> magnetCollider;
+    QV_FIELD(magnetCollider);
     ObjRef overseer;
+    QV_FIELD(overseer);
     ObjRef infestor;
+    QV_FIELD(infestor);
     std::vector<ObjRef> orbitingTeratoma;
+    QV_FIELD(orbitingTeratoma);
     std::vector<ObjRef> orbitingSpine;
+    QV_FIELD(orbitingSpine);
     ObjRef motherMaggot;
+    QV_FIELD(motherMaggot);
     float syringeDefenseUpAmount = 0;
+    QV_FIELD(syringeDefenseUpAmount);
     bool rottenMaggotInvincibile = false;
+    QV_FIELD(rottenMaggotInvincibile);
     // The object whose rain-of-flesh component showers the meat.
     ObjRef rainOfFlesh;
+    QV_FIELD(rainOfFlesh);
     FontRef arialFont;
+    QV_FIELD(arialFont);
 
     void Awake() override;
     void Start() override;
 
     bool IsCardPanelShowing() const { return cardPanel && cardPanel->activeInHierarchy(); }
     void SetCardText();
+    QV_METHOD(SetCardText);
     void ShuffleAndShowCard();
+    QV_METHOD(ShuffleAndShowCard);
     void SelectCardAndApplyAbility(int num);
+    QV_METHOD(SelectCardAndApplyAbility);
     void ApplyCardAbility(int num);
+    QV_METHOD(ApplyCardAbility);
     void ActivateSyringe();
+    QV_METHOD(ActivateSyringe);
 
     // Forward Fisher-Yates on a fresh generator seeded from the game's random source.
     template <class T>
@@ -135,8 +168,6 @@ public:
 
     static float MagneticRadius(int level);
 
-    static void Describe(TypeBuilder<CardManager>& t);
-
 private:
     void SetOrbitPosition(int orbitNumber, const std::vector<ObjRef>& orbitGB);
     void SetCardButtons(bool interactable);
@@ -147,20 +178,32 @@ private:
     GameManager* run();
 
     std::vector<ObjRef> tempCardArray;
+    QV_STATE(tempCardArray);
     std::vector<CompRef<Button>> cardButton;
+    QV_STATE(cardButton);
     std::vector<int> selectedCardNumber = std::vector<int>(3, -1);
+    QV_STATE(selectedCardNumber);
     CompRef<GameManager> gameManager;
+    QV_STATE(gameManager);
     bool syringeActivate = false;
+    QV_STATE(syringeActivate);
     float syringeSpeedUpAmount = 0;
+    QV_STATE(syringeSpeedUpAmount);
     float originalSpeed = 0;
+    QV_STATE(originalSpeed);
     bool isSyringeEffectActivate = false;
+    QV_STATE(isSyringeEffectActivate);
     float rottenMaggotRemainTime = 0;
+    QV_STATE(rottenMaggotRemainTime);
     bool rottenMaggotActivate = false;
+    QV_STATE(rottenMaggotActivate);
     // Cards shown in this panel (three, or fewer when fewer can be offered).
     int shownCount_ = 0;
+    QV_STATE(shownCount_);
     // A choice is taken only once the button guard is over and until one card is chosen, even
     // from a click that bypasses the buttons' interactable state.
     bool acceptingChoice_ = false;
+    QV_STATE(acceptingChoice_);
     RoutineHandle guardCor_;
 };
 

@@ -129,7 +129,8 @@ void SoundManager::PlayMusic(const SoundRef& clip) {
     if (!s) return;
     s->clip = clip;
     s->Stop();
-    s->PlayDelayed(1);
+    // Real time: a music change while the game is paused still starts.
+    s->PlayDelayedRealtime(1);
 }
 
 void SoundManager::PlayMainBGM() { PlayMusic(mainBGM); }

@@ -241,7 +241,10 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!(settingPanel && settingPanel->activeSelf()) && !(resultPanel && resultPanel->activeSelf())) {
+        } else if (!(settingPanel && settingPanel->activeSelf()) && !(resultPanel && resultPanel->activeSelf()) &&
+                   !(foundBoxPanel && foundBoxPanel->activeSelf())) {
+            // Not over the end panels either: their pause is the result's, and the settings'
+            // give-up would start it a second time.
             if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* p = settingPanel.get()) p->SetActive(true);
@@ -513,7 +516,6 @@ Routine GameManager::ActivePuffState() {
     for (float t = 0; t < 1;) {
         playerMoveSpeed = boosterSpeed + (moveSpeed - boosterSpeed) * t;
         t += 2 * engine().time().deltaTime;
-        if (t >= 1) break;
         co_await NextFrame{};
     }
     EndBoostLook();

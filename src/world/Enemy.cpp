@@ -167,9 +167,10 @@ Routine Enemy::DamagedAndKnockback(float knockbackAmount, Vec3 attackerPosition,
     }
     ShowBody(body_damaged);
     moveSpeed = knockbackAmount;
-    // The body plays its recoil through the knockback; SetDirection picks the next clip after it.
+    // The animation stands still while the enemy is pushed back: the body holds the recoil clip's
+    // first (tipped) pose; SetDirection sets the speed again after the knockback.
     if (Animator* anim = animator.get()) {
-        anim->speed = 1;
+        anim->speed = 0;
         anim->SetTrigger("Hit");
     }
     float vy = transform().position().y - attackerPosition.y;

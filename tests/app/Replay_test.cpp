@@ -189,6 +189,20 @@ TEST(Program, WithoutADisplayPlaysOneBotRunHeadless) {
     EXPECT_EQ(run.out.rfind("bot run 1: distance ", 0), 0u) << run.out;
 }
 
+// The fall-back still honours --screenshot: the picture of the run's last frame is drawn offscreen.
+TEST(Program, WithoutADisplayTheFallbackStillWritesTheScreenshot) {
+    test::TempFolder files;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::filesystem::path shot = files.path() / "shot.png";
+    ProgramRun run = Program({"--data", Fixture("driver-runner").string(), "--save-dir", (files.path() / "save").string(),
+                              "--seconds", "5", "--screenshot", shot.string(), "--size", "320x180"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("playing one bot run headless instead"), std::string::npos) << run.err;
+    ASSERT_TRUE(std::filesystem::exists(shot)) << run.err;
+    EXPECT_GT(std::filesystem::file_size(shot), 100u);
+}
+
 TEST(Program, StartFailuresNameWhatIsMissing) {
     test::TempFolder files;
     ProgramRun noData = Program({"--headless", "--frames", "1", "--data", (files.path() / "none").string(),

@@ -97,6 +97,23 @@ TEST_F(AudioTest, PlayDelayedWaitsGameTime) {
     EXPECT_NEAR(audio.records()[0].realTime, 3.0, 1e-3);
 }
 
+TEST_F(AudioTest, PlayDelayedRealtimeStartsWhileTheGameIsPaused) {
+    source->clip = "bgm_lab";
+    e.SetTimeScale(0);
+    source->PlayDelayedRealtime(1);
+    EXPECT_TRUE(source->isPlaying()) << "a delayed sound counts as playing";
+    StepFor(0.9f);
+    EXPECT_TRUE(audio.records().empty());
+    StepFor(0.1f);
+    ASSERT_EQ(audio.records().size(), 1u) << "the delay counts real time";
+    EXPECT_NEAR(audio.records()[0].realTime, 1.0, 1e-3);
+    EXPECT_NEAR(audio.records()[0].gameTime, 0.0, 1e-9);
+    // A plain delay set afterwards counts game time again.
+    source->PlayDelayed(1);
+    StepFor(2);
+    EXPECT_EQ(audio.records().size(), 1u);
+}
+
 TEST_F(AudioTest, InactiveSourcePlaysNothingAndHidingStopsIt) {
     source->clip = "bgm_lab";
     source->loop = true;

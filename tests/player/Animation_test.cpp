@@ -163,7 +163,9 @@ TEST_F(Animation, EnemyCyclesLoopAndTheRecoilReturnsHome) {
     }
 }
 
-TEST_F(Animation, AKnockedBackEnemyRecoilsInsteadOfFreezing) {
+// While it is pushed back an enemy's animation stands still (speed 0) on the tipped recoil pose;
+// after the knockback it rights itself and goes home.
+TEST_F(Animation, AKnockedBackEnemyHoldsItsRecoilPoseStill) {
     MakeStillRun();
     MakeSound();
     GameObject* go = engine->Instantiate("NormalEnemy05", {4, 0, 0});  // armed: keeps standing
@@ -175,9 +177,15 @@ TEST_F(Animation, AKnockedBackEnemyRecoilsInsteadOfFreezing) {
     StepSeconds(0.1);
     Animator& anim = AnimatorOf(go, "Body");
     EXPECT_EQ(anim.currentClip(), "Recoil");
-    EXPECT_GT(anim.speed, 0);
+    EXPECT_EQ(anim.speed, 0);
+    const float tilt = Part(go, "Body").localEulerAngles.z;
+    EXPECT_LT(tilt, -5) << "the held pose is tipped back";
+    StepSeconds(0.3);
+    EXPECT_EQ(Part(go, "Body").localEulerAngles.z, tilt) << "the pose stands still during the knockback";
     StepSeconds(1);
+    EXPECT_EQ(anim.speed, 1);
     EXPECT_EQ(anim.currentClip(), "Idle");
+    EXPECT_NEAR(Part(go, "Body").localEulerAngles.z, 0, 0.5f);
 }
 
 }  // namespace

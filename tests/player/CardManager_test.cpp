@@ -72,6 +72,7 @@ class Cards : public SceneFixture {
         return n;
     }
     std::string SpriteOf(const std::string& path) { return Get<SpriteRenderer>(path).sprite.name; }
+    std::size_t Plays(const std::string& clip) const { return audio.RecordsOf(clip).size(); }
 };
 
 // ---- titles ----------------------------------------------------------------------------------
@@ -263,12 +264,15 @@ TEST_F(Cards, FewerThanThreeOfferableShowsWhatCanBeOffered) {
 
 TEST_F(Cards, TapsDuringTheGuardAndAfterAChoiceDoNothing) {
     StartRun();
+    const std::size_t opened = Plays("barricadePassClip");
     LevelUp();
+    EXPECT_EQ(Plays("barricadePassClip"), opened + 1);
     const std::vector<int> shown = Offered();
     ASSERT_EQ(shown.size(), 3u);
     Click(CardPath(shown[0]));
     Step();
     EXPECT_EQ(Card(shown[0]).currentCardLevel, 0) << "a tap within 0.3 s of real time";
+    EXPECT_EQ(Plays("flipCardClip"), 0u);
     EXPECT_FALSE(Get<Button>(CardPath(shown[0])).interactable);
     StepSeconds(0.3);
     EXPECT_TRUE(Get<Button>(CardPath(shown[0])).interactable);
@@ -279,6 +283,7 @@ TEST_F(Cards, TapsDuringTheGuardAndAfterAChoiceDoNothing) {
     Click(CardPath(shown[1]));
     Step();
     EXPECT_EQ(Card(shown[1]).currentCardLevel, 1);
+    EXPECT_EQ(Plays("flipCardClip"), 1u);
     EXPECT_TRUE(Shown(CardPath(shown[1])));
     EXPECT_EQ(Get<RectTransform>(CardPath(shown[1])).anchoredPosition, places[1]) << "the chosen card stays put";
     for (int slot : {0, 2}) {
@@ -295,6 +300,7 @@ TEST_F(Cards, TapsDuringTheGuardAndAfterAChoiceDoNothing) {
     Step();
     EXPECT_EQ(Card(shown[1]).currentCardLevel, 1);
     EXPECT_EQ(Card(shown[0]).currentCardLevel, 0);
+    EXPECT_EQ(Plays("flipCardClip"), 1u);
     StepSeconds(1.5);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Shown("Canvas/CardPanel/Grid/Destroyed" + std::to_string(i)));
 }
@@ -426,6 +432,7 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 EXPECT_EQ(gm.reviveNumber, baseRevives + n);
                 break;
             case 20:
+                EXPECT_EQ(Plays("chargeClip"), static_cast<std::size_t>(n));
                 EXPECT_EQ(gm.currentPuffNumber, gm.maxPuffNumber);
                 EXPECT_FLOAT_EQ(gm.currentPuffChargeTime, 0);
                 break;
@@ -527,6 +534,7 @@ TEST_F(Cards, TheSyringeBurstFadesInHalfASecondAndNeverOverlaps) {
     EXPECT_FALSE(deck.syringeBurstRunning());
     EXPECT_EQ(GameManager::playerMoveSpeed, gm.moveSpeed) << "exactly the normal speed again";
     EXPECT_FLOAT_EQ(gm.syringeDefencePoint, 0);
+    EXPECT_EQ(Plays("syringeClip"), 1u);
     const auto lines = engine->log().TakeNew();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ActivateSyringe"), 1);
 }
@@ -582,6 +590,7 @@ TEST_F(Cards, TheRottenMaggotSpellsAndRestsAndALaterLevelLengthensTheNextSpell) 
     EXPECT_FALSE(deck.rottenMaggotInvincibile);
     StepSeconds(0.15);
     EXPECT_TRUE(deck.rottenMaggotInvincibile);
+    EXPECT_EQ(Plays("rottenMaggotClip"), 2u);
     StepSeconds(2.6);
     EXPECT_TRUE(deck.rottenMaggotInvincibile);
     StepSeconds(0.2);

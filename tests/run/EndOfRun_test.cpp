@@ -8,6 +8,7 @@
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "presentation/NumberFormat.h"
+#include "presentation/SoundManager.h"
 #include "player/Player.h"
 #include "tutorial/TutorialManager.h"
 
@@ -206,6 +207,46 @@ TEST_F(EndOfRun, PuffLastsItsTimeAndEasesOut) {
     EXPECT_FALSE(gm.puffState);
     EXPECT_FALSE(gm.invincibleState);
     EXPECT_EQ(GameManager::playerMoveSpeed, 8);
+}
+
+// At the fixed 60 Hz step a puff holds for exactly its time in frames, the slow-down's last
+// frame included.
+TEST_F(EndOfRun, APuffHoldsForExactlyItsTimeInFrames) {
+    struct Case {
+        float puffTime, increasePuffTime;
+        int frames;
+    };
+    for (const Case& c : {Case{5, 0, 300}, Case{5, 0.2f, 360}, Case{2, 0.5f, 180}}) {
+        SCOPED_TRACE(c.frames);
+        ResetEngine();
+        GameManager& gm = MakeFullRun();
+        GameManager::gameStart = true;
+        gm.puffTime = c.puffTime;
+        gm.increasePuffTime = c.increasePuffTime;
+        gm.currentPuffNumber = 1;
+        gm.ClickPuffButton();
+        int frames = 0;
+        while (gm.puffState && frames < 1000) {
+            Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
+// A music change while game time stands still (the start-item pause, the result screen) still
+// brings the new music in: the fade and the one-second delay both count real time.
+TEST_F(EndOfRun, MusicChangesWhileThePauseHolds) {
+    MakeFullRun();
+    SoundManager& sm = *SoundManager::Instance();
+    sm.ingameBGM = "ingame";
+    SaveAndLoad::Instance()->TimeScaleStopController();
+    sm.FadeOutAndPlayMusic(false);
+    StepSeconds(5);
+    const auto plays = audio.RecordsOf("ingame");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].gameTime, engine->time().time);
+    EXPECT_LT(plays[0].realTime, 4);
 }
 
 TEST_F(EndOfRun, ChargesFillOverTwentySeconds) {

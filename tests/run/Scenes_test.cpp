@@ -12,6 +12,7 @@
 #include "platform/draw/Animator.h"
 #include "platform/draw/Camera.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/CardManager.h"
 #include "presentation/SoundManager.h"
@@ -216,6 +217,49 @@ TEST_F(Scenes, TheScrollingSceneryCoversTheDeathZoomView) {
     }
 }
 
+// The settings panel: in the lobby (no give-up) Resume sits in the middle of the frame; in a run
+// Resume and Give Up sit side by side, the pair centred, neither over the other.
+TEST_F(Scenes, TheSettingsButtonsAreCentredWhateverIsShown) {
+    for (bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "in the lobby");
+        TearDown();
+        SetUp();
+        engine->LoadSceneNow(1);
+        Step();
+        DataManager::Instance()->tutorial = {true, true};
+        GameManager::gameStart = inRun;
+        Run().ClickSettingButton();
+        Step(2);
+        const Rect frame = RectTransform::CanvasRectOf(*Path("Canvas/SettingPanel/Frame"));
+        const Rect resume = RectTransform::CanvasRectOf(*Path("Canvas/SettingPanel/Frame/Buttons/Resume"));
+        GameObject* giveUp = Path("Canvas/SettingPanel/Frame/Buttons/GiveUp");
+        ASSERT_EQ(giveUp->activeInHierarchy(), inRun);
+        const float middle = frame.x + frame.w / 2;
+        if (!inRun) {
+            EXPECT_NEAR(resume.x + resume.w / 2, middle, 0.5f);
+        } else {
+            const Rect other = RectTransform::CanvasRectOf(*giveUp);
+            EXPECT_FALSE(resume.Overlaps(other));
+            EXPECT_NEAR((resume.x + other.xMax()) / 2, middle, 0.5f);
+            EXPECT_LT(resume.x, other.x);
+        }
+    }
+}
+
+// The lobby's top-right buttons and their labels stay clear of the shop's tabs.
+TEST_F(Scenes, TheRankLabelStaysClearOfTheShopTabs) {
+    engine->LoadSceneNow(1);
+    Step();
+    for (const char* top : {"Canvas/TopRight/RankButton/Label", "Canvas/TopRight/RankButton", "Canvas/TopRight/SettingsButton"}) {
+        const Rect r = RectTransform::CanvasRectOf(*Path(top));
+        for (const char* tab : {"Canvas/Shop/Tab0", "Canvas/Shop/Tab1", "Canvas/Shop/Tab2"}) {
+            const Rect t = RectTransform::CanvasRectOf(*Path(tab));
+            const bool apart = r.xMax() <= t.x || t.xMax() <= r.x || r.yMax() <= t.y || t.yMax() <= r.y;
+            EXPECT_TRUE(apart) << top << " overlaps " << tab << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h << " / " << t.x << "," << t.y << " " << t.w << "x" << t.h;
+        }
+    }
+}
+
 // ---- the start sequence on the real game scene -------------------------------------------------
 class StartSequence : public SceneFixture {
   protected:
@@ -305,6 +349,55 @@ TEST_F(StartSequence, WornHatAppliesItsCards) {
         }
         TearDown();
         SetUp();
+    }
+}
+
+// Only one creature is ever seen: the sleeper in the tank goes as the creature steps out.
+TEST_F(StartSequence, TheSleeperGoesWhenTheCreatureStepsOut) {
+    Prepare({0, 0, 0, 0, 0}, -1);
+    GameObject* sleeper = Path("World/JailCell/Glass/Sleeper");
+    GameObject* player = Path("Player");
+    ASSERT_TRUE(sleeper->activeInHierarchy());
+    ASSERT_FALSE(player->activeSelf());
+    PressStart();
+    bool stepped = false;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Step();
+        stepped = stepped || player->activeSelf();
+        if (player->activeSelf()) {
+            ASSERT_FALSE(sleeper->activeInHierarchy()) << "two creatures at frame " << frame;
+        }
+    }
+    EXPECT_TRUE(stepped);
+}
+
+// The death zoom on a creature at the bottom of its band: the floor and what lies under it
+// fill the whole zoomed view below the floor's top, so no unpainted band shows.
+TEST_F(StartSequence, TheFloorReachesBelowTheDeathZoom) {
+    Prepare({0, 0, 0, 0, 0}, -1);
+    PressStart();
+    for (int frame = 0; frame < 60 * 3 && !GameManager::gameStart; ++frame) Step();
+    ASSERT_TRUE(GameManager::gameStart);
+    GameManager& gm = Run();
+    Path("Player")->transform.SetPosition({-5, gm.minY, 0});
+    gm.currentHealth = 0;
+    gm.maxHealth = 1;
+    for (int frame = 0; frame < 60 * 2 && !gm.gameOver; ++frame) Step();
+    ASSERT_TRUE(gm.gameOver);
+    StepSeconds(1);  // the zoom has ended
+    const Rect view = Path("Main Camera")->GetComponent<Camera>()->WorldView();
+    std::vector<Rect> floor;
+    for (const ObjRef& piece : Get<BGMove>("World").floorTransform)
+        for (SpriteRenderer* r : piece->GetComponentsInChildren<SpriteRenderer>(true)) floor.push_back(r->WorldBounds());
+    float floorTop = -1e9f;
+    for (const Rect& r : floor) floorTop = std::max(floorTop, r.yMax());
+    ASSERT_LT(view.y, floorTop) << "the view should reach under the floor";
+    for (float x = view.x; x <= view.xMax(); x += 0.25f) {
+        for (float y = view.y; y <= floorTop - 0.05f; y += 0.25f) {
+            bool covered = false;
+            for (const Rect& r : floor) covered = covered || (x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax());
+            ASSERT_TRUE(covered) << "unpainted at (" << x << ", " << y << ")";
+        }
     }
 }
 

@@ -75,9 +75,9 @@ syringe_parts() {
 # maggot X Y ANGLE: one small grub crawling on the stench.
 maggot() {
   echo "<g transform=\"translate($1,$2) rotate($3)\">"
-  shaded "$K_MAGGOT" "#ffffff" "$K_MAGGOT_SH" "$(ell 0 0 11 6)" 3 2 3
-  line "M-4,-5 L-4,5 M1,-6 L1,6 M6,-5 L6,5" 1.5
-  echo "<circle cx=\"-8\" cy=\"-1\" r=\"1.6\" fill=\"$INK\"/></g>"
+  shaded "$K_MAGGOT" "#ffffff" "$K_MAGGOT_SH" "$(ell 0 0 13 7)" 3 2 3
+  line "M-5,-6 L-5,6 M1,-7 L1,7 M7,-6 L7,6" 1.5
+  echo "<circle cx=\"-9\" cy=\"-1\" r=\"1.8\" fill=\"$INK\"/></g>"
 }
 
 # rotten_maggot LEVEL: the stinking cloud of an invincible spell, busier with each level.
@@ -113,9 +113,9 @@ gen_skills() {
   for lv in 0 1 2 3; do
     carapace_parts $lv | sprite "skill_carapace_$lv" "skills/skill_carapace_$lv.svg" 160 150
   done
-  spines_parts 4 24 | sprite skill_hedgehog_0 skills/skill_hedgehog_0.svg 160 150
-  spines_parts 6 28 | sprite skill_hedgehog_1 skills/skill_hedgehog_1.svg 160 150
-  spines_parts 8 32 | sprite skill_hedgehog_2 skills/skill_hedgehog_2.svg 160 150
+  spines_parts 4 28 | sprite skill_hedgehog_0 skills/skill_hedgehog_0.svg 160 150
+  spines_parts 6 32 | sprite skill_hedgehog_1 skills/skill_hedgehog_1.svg 160 150
+  spines_parts 8 36 | sprite skill_hedgehog_2 skills/skill_hedgehog_2.svg 160 150
   for lv in 0 1 2; do
     syringe_parts $lv | sprite "skill_syringe_$lv" "skills/skill_syringe_$lv.svg" 160 150
   done

@@ -16,6 +16,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .state("playing", &AudioSource::playing_)
         .method("Play", &AudioSource::Play)
         .method("PlayDelayed", &AudioSource::PlayDelayed)
+        .method("PlayDelayedRealtime", &AudioSource::PlayDelayedRealtime)
         .method("PlayOneShot", &AudioSource::PlayOneShot)
         .method("Stop", &AudioSource::Stop);
 }
@@ -27,7 +28,11 @@ void AudioSource::Play() {
     StartNow();
 }
 
-void AudioSource::PlayDelayed(float seconds) {
+void AudioSource::PlayDelayed(float seconds) { Delay(seconds, false); }
+
+void AudioSource::PlayDelayedRealtime(float seconds) { Delay(seconds, true); }
+
+void AudioSource::Delay(float seconds, bool realTime) {
     if (seconds <= 0) {
         Play();
         return;
@@ -38,7 +43,8 @@ void AudioSource::PlayDelayed(float seconds) {
         return;
     }
     delayed_ = true;
-    delayDue_ = engine().time().time + seconds;
+    delayReal_ = realTime;
+    delayDue_ = (realTime ? engine().time().realtimeSinceStartup : engine().time().time) + seconds;
 }
 
 void AudioSource::StartNow() {
@@ -103,7 +109,8 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Update() {
-    if (delayed_ && engine().time().time + 1e-9 >= delayDue_) {
+    const double now = delayReal_ ? engine().time().realtimeSinceStartup : engine().time().time;
+    if (delayed_ && now + 1e-9 >= delayDue_) {
         delayed_ = false;
         StartNow();
     }

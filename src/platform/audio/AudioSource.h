@@ -1,6 +1,7 @@
 #pragma once
 // A sound player on an object. Play, PlayDelayed and PlayOneShot go to the engine's AudioSystem.
-// PlayDelayed counts GAME time, like a delayed call: a pause holds the sound back.
+// PlayDelayed counts GAME time, like a delayed call: a pause holds the sound back;
+// PlayDelayedRealtime counts real time, so it also starts while the game is paused.
 // Headless, a clip plays until its duration (SoundDurations, 1 s when unknown) has passed in
 // real time, since sound does not stop for a game pause; a looping clip plays until Stop.
 #include "platform/core/Object.h"
@@ -23,6 +24,7 @@ class AudioSource : public Component {
 
     void Play();
     void PlayDelayed(float seconds);
+    void PlayDelayedRealtime(float seconds);
     // Plays another clip over whatever this source plays, at volume x volumeScale.
     void PlayOneShot(SoundRef oneShotClip, float volumeScale = 1.0f);
     void Stop();
@@ -40,13 +42,15 @@ class AudioSource : public Component {
 
   private:
     void StartNow();
+    void Delay(float seconds, bool realTime);
     AudioSystem* audio() const;
     uint64_t channel_ = 0;
     bool playing_ = false;
     double startReal_ = 0;
     float clipSeconds_ = 0;
     bool delayed_ = false;
-    double delayDue_ = 0;  // game time
+    bool delayReal_ = false;
+    double delayDue_ = 0;  // game time, or real time when delayReal_
     float lastVolume_ = -1;
     bool lastMute_ = false;
 };

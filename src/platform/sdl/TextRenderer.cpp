@@ -23,6 +23,12 @@ bool BreaksAnywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Punctuation after which a spaceless script may break its line.
+bool EndsPhrase(char32_t c) {
+    static const std::u32string enders = U"，。！？、；：,!?;:";
+    return enders.find(c) != std::u32string::npos;
+}
+
 // Punctuation that must not start a line.
 bool ClosesLine(char32_t c) {
     static const std::u32string closers = U"!?,.:;)]}%！？，。、：；）」』》】";
@@ -62,36 +68,47 @@ void BlendMask(SDL_Surface* dst, SDL_Surface* mask, int x, int y, SDL_Color c) {
     if (src != mask) SDL_FreeSurface(src);
 }
 
-struct Line {
-    std::size_t begin = 0, end = 0;  // code point range
-    int width = 0;
-};
-
 }  // namespace
 
-SDL_Surface* TextRenderer::Render(const TextStyle& style) {
-    const std::u32string cps = DecodeUtf8(style.text);
-    if (cps.empty()) return nullptr;
+// The faces of one layout: which chain face draws each character, opened at the style's size.
+struct TextRenderer::Faces {
+    std::vector<int> face;
+    std::vector<TTF_Font*> fill, outline;
+};
+
+TextLayout TextRenderer::Layout(const TextStyle& style) {
+    Faces faces;
+    return LayOut(style, faces);
+}
+
+TextLayout TextRenderer::LayOut(const TextStyle& style, Faces& faces) {
+    using Line = TextLayout::Line;
+    TextLayout layout;
+    const std::u32string& cps = layout.codePoints = DecodeUtf8(style.text);
+    if (cps.empty()) return layout;
     const auto& chain = fonts_.Chain(style.font);
-    if (chain.empty()) return nullptr;
+    if (chain.empty()) return layout;
     const int size = std::max(style.pixelSize, 1);
     const int o = std::max(style.outlinePixels, 0);
 
     // Face of each character; spaces keep the face before them so runs stay long.
-    std::vector<int> face(cps.size(), 0);
+    std::vector<int>& face = faces.face;
+    face.assign(cps.size(), 0);
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const char32_t c = cps[i];
         face[i] = (c <= U' ' || IsSpace(c)) ? (i > 0 ? face[i - 1] : 0)
                                             : std::max(fonts_.FaceFor(style.font, c), 0);
     }
-    std::vector<TTF_Font*> fill(chain.size()), outline(chain.size());
+    std::vector<TTF_Font*>&fill = faces.fill, &outline = faces.outline;
+    fill.assign(chain.size(), nullptr);
+    outline.assign(chain.size(), nullptr);
     for (std::size_t f = 0; f < chain.size(); ++f) {
         fill[f] = fonts_.Open(chain[f], size);
         outline[f] = o > 0 ? fonts_.Open(chain[f], size, o) : nullptr;
     }
     for (int& f : face)
         if (!fill[static_cast<std::size_t>(f)]) f = 0;
-    if (!fill[0]) return nullptr;
+    if (!fill[0]) return layout;
 
     auto advance = [&](std::size_t i) {
         int adv = 0;
@@ -114,7 +131,7 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
         return w;
     };
 
-    std::vector<Line> lines;
+    std::vector<Line>& lines = layout.lines;
     auto pushLine = [&](std::size_t b, std::size_t e) {
         while (e > b && IsSpace(cps[e - 1])) --e;
         lines.push_back({b, e, 0});
@@ -140,6 +157,10 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
                 while (t < e && IsSpace(cps[t])) ++t;
             } else if (!BreaksAnywhere(cps[k])) {
                 while (t < e && !IsSpace(cps[t]) && !BreaksAnywhere(cps[t])) ++t;
+            } else {
+                // A phrase of a spaceless script runs to its punctuation and stays whole when
+                // it fits a line; only a phrase longer than a line is cut between characters.
+                while (t < e && !IsSpace(cps[t]) && !EndsPhrase(cps[t - 1])) ++t;
             }
             while (t < e && ClosesLine(cps[t])) ++t;
             int tw = 0;
@@ -195,6 +216,25 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
         l.width = measure(l.begin, l.end);
         maxWidth = std::max(maxWidth, l.width);
     }
+    layout.ascent = ascent;
+    layout.lineHeight = lineHeight;
+    layout.lineStep = lineStep;
+    layout.width = maxWidth;
+    layout.height = lineStep * (static_cast<int>(lines.size()) - 1) + lineHeight;
+    return layout;
+}
+
+SDL_Surface* TextRenderer::Render(const TextStyle& style) {
+    Faces faces;
+    const TextLayout layout = LayOut(style, faces);
+    if (layout.lines.empty()) return nullptr;
+    const std::u32string& cps = layout.codePoints;
+    const std::vector<TextLayout::Line>& lines = layout.lines;
+    const std::vector<int>& face = faces.face;
+    const std::vector<TTF_Font*>&fill = faces.fill, &outline = faces.outline;
+    const int o = std::max(style.outlinePixels, 0);
+    const int ascent = layout.ascent, lineHeight = layout.lineHeight, lineStep = layout.lineStep;
+    const int maxWidth = layout.width;
     const int w = std::max(maxWidth, 1) + 2 * o;
     const int h = lineStep * (static_cast<int>(lines.size()) - 1) + lineHeight + 2 * o;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -204,7 +244,7 @@ SDL_Surface* TextRenderer::Render(const TextStyle& style) {
     const SDL_Color white{255, 255, 255, 255};
     for (int pass = o > 0 ? 0 : 1; pass < 2; ++pass) {
         for (std::size_t li = 0; li < lines.size(); ++li) {
-            const Line& l = lines[li];
+            const TextLayout::Line& l = lines[li];
             int x = o + (style.alignment == 0   ? 0
                          : style.alignment == 2 ? maxWidth - l.width
                                                 : (maxWidth - l.width) / 2);

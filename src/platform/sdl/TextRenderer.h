@@ -1,11 +1,13 @@
 #pragma once
 // Lays out and rasterises a text with its font chain: runs by the face that has each glyph, lines
-// broken at the wrap width (between words, or between any two Chinese characters), an outline
+// broken at the wrap width (between words; Chinese after its punctuation, or inside a phrase only
+// when the phrase is longer than the line), an outline
 // under a white fill. The fill is white so one picture serves every text colour (colour modulation
 // at drawing time); the outline's own colour is part of the picture.
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/sdl/FontLibrary.h"
 
@@ -23,13 +25,30 @@ struct TextStyle {
     bool operator==(const TextStyle& o) const;
 };
 
+// Where the lines of a text fall: each line a range of the text's code points (trailing spaces
+// left out) and its drawn width; the block's size without the outline.
+struct TextLayout {
+    struct Line {
+        std::size_t begin = 0, end = 0;
+        int width = 0;
+    };
+    std::u32string codePoints;
+    std::vector<Line> lines;
+    int ascent = 0, lineHeight = 0, lineStep = 0;
+    int width = 0, height = 0;
+};
+
 class TextRenderer {
   public:
     explicit TextRenderer(FontLibrary& fonts) : fonts_(fonts) {}
     // A new ARGB surface the caller frees; null for an empty text or when no face opens.
     SDL_Surface* Render(const TextStyle& style);
+    // The layout Render draws; no lines for an empty text or when no face opens.
+    TextLayout Layout(const TextStyle& style);
 
   private:
+    struct Faces;
+    TextLayout LayOut(const TextStyle& style, Faces& faces);
     FontLibrary& fonts_;
 };
 

@@ -1,0 +1,193 @@
+// Every interface text of the scenes, in each of the four languages, laid out by the text renderer
+// into its box at the window sizes players use: no word may be broken across lines and no text may
+// run out of its rectangle. SDL_ttf alone, no window.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../run/SceneFixture.h"
+#include "platform/core/JsonCodec.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/TextRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "shop/ShopManager.h"
+
+namespace qv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLanguages[] = {"eng", "kor", "rom", "chs"};
+// The canvas scales of 960x540, 1280x720, 1920x1080 and 2560x1440 windows.
+const float kScales[] = {0.5f, 2.0f / 3.0f, 1.0f, 4.0f / 3.0f};
+
+// A line may end inside a run of letters only after punctuation that ends a phrase.
+bool BreaksAfter(char32_t c) {
+    static const std::u32string allowed = U",.!?;:)-，。！？、；：）」』》】";
+    return allowed.find(c) != std::u32string::npos;
+}
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x3000; }
+
+struct Shown {
+    std::string path;      // the text object in the game scene
+    std::string language;  // "eng", "kor", "rom", "chs", or "scene" for the scene's own text
+    std::string text;
+};
+
+class InterfaceTextFit : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        fonts_.Load(fs::path(QV_SOURCE_DATA_DIR) / "fonts.json");
+        engine->LoadSceneNow(1);
+        Step();
+    }
+    void TearDown() override {
+        fonts_.CloseAll();
+        TTF_Quit();
+        SceneFixture::TearDown();
+    }
+
+    // What the scene's texts show: each static text in its four languages, the texts the code
+    // and the tables put in place, and every other text as the scene has it.
+    std::vector<Shown> Texts() {
+        std::vector<Shown> shown;
+        std::map<std::string, bool> covered;
+        const Json texts = ParseJsonFile(fs::path(QV_SOURCE_DATA_DIR) / "texts.json")["texts"];
+        for (const auto& [key, entry] : texts.items()) {
+            if (!entry.contains("shownAt")) continue;
+            for (const Json& at : entry["shownAt"]) {
+                const std::string path = at.get<std::string>();
+                EXPECT_NE(Path(path), nullptr) << key << " is shown at " << path << ", which is not in the scene";
+                covered[path] = true;
+                for (const char* language : kLanguages) {
+                    const char* pick = entry.contains(language) ? language : "eng";
+                    shown.push_back({path, language, entry[pick].get<std::string>()});
+                }
+            }
+        }
+        // The result's next-gate line once every gate is passed.
+        const std::string nextLevel = "Canvas/ResultPanel/Body/NextLevel/Value";
+        const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
+                                     "解锁所有的东西！"};
+        for (int i = 0; i < 4; ++i) shown.push_back({nextLevel, kLanguages[i], allUnlocked[i]});
+        // The shop rows show the upgrade names of the shop's table: each name in the box of the
+        // row title that shows one of them (when the shop has filled its rows at the start).
+        const auto& upgrades = Get<ShopManager>("ShopManager").upgradePro;
+        std::string title;
+        for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
+            for (const auto& row : upgrades)
+                if (title.empty() && !row.engName.empty() && t->text == row.engName) title = t->gameObject()->Path();
+        for (const auto& row : upgrades) {
+            if (title.empty()) break;
+            shown.push_back({title, "eng", row.engName});
+            shown.push_back({title, "kor", row.korName});
+            shown.push_back({title, "rom", row.romName});
+            shown.push_back({title, "chs", row.chsName});
+        }
+        for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true)) {
+            const std::string path = t->gameObject()->Path();
+            if (!covered.count(path) && !t->text.empty()) shown.push_back({path, "scene", t->text});
+        }
+        return shown;
+    }
+
+    // What is wrong with the text in its box at a canvas scale; empty when it fits.
+    std::string Problem(const Shown& s, float scale) {
+        const Text& text = *Path(s.path)->GetComponent<Text>();
+        const Rect box = Path(s.path)->GetComponent<RectTransform>()->LocalRect();
+        TextStyle style;
+        // Chinese texts get the font with the Han glyphs; the others keep the element's own.
+        style.font = s.language == "chs" ? "arialFont" : text.font.name.empty() ? FontLibrary::kDefaultFont : text.font.name;
+        style.text = s.text;
+        style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+        const int boxWidth = std::max(1, static_cast<int>(std::lround(box.w * scale)));
+        const int boxHeight = static_cast<int>(std::lround(box.h * scale));
+        style.wrapWidth = text.wrap ? boxWidth : 0;
+        style.lineSpacing = text.lineSpacing;
+        const TextLayout layout = renderer_.Layout(style);
+        if (layout.lines.empty()) return "nothing laid out";
+        const std::u32string& cps = layout.codePoints;
+        for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+            const TextLayout::Line& line = layout.lines[i];
+            const TextLayout::Line& next = layout.lines[i + 1];
+            bool blank = false;
+            for (std::size_t k = line.end; k < next.begin; ++k) blank = blank || IsBlank(cps[k]);
+            if (!blank && line.end > line.begin && !BreaksAfter(cps[line.end - 1])) {
+                std::string before, after;
+                for (std::size_t k = line.begin; k < line.end; ++k) AppendUtf8(before, cps[k]);
+                for (std::size_t k = next.begin; k < next.end; ++k) AppendUtf8(after, cps[k]);
+                return "a word is broken across lines: \"" + before + "\" / \"" + after + "\"";
+            }
+        }
+        if (layout.width > boxWidth + 1)
+            return "wider than its box (" + std::to_string(layout.width) + " > " + std::to_string(boxWidth) + " px)";
+        // The lines' em boxes: the last line counts its font size, not the face's full line height.
+        const int height = layout.lineStep * (static_cast<int>(layout.lines.size()) - 1) + style.pixelSize;
+        if (height > boxHeight + 1)
+            return std::to_string(layout.lines.size()) + " line(s) taller than its box (" + std::to_string(height) +
+                   " > " + std::to_string(boxHeight) + " px)";
+        return {};
+    }
+
+    // Every text that does not fit, one line each.
+    std::string Check(const std::vector<Shown>& shown);
+
+    FontLibrary fonts_;
+    TextRenderer renderer_{fonts_};
+};
+
+TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInEveryLanguageAndSize) {
+    const std::vector<Shown> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    std::string failures = Check(shown);
+    // The start scene's texts as well.
+    engine->LoadSceneNow(0);
+    Step();
+    std::vector<Shown> start;
+    for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
+        if (!t->text.empty()) start.push_back({t->gameObject()->Path(), "scene", t->text});
+    failures += Check(start);
+    EXPECT_TRUE(failures.empty()) << "texts that do not fit:" << failures;
+}
+
+std::string InterfaceTextFit::Check(const std::vector<Shown>& shown) {
+    std::string failures;
+    for (const Shown& s : shown) {
+        for (float scale : kScales) {
+            const std::string problem = Problem(s, scale);
+            if (!problem.empty()) {
+                failures += "\n  " + s.path + " [" + s.language + "] \"" + s.text + "\" at scale " +
+                            std::to_string(scale) + ": " + problem;
+                break;  // one size per text is enough to report
+            }
+        }
+    }
+    return failures;
+}
+
+// The check itself: a word too long for its box, a text taller than its box and a Chinese line
+// cut between two characters of a word are all reported; text broken at spaces is not.
+TEST_F(InterfaceTextFit, TheCheckCatchesBrokenWordsAndOverflow) {
+    const std::string path = "Canvas/QuitPanel/Frame/Yes/Label";
+    Text& label = *Path(path)->GetComponent<Text>();
+    label.wrap = true;
+    label.fontSize = 44;
+    RectTransform& rt = *Path(path)->GetComponent<RectTransform>();
+    rt.sizeDelta = {100, 200};
+    EXPECT_NE(Problem({path, "eng", "Urmărește"}, 1).find("broken"), std::string::npos);
+    EXPECT_NE(Problem({path, "chs", "解锁所有的东西"}, 1).find("broken"), std::string::npos);
+    EXPECT_EQ(Problem({path, "eng", "Go on"}, 1), "");
+    rt.sizeDelta = {100, 40};
+    EXPECT_NE(Problem({path, "eng", "Go on"}, 1).find("taller"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::testing
