@@ -10,7 +10,9 @@
 #include "platform/services/Clock.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "persistence/SaveAndLoad.h"
 
 namespace qv {
 
@@ -81,8 +83,16 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             }
         }
     }
-    // SERVICES: local game services (cloud folder, leaderboard) and the ads host are installed
-    // here as their desktop layers reach main.
+    // Game services: saved games and the leaderboard in the cloud folder.
+    {
+        const std::filesystem::path cloudDir = settings.cloudDir.empty() ? settings.saveDir / "cloud" : settings.cloudDir;
+        auto services = std::make_unique<DesktopGameServices>(
+            engine, cloudDir, settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
+            [log](const std::string& line) { log->Write(line); });
+        services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        game->gameServices_ = std::move(services);
+        engine.SetService<GameServices>(game->gameServices_.get());
+    }
 
     if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
         return fail("no scenes/index.json in data folder " + settings.dataDir.string());
@@ -101,6 +111,7 @@ Game::~Game() {
     engine_.reset();
     preferences_.reset();
     audio_.reset();
+    gameServices_.reset();
 }
 
 void Game::Quit() {

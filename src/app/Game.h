@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/services/GameServices.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace qv {
@@ -19,6 +20,10 @@ struct GameSettings {
     std::filesystem::path dataDir;
     std::filesystem::path saveDir;  // the profile, time stamp, local cloud and leaderboard
     uint64_t seed = 1;
+    // Where cloud saved games and leaderboard scores are kept (empty: saveDir/cloud) and the name
+    // the leaderboard shows (empty: the desktop user's).
+    std::filesystem::path cloudDir;
+    std::string playerName;
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
@@ -42,7 +47,8 @@ class Game {
     GameSettings settings_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PreferencesStore> preferences_;
-    std::unique_ptr<AudioSystem> audio_;  // the headless player, when no window brought one
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
     bool quit_ = false;
 };
 

@@ -3,6 +3,9 @@
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "persistence/DataManager.h"
+#include "persistence/CloudStatusText.h"
+#include "persistence/GPGSManager.h"
+#include "persistence/LeaderboardButton.h"
 #include "persistence/SaveAndLoad.h"
 #include "player/CardManager.h"
 #include "player/HedgehogProjectile.h"
@@ -95,6 +98,9 @@ void RegisterGameTypes() {
     // persistence
     RegisterType<DataManager>();
     RegisterType<SaveAndLoad>();
+    RegisterType<GPGSManager>();
+    RegisterType<LeaderboardButton>();
+    RegisterType<CloudStatusText>();
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();

@@ -114,6 +114,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--script", text(o.script)},
         {"--data", text(o.dataDir)},
         {"--save-dir", text(o.saveDir)},
+        {"--cloud-dir", text(o.cloudDir)},
         {"--record", text(o.record)},
         {"--replay", text(o.replay)},
         {"--screenshot", text(o.screenshot)},
@@ -184,6 +185,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --frames N          stop after N frames
   --data DIR          game data (default: installed data, else the source tree's)
   --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
+  --cloud-dir DIR     cloud saved games and leaderboard, e.g. a synchronised folder (kept in the
+                      save folder's settings.json; default: the save folder's cloud/)
   --record FILE       write the seed, options and every input with its frame
   --replay FILE       play a recording back and print its state digest
   --screenshot FILE   write a PNG of the last frame

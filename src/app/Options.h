@@ -20,6 +20,7 @@ struct Options {
     std::optional<uint64_t> frames;
     std::string dataDir;  // empty: installed or source tree
     std::string saveDir;  // empty: the user's data folder
+    std::string cloudDir; // empty: the settings file's, else saveDir/cloud
     std::string record;
     std::string replay;
     std::string screenshot;

@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
+#include "platform/desktop/DesktopSettings.h"
 
 namespace qv {
 
@@ -61,6 +62,20 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (settings.game.saveDir.empty()) {
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
+    }
+    // Desktop choices kept beside the profile: a cloud folder given once is remembered.
+    {
+        DesktopSettings desktop = DesktopSettings::Load(
+            settings.game.saveDir, [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+        if (!o.cloudDir.empty()) {
+            const std::string chosen = std::filesystem::absolute(o.cloudDir).lexically_normal().string();
+            if (desktop.GetString("cloudDir") != chosen) {
+                desktop.Set("cloudDir", chosen);
+                desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+            }
+        }
+        if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+        if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
 
     Mode mode = !o.script.empty()   ? Mode::Script

@@ -1,0 +1,244 @@
+#include "platform/desktop/CloudFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/store/Sha256.h"
+
+namespace qv {
+
+namespace {
+
+using Json = nlohmann::json;
+constexpr const char* kFormat = "quorvid saved game";
+constexpr const char* kExtension = ".qvsave";
+constexpr std::size_t kMostBytes = 1 << 20;  // a saved game is a few kilobytes
+
+std::string Hex(const Sha256::Digest& d) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (uint8_t b : d) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+// Reads a regular file of bounded size; never blocks on a pipe or a device.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMostBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
+}
+
+bool SyncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A player's name as a file name: letters, digits, '-' and '_' kept, anything else '_'.
+std::string SafeFileStem(const std::string& text) {
+    std::string s;
+    for (unsigned char c : text) s += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
+    if (s.empty()) s = "_";
+    return s.substr(0, 64);
+}
+
+}  // namespace
+
+CloudFolder::CloudFolder(std::filesystem::path folder, LogFn log) : folder_(std::move(folder)), log_(std::move(log)) {}
+
+std::string CloudFolder::FileNameFor(const std::string& name) { return SafeFileStem(name) + kExtension; }
+
+bool CloudFolder::Usable(std::string* why) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec || !std::filesystem::is_directory(folder_, ec)) {
+        if (why) *why = "cannot create the cloud folder " + folder_.string();
+        return false;
+    }
+    const std::filesystem::path probe = folder_ / (".probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (why) *why = "cannot write in the cloud folder " + folder_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::optional<CloudFolder::Entry> CloudFolder::ReadEntry(const std::filesystem::path& file) const {
+    auto text = ReadSmallFile(file);
+    auto skip = [&](const std::string& why) -> std::optional<Entry> {
+        if (log_) log_("cloud folder: skipped " + file.filename().string() + ": " + why);
+        return std::nullopt;
+    };
+    if (!text) return skip("cannot be read");
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return skip("not a saved game");
+    if (!j.contains("format") || j["format"] != kFormat) return skip("not a saved game of this game");
+    try {
+        Entry e;
+        e.file = file;
+        e.name = j.at("name").get<std::string>();
+        e.player = j.value("player", std::string());
+        e.description = j.value("description", std::string());
+        e.playedSeconds = j.at("playedSeconds").get<double>();
+        e.savedAtUnixMs = j.value("savedAt", int64_t{0});
+        e.data = j.at("data").get<std::string>();
+        if (j.at("sha256").get<std::string>() != Hex(Sha256::Hash(e.data))) return skip("damaged (checksum)");
+        return e;
+    } catch (const Json::exception&) {
+        return skip("damaged (fields)");
+    }
+}
+
+std::vector<CloudFolder::Entry> CloudFolder::List() const {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder_, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const auto& p = it->path();
+        if (p.extension() != kExtension || p.filename().string().rfind(".", 0) == 0) continue;
+        if (auto e = ReadEntry(p)) entries.push_back(std::move(*e));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.savedAtUnixMs != b.savedAtUnixMs ? a.savedAtUnixMs > b.savedAtUnixMs : a.file < b.file;
+    });
+    return entries;
+}
+
+std::vector<CloudFolder::Entry> CloudFolder::Copies(const std::string& name) const {
+    std::vector<Entry> copies;
+    for (Entry& e : List())
+        if (e.name == name) copies.push_back(std::move(e));
+    return copies;
+}
+
+bool CloudFolder::WriteAtomically(const std::filesystem::path& file, const std::string& content) {
+    auto fail = [&](const std::string& what, int error) {
+        if (log_) log_("cloud folder: " + what + " " + file.string() + ": " + std::strerror(error));
+        return false;
+    };
+    auto step = [&](WriteStep s) { return !hook_ || hook_(s); };
+    const std::filesystem::path temp = file.string() + ".tmp";
+    if (!step(WriteStep::OpenTemp)) return fail("cannot create", EIO);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create", errno);
+    auto abandon = [&](const std::string& what, int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(what, error);
+    };
+    std::size_t written = 0;
+    while (written < content.size()) {
+        if (!step(WriteStep::WriteTemp)) return abandon("cannot write", EIO);
+        const std::size_t chunk = std::min<std::size_t>(4096, content.size() - written);
+        const ssize_t n = ::write(fd, content.data() + written, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon("cannot write", errno);
+        written += static_cast<std::size_t>(n);
+    }
+    if (!step(WriteStep::SyncTemp)) return abandon("cannot sync", EIO);
+    if (::fsync(fd) != 0) return abandon("cannot sync", errno);
+    if (!step(WriteStep::CloseTemp)) return abandon("cannot close", EIO);
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return fail("cannot close", errno);
+    }
+    if (!step(WriteStep::Rename) || ::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno ? errno : EIO;
+        ::unlink(temp.c_str());
+        return fail("cannot replace", error);
+    }
+    if (!step(WriteStep::SyncFolder) || !SyncFolder(file.parent_path())) return fail("cannot sync the folder of", EIO);
+    return true;
+}
+
+bool CloudFolder::Write(const std::string& name, const std::string& player, const std::string& data,
+                        double playedSeconds, const std::string& description, int64_t savedAtUnixMs) {
+    std::string why;
+    if (!Usable(&why)) {
+        if (log_) log_("cloud folder: " + why);
+        return false;
+    }
+    Json j{{"format", kFormat},           {"version", 1},
+           {"name", name},                {"player", player},
+           {"playedSeconds", playedSeconds}, {"description", description},
+           {"savedAt", savedAtUnixMs},    {"data", data},
+           {"sha256", Hex(Sha256::Hash(data))}};
+    return WriteAtomically(folder_ / FileNameFor(name), j.dump(1) + "\n");
+}
+
+bool CloudFolder::Remove(const Entry& entry) {
+    std::error_code ec;
+    if (!std::filesystem::remove(entry.file, ec) || ec) {
+        if (log_) log_("cloud folder: cannot delete " + entry.file.string());
+        return false;
+    }
+    SyncFolder(folder_);
+    return true;
+}
+
+std::filesystem::path CloudFolder::BoardFolder(const std::string& leaderboardId) const {
+    return folder_ / ("leaderboard-" + SafeFileStem(leaderboardId));
+}
+
+std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboardId) const {
+    std::vector<Score> scores;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(BoardFolder(leaderboardId), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".score") continue;
+        auto text = ReadSmallFile(it->path());
+        Json j = text ? Json::parse(*text, nullptr, false) : Json();
+        if (!j.is_object() || !j.contains("player") || !j["player"].is_string() || !j.contains("score") ||
+            !j["score"].is_number_integer()) {
+            if (log_) log_("cloud folder: skipped score " + it->path().filename().string());
+            continue;
+        }
+        scores.push_back({j["player"].get<std::string>(), j["score"].get<int64_t>()});
+    }
+    std::sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) {
+        return a.score != b.score ? a.score > b.score : a.player < b.player;
+    });
+    return scores;
+}
+
+bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score) {
+    for (const Score& s : Scores(leaderboardId))
+        if (s.player == player && s.score >= score) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(BoardFolder(leaderboardId), ec);
+    const Json j{{"player", player}, {"score", score}};
+    return WriteAtomically(BoardFolder(leaderboardId) / (SafeFileStem(player) + ".score"), j.dump() + "\n");
+}
+
+}  // namespace qv

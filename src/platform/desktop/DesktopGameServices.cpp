@@ -1,0 +1,296 @@
+#include "platform/desktop/DesktopGameServices.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace qv {
+
+namespace {
+
+const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
+
+std::string Replace(std::string text, const std::string& key, const std::string& value) {
+    const std::string mark = "{" + key + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+std::string PlayedTime(double seconds) {
+    const long total = static_cast<long>(std::max(0.0, seconds));
+    const long h = total / 3600, m = (total % 3600) / 60;
+    return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
+}
+
+// Chinese texts take the font with the Han shapes, as every text of the game does.
+void SetText(GameObject& root, const std::string& path, const std::string& text, int language) {
+    if (GameObject* go = root.transform.Find(path))
+        if (Text* t = go->GetComponent<Text>()) {
+            if (language == 3) t->font = FontRef("arialFont");
+            t->text = text;
+        }
+}
+
+Button* ButtonAt(GameObject& root, const std::string& path) {
+    GameObject* go = root.transform.Find(path);
+    return go ? go->GetComponent<Button>() : nullptr;
+}
+
+int64_t UnixMsNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+DesktopGameServices::DesktopGameServices(Engine& engine, std::filesystem::path cloudFolder, std::string player,
+                                         CloudFolder::LogFn log)
+    : engine_(engine), folder_(std::move(cloudFolder), log), player_(std::move(player)), log_(std::move(log)) {
+    answers_.Attach(engine_);
+}
+
+std::string DesktopGameServices::DefaultPlayer() {
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+    return "Player";
+}
+
+void DesktopGameServices::Configure(const GameServicesConfig& config) { configured_ = config.savedGames; }
+
+void DesktopGameServices::Authenticate(std::function<void(bool)> answer) {
+    std::string why;
+    const bool ok = configured_ && folder_.Usable(&why);
+    if (!ok && log_) log_("game services: " + (configured_ ? why : std::string("not configured")));
+    answers_.Post(1, [this, ok, answer = std::move(answer)] {
+        authenticated_ = ok;
+        answer(ok);
+    });
+}
+
+void DesktopGameServices::OpenSavedGame(const std::string& name, SavedGameSource, SavedGameConflict conflict,
+                                        std::function<void(ServiceStatus, SavedGame)> answer) {
+    SavedGame game;
+    game.name = name;
+    ServiceStatus status = ServiceStatus::NotAuthorized;
+    if (authenticated_) {
+        status = ServiceStatus::Success;
+        // Copies made by a synchronising tool: the policy keeps one.
+        const auto copies = folder_.Copies(name);
+        const CloudFolder::Entry* chosen = nullptr;
+        for (const auto& c : copies) {
+            const bool better = !chosen || (conflict == SavedGameConflict::UseLongestPlaytime
+                                                ? c.playedSeconds > chosen->playedSeconds
+                                                : c.savedAtUnixMs > chosen->savedAtUnixMs);
+            if (better) chosen = &c;
+        }
+        if (chosen) {
+            game.id = chosen->file.string();
+            game.description = chosen->description;
+            game.playedSeconds = chosen->playedSeconds;
+            game.player = chosen->player;
+        } else {
+            // Opening a saved game that does not exist yet makes an empty one.
+            game.id = (folder_.folder() / CloudFolder::FileNameFor(name)).string();
+        }
+    }
+    answers_.Post(1, [status, game, answer = std::move(answer)] { answer(status, game); });
+}
+
+void DesktopGameServices::ReadSavedGame(const SavedGame& game,
+                                        std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) {
+    ServiceStatus status = authenticated_ && game.IsOpen() ? ServiceStatus::Success : ServiceStatus::Failure;
+    std::vector<uint8_t> bytes;
+    if (status == ServiceStatus::Success) {
+        std::error_code ec;
+        if (std::filesystem::exists(game.id, ec)) {
+            status = ServiceStatus::Failure;
+            for (const auto& c : folder_.Copies(game.name))
+                if (c.file == game.id) {
+                    bytes.assign(c.data.begin(), c.data.end());
+                    status = ServiceStatus::Success;
+                }
+        }
+    }
+    answers_.Post(1, [status, bytes = std::move(bytes), answer = std::move(answer)] { answer(status, bytes); });
+}
+
+void DesktopGameServices::CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data,
+                                          const SavedGameUpdate& update,
+                                          std::function<void(ServiceStatus, SavedGame)> answer) {
+    bool ok = authenticated_ && game.IsOpen();
+    SavedGame written = game;
+    if (ok) {
+        ok = folder_.Write(game.name, player_, std::string(data.begin(), data.end()), update.playedSeconds,
+                           update.description, UnixMsNow());
+        written.playedSeconds = update.playedSeconds;
+        written.description = update.description;
+        written.player = player_;
+        if (ok && log_)
+            log_("game services: saved " + game.name + " (" + std::to_string(static_cast<long>(update.playedSeconds)) +
+                 " s of play) in " + folder_.folder().string());
+    }
+    answers_.Post(1, [ok, written, answer = std::move(answer)] {
+        answer(ok ? ServiceStatus::Success : ServiceStatus::Failure, written);
+    });
+}
+
+int DesktopGameServices::Language() const {
+    const int lang = language_ ? language_() : 0;
+    return lang >= 0 && lang <= 3 ? lang : 0;
+}
+
+std::string DesktopGameServices::Text(const std::string& key) const {
+    Json& texts = texts_;
+    if (!textsLoaded_) {
+        textsLoaded_ = true;
+        try {
+            texts = ParseJsonFile(engine_.dataDir() / "cloud_texts.json")["texts"];
+        } catch (const DataError& e) {
+            if (log_) log_(std::string("game services: ") + e.what());
+        }
+    }
+    const int lang = Language();
+    if (texts.is_object() && texts.contains(key)) {
+        const Json& t = texts[key];
+        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string()) return t[kLanguageKeys[lang]];
+        if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
+    }
+    return key;
+}
+
+GameObject* DesktopGameServices::OpenScreen(const std::string& templateName) {
+    if (GameObject* old = screen_.get()) engine_.Destroy(old);
+    screen_ = ObjRef();
+    GameObject* canvas = engine_.Find("Canvas");
+    if (!canvas || !engine_.HasTemplate(templateName)) {
+        if (log_) log_("game services: cannot show " + templateName + " (no canvas or template)");
+        return nullptr;
+    }
+    GameObject* screen = engine_.Instantiate(templateName, {}, {}, canvas);
+    screen_ = ObjRef(screen);
+    return screen;
+}
+
+void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool, bool allowDelete,
+                                                std::function<void(SelectStatus, SavedGame)> answer) {
+    auto shared = std::make_shared<std::function<void(SelectStatus, SavedGame)>>(std::move(answer));
+    // Nothing to choose from: a player would only close an empty list, so it closes itself.
+    if (!authenticated_ || folder_.List().empty()) {
+        const SelectStatus status = authenticated_ ? SelectStatus::Closed : SelectStatus::Failure;
+        answers_.Post(1, [status, shared] { (*shared)(status, SavedGame{}); });
+        return;
+    }
+    GameObject* screen = OpenScreen("SavedGameSelectScreen");
+    if (!screen) {
+        answers_.Post(1, [shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
+        return;
+    }
+    FillSelectScreen(*screen, title, maxShown, allowDelete, shared);
+}
+
+void DesktopGameServices::FillSelectScreen(GameObject& screen, const std::string& title, int maxShown,
+                                           bool allowDelete,
+                                           std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
+    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
+    SetText(screen, "Frame/Close/Label", Text("close"), Language());
+    SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
+    const auto entries = folder_.List();
+    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
+    ObjRef self(&screen);
+    auto finish = [this, self, answer](SelectStatus status, SavedGame game) {
+        if (GameObject* s = self.get()) engine_.Destroy(s);
+        // Answer on the next frame, as every answer comes.
+        answers_.Post(1, [answer, status, game] { (*answer)(status, game); });
+    };
+    for (int i = 0;; ++i) {
+        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
+        if (!row) break;
+        const bool used = i < maxShown && i < static_cast<int>(entries.size());
+        row->SetActive(used);
+        if (!used) continue;
+        const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
+        std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
+                                     e.player.empty() ? "?" : e.player);
+        SetText(*row, "Info", e.description + "\n" + detail, Language());
+        SetText(*row, "Load/Label", Text("selectLoad"), Language());
+        SetText(*row, "Delete/Label", Text("selectDelete"), Language());
+        SavedGame game;
+        game.name = e.name;
+        game.id = e.file.string();
+        game.description = e.description;
+        game.playedSeconds = e.playedSeconds;
+        game.player = e.player;
+        if (Button* load = ButtonAt(*row, "Load")) load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
+        if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
+        if (Button* del = ButtonAt(*row, "Delete")) {
+            const std::string title_ = title;
+            del->AddListener([this, self, e, title_, maxShown, allowDelete, answer] {
+                folder_.Remove(e);
+                // Listed again without the deleted one, in the same screen.
+                if (GameObject* s = self.get()) {
+                    for (int k = 0;; ++k) {
+                        GameObject* r = s->transform.Find("Frame/Row" + std::to_string(k));
+                        if (!r) break;
+                        for (const char* b : {"Load", "Delete"})
+                            if (Button* button = ButtonAt(*r, b)) button->RemoveAllListeners();
+                    }
+                    FillSelectScreen(*s, title_, maxShown, allowDelete, answer);
+                }
+            });
+        }
+    }
+    if (Button* close = ButtonAt(screen, "Frame/Close")) {
+        close->RemoveAllListeners();
+        close->AddListener([finish] { finish(SelectStatus::Closed, SavedGame{}); });
+    }
+}
+
+void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
+                                      std::function<void(bool)> answer) {
+    const bool ok = authenticated_ && folder_.ReportScore(leaderboardId, player_, score);
+    answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
+}
+
+void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
+    GameObject* screen = OpenScreen("LeaderboardScreen");
+    if (!screen) return;
+    SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
+    SetText(*screen, "Frame/Close/Label", Text("close"), Language());
+    SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
+    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
+    const auto scores = folder_.Scores(leaderboardId);
+    if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
+    for (int i = 0;; ++i) {
+        GameObject* row = screen->transform.Find("Frame/Row" + std::to_string(i));
+        if (!row) break;
+        const bool used = i < static_cast<int>(scores.size());
+        row->SetActive(used);
+        if (!used) continue;
+        const auto& s = scores[static_cast<std::size_t>(i)];
+        SetText(*row, "Rank", std::to_string(i + 1), Language());
+        SetText(*row, "Name", s.player, Language());
+        SetText(*row, "Score", std::to_string(s.score) + " m", Language());
+        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
+    }
+    ObjRef self(screen);
+    if (Button* close = ButtonAt(*screen, "Frame/Close"))
+        close->AddListener([this, self] {
+            if (GameObject* s = self.get()) engine_.Destroy(s);
+        });
+}
+
+std::string DesktopGameServices::Describe() const {
+    return (authenticated_ ? "signed in as " + player_ : std::string("signed out")) + " · " + folder_.folder().string();
+}
+
+}  // namespace qv

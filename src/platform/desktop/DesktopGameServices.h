@@ -1,0 +1,67 @@
+#pragma once
+// The desktop's game services: the cloud is a folder (by default inside the save folder; a player
+// may choose a synchronised one), the player is the desktop user, the selection and leaderboard
+// screens are panels drawn in the game's own style from data/templates. Sign-in succeeds when the
+// folder can be used. Answers come on the next frame, as a real service's would.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/desktop/CloudFolder.h"
+#include "platform/services/AnswerQueue.h"
+#include "platform/services/GameServices.h"
+
+namespace qv {
+
+class Engine;
+
+class DesktopGameServices : public GameServices {
+  public:
+    DesktopGameServices(Engine& engine, std::filesystem::path cloudFolder, std::string player,
+                        CloudFolder::LogFn log);
+
+    // The language of the screens' texts (0 English, 1 Korean, 2 Romanian, 3 Chinese).
+    void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
+    CloudFolder& folder() { return folder_; }
+    const std::string& player() const { return player_; }
+
+    void Configure(const GameServicesConfig& config) override;
+    void Authenticate(std::function<void(bool)> answer) override;
+    bool IsAuthenticated() const override { return authenticated_; }
+    void OpenSavedGame(const std::string& name, SavedGameSource source, SavedGameConflict conflict,
+                       std::function<void(ServiceStatus, SavedGame)> answer) override;
+    void ReadSavedGame(const SavedGame& game, std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) override;
+    void CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data, const SavedGameUpdate& update,
+                         std::function<void(ServiceStatus, SavedGame)> answer) override;
+    void ShowSelectSavedGameUI(const std::string& title, int maxShown, bool allowCreate, bool allowDelete,
+                               std::function<void(SelectStatus, SavedGame)> answer) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> answer) override;
+    void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    std::string Describe() const override;
+
+    // The default player name: the desktop user's login name.
+    static std::string DefaultPlayer();
+
+  private:
+    std::string Text(const std::string& key) const;
+    int Language() const;
+    GameObject* OpenScreen(const std::string& templateName);
+    void FillSelectScreen(GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
+                          std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer);
+
+    Engine& engine_;
+    CloudFolder folder_;
+    std::string player_;
+    CloudFolder::LogFn log_;
+    std::function<int()> language_;
+    AnswerQueue answers_;
+    bool configured_ = false;
+    bool authenticated_ = false;
+    ObjRef screen_;  // the screen shown now, if any
+    mutable Json texts_;
+    mutable bool textsLoaded_ = false;
+};
+
+}  // namespace qv

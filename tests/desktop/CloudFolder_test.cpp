@@ -1,0 +1,123 @@
+// The desktop's cloud folder: saved games and scores as files, safe against crashes, damage and
+// the copies a synchronising tool makes; and two save folders sharing one cloud folder.
+#include "platform/desktop/CloudFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "../platform/TempFolder.h"
+
+namespace qv {
+namespace {
+
+struct Logged {
+    std::vector<std::string> lines;
+    CloudFolder::LogFn fn() {
+        return [this](const std::string& l) { lines.push_back(l); };
+    }
+    bool Has(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST(CloudFolder, ASavedGameReadsBackWithItsMetadata) {
+    test::TempFolder dir;
+    Logged log;
+    CloudFolder folder(dir.path() / "cloud", log.fn());
+    ASSERT_TRUE(folder.Write("QuorvidSave", "ana", "1%2%3%", 4321, "Saved Game at 12/25/2026 09:05:07", 1000));
+    auto copies = folder.Copies("QuorvidSave");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].data, "1%2%3%");
+    EXPECT_EQ(copies[0].player, "ana");
+    EXPECT_EQ(copies[0].playedSeconds, 4321);
+    EXPECT_EQ(copies[0].description, "Saved Game at 12/25/2026 09:05:07");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Damaged, foreign and unreadable files are skipped, each with a line that names it.
+TEST(CloudFolder, DamagedOrForeignFilesAreSkippedWithALogLine) {
+    test::TempFolder dir;
+    Logged log;
+    CloudFolder folder(dir.path(), log.fn());
+    ASSERT_TRUE(folder.Write("QuorvidSave", "ana", "1%2%", 10, "d", 1));
+    // A copy whose data was changed after its checksum, a file of another program, plain garbage.
+    {
+        std::ifstream in(dir.path() / "QuorvidSave.qvsave");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        text.replace(text.find("1%2%"), 4, "9%9%");
+        std::ofstream(dir.path() / "QuorvidSave (conflicted copy).qvsave") << text;
+    }
+    std::ofstream(dir.path() / "other.qvsave") << R"({"format": "someone else's", "data": "x"})";
+    std::ofstream(dir.path() / "broken.qvsave") << "{ not json";
+    const auto copies = folder.Copies("QuorvidSave");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].data, "1%2%");
+    EXPECT_TRUE(log.Has("skipped QuorvidSave (conflicted copy).qvsave: damaged (checksum)"));
+    EXPECT_TRUE(log.Has("skipped other.qvsave: not a saved game of this game"));
+    EXPECT_TRUE(log.Has("skipped broken.qvsave: not a saved game"));
+}
+
+TEST(CloudFolder, ScoresKeepEachPlayersBest) {
+    test::TempFolder dir;
+    CloudFolder folder(dir.path(), {});
+    EXPECT_TRUE(folder.ReportScore("board", "ana", 900));
+    EXPECT_TRUE(folder.ReportScore("board", "ana", 700));  // lower: the best stays
+    EXPECT_TRUE(folder.ReportScore("board", "bo", 1200));
+    EXPECT_TRUE(folder.ReportScore("board", "ana/../x", 5));  // a name is never a path
+    const auto scores = folder.Scores("board");
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(scores[0].player, "bo");
+    EXPECT_EQ(scores[1].player, "ana");
+    EXPECT_EQ(scores[1].score, 900);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.score"));
+}
+
+TEST(CloudFolder, AFolderThatCannotBeWrittenIsNotUsable) {
+    test::TempFolder dir;
+    std::ofstream(dir.path() / "file") << "x";
+    CloudFolder folder(dir.path() / "file" / "cloud", {});
+    std::string why;
+    EXPECT_FALSE(folder.Usable(&why));
+    EXPECT_NE(why.find("cannot create the cloud folder"), std::string::npos);
+}
+
+// A writer killed at any step of a write leaves the saved game readable: the old or the new copy.
+TEST(CloudFolder, AKillAtEveryStepOfAWriteLeavesAReadableSavedGame) {
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        test::TempFolder dir;
+        {
+            CloudFolder folder(dir.path(), {});
+            ASSERT_TRUE(folder.Write("QuorvidSave", "ana", "old%", 1, "old", 1));
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CloudFolder folder(dir.path(), {});
+            folder.SetWriteStepHook([step](CloudFolder::WriteStep s) {
+                if (static_cast<int>(s) == step) _exit(42);
+                return true;
+            });
+            folder.Write("QuorvidSave", "ana", std::string(20000, 'n') + "%", 2, "new", 2);
+            _exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 42);
+        CloudFolder folder(dir.path(), {});
+        const auto copies = folder.Copies("QuorvidSave");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(copies[0].data == "old%" || copies[0].data == std::string(20000, 'n') + "%");
+        // A later write still succeeds over whatever the crash left.
+        EXPECT_TRUE(folder.Write("QuorvidSave", "ana", "later%", 3, "later", 3));
+        EXPECT_EQ(folder.Copies("QuorvidSave").at(0).data, "later%");
+    }
+}
+
+}  // namespace
+}  // namespace qv
