@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/services/ManualClock.h"

@@ -6,9 +6,7 @@ CompRef<ADManager> ADManager::instance_;
 ADManager::ADName ADManager::currentAD = ADManager::ADName::None;
 std::array<std::function<void()>, ADManager::kADNameCount> ADManager::callBackDictionary;
 
-void ADManager::Describe(TypeBuilder<ADManager>& t) {
-    t.method("Video_CallBack", &ADManager::Video_CallBack);
-}
+QV_DEFINE_FIELDS(ADManager);
 
 const char* ADManager::Name(ADName point) {
     return EnumNames<ADName>::Names()[static_cast<std::size_t>(point)].c_str();

@@ -33,13 +33,12 @@ public:
     static void ShowAD(ADName point, std::function<void()> callback);
     // The host's reply after a watched video: runs the callback of the current point.
     void Video_CallBack(std::string result);
+    QV_METHOD(Video_CallBack);
     // Opens the game's own store page (review button).
     static void OpenStorePage();
 
     void Awake() override;
     void OnDestroy() override;
-
-    static void Describe(TypeBuilder<ADManager>& t);
 
     static ADName currentAD;
     static std::array<std::function<void()>, kADNameCount> callBackDictionary;

@@ -4,12 +4,7 @@ namespace qv {
 
 CompRef<AdsManager> AdsManager::instance_;
 
-void AdsManager::Describe(TypeBuilder<AdsManager>& t) {
-    t.field("rewardNum", &AdsManager::rewardNum)
-        .field("failToShowMovieAds", &AdsManager::failToShowMovieAds)
-        .state("interstitialsShown", &AdsManager::interstitialsShown)
-        .method("ShowAdmobFullBanner", &AdsManager::ShowAdmobFullBanner);
-}
+QV_DEFINE_FIELDS(AdsManager);
 
 void AdsManager::Awake() {
     if (instance_ && instance_.get() != this) {

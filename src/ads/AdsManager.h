@@ -9,14 +9,16 @@ class AdsManager : public Component {
 public:
     static AdsManager* Instance() { return instance_.get(); }
     int rewardNum = 0;
+    QV_FIELD(rewardNum);
     bool failToShowMovieAds = false;
+    QV_FIELD(failToShowMovieAds);
     int interstitialsShown = 0;
+    QV_STATE(interstitialsShown);
 
     void Awake() override;
     void OnDestroy() override;
     void ShowAdmobFullBanner();
-
-    static void Describe(TypeBuilder<AdsManager>& t);
+    QV_METHOD(ShowAdmobFullBanner);
 
 private:
     static CompRef<AdsManager> instance_;

@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineTypes.h"
 
 namespace qv::demo {
+
+QV_DEFINE_FIELDS(Scroller);
+QV_DEFINE_FIELDS(Spawner);
+QV_DEFINE_FIELDS(Bobber);
+QV_DEFINE_FIELDS(Eater);
 
 void Scroller::Update() {
     transform().Translate({-speed * engine().time().deltaTime, 0, 0});
@@ -36,10 +42,7 @@ void Eater::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void RegisterDemoComponents() {
-    RegisterType<CircleCollider2D>();
-    RegisterType<BoxCollider2D>();
-    RegisterType<Rigidbody2D>();
-    RegisterType<PointEffector2D>();
+    RegisterEngineTypes();
     RegisterType<Scroller>();
     RegisterType<Bobber>();
     RegisterType<Spawner>();

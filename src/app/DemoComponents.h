@@ -11,10 +11,9 @@ class Scroller : public Component {
     QV_COMPONENT(Scroller)
 public:
     float speed = 8;
+    QV_FIELD(speed);
     float destroyBelowX = -12;
-    static void Describe(TypeBuilder<Scroller>& t) {
-        t.field("speed", &Scroller::speed).field("destroyBelowX", &Scroller::destroyBelowX);
-    }
+    QV_FIELD(destroyBelowX);
     void Update() override;
 };
 
@@ -23,17 +22,15 @@ class Bobber : public Component {
     QV_COMPONENT(Bobber)
 public:
     float amplitude = 0.2f;
+    QV_FIELD(amplitude);
     float periodSeconds = 2;
-    static void Describe(TypeBuilder<Bobber>& t) {
-        t.field("amplitude", &Bobber::amplitude)
-            .field("periodSeconds", &Bobber::periodSeconds)
-            .state("baseY", &Bobber::baseY);
-    }
+    QV_FIELD(periodSeconds);
     void Start() override;
     void Update() override;
 
 private:
     float baseY = 0;
+    QV_STATE(baseY);
 };
 
 // Copies a template at its own position every few seconds of game time.
@@ -41,13 +38,11 @@ class Spawner : public Component {
     QV_COMPONENT(Spawner)
 public:
     TemplateRef prefab;
+    QV_FIELD(prefab);
     double intervalSeconds = 1;
+    QV_FIELD(intervalSeconds);
     int spawned = 0;
-    static void Describe(TypeBuilder<Spawner>& t) {
-        t.field("prefab", &Spawner::prefab)
-            .field("intervalSeconds", &Spawner::intervalSeconds)
-            .state("spawned", &Spawner::spawned);
-    }
+    QV_STATE(spawned);
     void Start() override;
 
 private:
@@ -59,15 +54,15 @@ class Eater : public Component {
     QV_COMPONENT(Eater)
 public:
     std::string eatTag = "Coin";
+    QV_FIELD(eatTag);
     int contacts = 0;
+    QV_STATE(contacts);
     int eaten = 0;
-    static void Describe(TypeBuilder<Eater>& t) {
-        t.field("eatTag", &Eater::eatTag).state("contacts", &Eater::contacts).state("eaten", &Eater::eaten);
-    }
+    QV_STATE(eaten);
     void OnTriggerEnter2D(Collider2D& other) override;
 };
 
-// The demo's component types, in one list.
+// The demo's component types, in one list, with the engine's physics types they use.
 void RegisterDemoComponents();
 
 }  // namespace qv::demo

@@ -16,22 +16,6 @@
 
 namespace qv {
 
-namespace {
-// A new life of the application starts every registered static field from the value it had when
-// the program began, as a fresh process would; the first game created takes that snapshot.
-void StartStaticsAfresh() {
-    static std::vector<std::pair<const StaticFieldInfo*, Json>> initial;
-    static bool taken = false;
-    if (!taken) {
-        taken = true;
-        for (const auto& [name, type] : TypeRegistry::All())
-            for (const StaticFieldInfo& s : type->statics) initial.emplace_back(&s, s.get());
-        return;
-    }
-    for (const auto& [field, value] : initial) field->set(value);
-}
-}  // namespace
-
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
@@ -49,7 +33,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
 
     RegisterAllTypes();
     if (settings.registerExtraTypes) settings.registerExtraTypes();
-    StartStaticsAfresh();
+    // A new life of the application starts every static field from the value it had when the
+    // program began, as a fresh process would.
+    TypeRegistry::ResetStatics();
 
     engine.SetDataDir(settings.dataDir);
     try {

@@ -1,8 +1,3 @@
 #pragma once
-
-namespace qv {
-
-// Registers every component type of the game (one line per type, in subsystem order).
-void RegisterGameTypes();
-
-}  // namespace qv
+// The game's registration now lives with the game (run/GameTypes.h).
+#include "run/GameTypes.h"

@@ -2,7 +2,8 @@
 
 namespace qv {
 
-// The one list of every component type the program knows by name. Safe to call more than once.
+// Every component type the program knows by name: the game's and the engine's below them. The
+// demo scene's components register on their own (app/DemoComponents.h). Safe to call more than once.
 void RegisterAllTypes();
 
 }  // namespace qv

@@ -182,24 +182,7 @@ auto Read(const std::string& text) {
 }
 }  // namespace
 
-void SaveAndLoad::Describe(TypeBuilder<SaveAndLoad>& t) {
-    t.staticField("languageNum", &SaveAndLoad::languageNum)
-        .staticField("isNotFirst", &SaveAndLoad::isNotFirst)
-        .staticField("errorOccur", &SaveAndLoad::errorOccur)
-        .state("isFirst", &SaveAndLoad::isFirst)
-        .state("currentDate", &SaveAndLoad::currentDate)
-        .state("difference", &SaveAndLoad::difference)
-        .state("timeScaleZeroNumber", &SaveAndLoad::timeScaleZeroNumber)
-        .method("SaveData", &SaveAndLoad::SaveData)
-        .method("LoadData", &SaveAndLoad::LoadData)
-        .method("GetSaveString", &SaveAndLoad::GetSaveString)
-        .method("LoadFromString", &SaveAndLoad::LoadFromString)
-        .method("SaveTimeData", &SaveAndLoad::SaveTimeData)
-        .method("CalculateDifferenceTime", &SaveAndLoad::CalculateDifferenceTime)
-        .method("ExitGame", &SaveAndLoad::ExitGame)
-        .method("TimeScaleStopController", &SaveAndLoad::TimeScaleStopController)
-        .method("TimeScaleRestoreController", &SaveAndLoad::TimeScaleRestoreController);
-}
+QV_DEFINE_FIELDS(SaveAndLoad);
 
 PreferencesStore* SaveAndLoad::store() const { return engine().service<PreferencesStore>(); }
 

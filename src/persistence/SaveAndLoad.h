@@ -18,13 +18,20 @@ public:
     static SaveAndLoad* Instance() { return instance_.get(); }
 
     static int languageNum;
+    QV_STATIC(languageNum);
     static bool isNotFirst;
+    QV_STATIC(isNotFirst);
     static bool errorOccur;
+    QV_STATIC(errorOccur);
 
     bool isFirst = true;
+    QV_STATE(isFirst);
     int64_t currentDate = 0;    // UTC ticks of the last CalculateDifferenceTime
+    QV_STATE(currentDate);
     double difference = 0;      // seconds, as computed by the last CalculateDifferenceTime
+    QV_STATE(difference);
     int timeScaleZeroNumber = 0;
+    QV_STATE(timeScaleZeroNumber);
 
     void Awake() override;
     void OnDestroy() override;
@@ -32,21 +39,28 @@ public:
     void OnApplicationQuit() override;
 
     void SaveData();
+    QV_METHOD(SaveData);
     void LoadData();
+    QV_METHOD(LoadData);
     std::string GetSaveString() const;
+    QV_METHOD(GetSaveString);
     void LoadFromString(const std::string& savedData);
+    QV_METHOD(LoadFromString);
     void SaveDataByString();
     void LoadDataByString();
     void SaveTimeData();
+    QV_METHOD(SaveTimeData);
     float CalculateDifferenceTime();
+    QV_METHOD(CalculateDifferenceTime);
     void ExitGame();
+    QV_METHOD(ExitGame);
     void TimeScaleStopController();
+    QV_METHOD(TimeScaleStopController);
     void TimeScaleRestoreController();
+    QV_METHOD(TimeScaleRestoreController);
     void SetLanguage();
 
     static constexpr int kSaveStringValues = 113;
-
-    static void Describe(TypeBuilder<SaveAndLoad>& t);
 
 private:
     PreferencesStore* store() const;

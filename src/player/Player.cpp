@@ -13,28 +13,7 @@
 
 namespace qv {
 
-void Player::Describe(TypeBuilder<Player>& t) {
-    t.field("knockbackPower", &Player::knockbackPower)
-        .field("upDownSpeed", &Player::upDownSpeed)
-        .field("maxY", &Player::maxY)
-        .field("minY", &Player::minY)
-        .field("sumOfGoldThisRound", &Player::sumOfGoldThisRound)
-        .state("gameManager", &Player::gameManager)
-        .field("faceSR", &Player::faceSR)
-        .field("eatAnimators", &Player::eatAnimators)
-        .field("face_eat", &Player::face_eat)
-        .field("face_idle", &Player::face_idle)
-        .state("eatMotionTime", &Player::eatMotionTime)
-        .state("eattingState", &Player::eattingState)
-        .field("hedgehogProjectile", &Player::hedgehogProjectile)
-        .field("scarabProjectile", &Player::scarabProjectile)
-        .field("thirdEyeProjectile", &Player::thirdEyeProjectile)
-        .field("hedgehogCoolTime", &Player::hedgehogCoolTime)
-        .field("scarabCoolTime", &Player::scarabCoolTime)
-        .method("StartShootHedgehogProjectile", &Player::StartShootHedgehogProjectile)
-        .method("StartShootScarabProjectile", &Player::StartShootScarabProjectile)
-        .method("StartShootThirdEyeProjectile", &Player::StartShootThirdEyeProjectile);
-}
+QV_DEFINE_FIELDS(Player);
 
 void Player::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))

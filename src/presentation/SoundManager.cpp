@@ -9,48 +9,7 @@ CompRef<SoundManager> SoundManager::instance_;
 float SoundManager::bgmVolumeScale = 0.65f;
 float SoundManager::sfxVolumeScale = 1.0f;
 
-void SoundManager::Describe(TypeBuilder<SoundManager>& t) {
-    t.staticField("bgmVolumeScale", &SoundManager::bgmVolumeScale)
-        .staticField("sfxVolumeScale", &SoundManager::sfxVolumeScale)
-        .field("BGMSource", &SoundManager::BGMSource)
-        .field("SFXSource", &SoundManager::SFXSource)
-        .field("mainBGM", &SoundManager::mainBGM)
-        .field("ingameBGM", &SoundManager::ingameBGM)
-        .field("clickClip", &SoundManager::clickClip)
-        .field("errorClip", &SoundManager::errorClip)
-        .field("buyClip", &SoundManager::buyClip)
-        .field("successClip", &SoundManager::successClip)
-        .field("playerDeathClip", &SoundManager::playerDeathClip)
-        .field("boxOpenClip", &SoundManager::boxOpenClip)
-        .field("menuChangeClip", &SoundManager::menuChangeClip)
-        .field("launcherClip", &SoundManager::launcherClip)
-        .field("barricadePassClip", &SoundManager::barricadePassClip)
-        .field("rebornClip", &SoundManager::rebornClip)
-        .field("tongueClip", &SoundManager::tongueClip)
-        .field("flipCardClip", &SoundManager::flipCardClip)
-        .field("itemUseClip", &SoundManager::itemUseClip)
-        .field("motherMaggotClip", &SoundManager::motherMaggotClip)
-        .field("playerShootClip", &SoundManager::playerShootClip)
-        .field("explosionClip", &SoundManager::explosionClip)
-        .field("eatMeatClip", &SoundManager::eatMeatClip)
-        .field("rottenMaggotClip", &SoundManager::rottenMaggotClip)
-        .field("syringeClip", &SoundManager::syringeClip)
-        .field("laserClip", &SoundManager::laserClip)
-        .field("chargeClip", &SoundManager::chargeClip)
-        .field("pickGoldClip", &SoundManager::pickGoldClip)
-        .field("airSupportClip", &SoundManager::airSupportClip)
-        .field("boosterClip", &SoundManager::boosterClip)
-        .field("startClip", &SoundManager::startClip)
-        .field("pistolClip", &SoundManager::pistolClip)
-        .field("rocketStartClip", &SoundManager::rocketStartClip)
-        .field("enemyAttackedClip", &SoundManager::enemyAttackedClip)
-        .field("resultClip", &SoundManager::resultClip)
-        .method("ClickSound", &SoundManager::ClickSound)
-        .method("PlayMainBGM", &SoundManager::PlayMainBGM)
-        .method("PlayIngameBGM", &SoundManager::PlayIngameBGM)
-        .method("FadeOutAndPlayMusic", &SoundManager::FadeOutAndPlayMusic)
-        .method("SetSoundONOFF", &SoundManager::SetSoundONOFF);
-}
+QV_DEFINE_FIELDS(SoundManager);
 
 void SoundManager::Awake() {
     if (instance_ && instance_.get() != this) {

@@ -14,25 +14,62 @@ class SoundManager : public Component {
 public:
     static SoundManager* Instance() { return instance_.get(); }
     static float bgmVolumeScale;
+    QV_STATIC(bgmVolumeScale);
     static float sfxVolumeScale;
+    QV_STATIC(sfxVolumeScale);
 
     CompRef<AudioSource> BGMSource;
+    QV_FIELD(BGMSource);
     CompRef<AudioSource> SFXSource;
+    QV_FIELD(SFXSource);
     SoundRef mainBGM, ingameBGM;
+    QV_FIELD(mainBGM);
+    QV_FIELD(ingameBGM);
     SoundRef clickClip, errorClip, buyClip, successClip, playerDeathClip, boxOpenClip, menuChangeClip, launcherClip,
         barricadePassClip, rebornClip, tongueClip, flipCardClip, itemUseClip, motherMaggotClip, playerShootClip,
         explosionClip, eatMeatClip, rottenMaggotClip, syringeClip, laserClip, chargeClip, pickGoldClip, airSupportClip;
+    QV_FIELD(clickClip);
+    QV_FIELD(errorClip);
+    QV_FIELD(buyClip);
+    QV_FIELD(successClip);
+    QV_FIELD(playerDeathClip);
+    QV_FIELD(boxOpenClip);
+    QV_FIELD(menuChangeClip);
+    QV_FIELD(launcherClip);
+    QV_FIELD(barricadePassClip);
+    QV_FIELD(rebornClip);
+    QV_FIELD(tongueClip);
+    QV_FIELD(flipCardClip);
+    QV_FIELD(itemUseClip);
+    QV_FIELD(motherMaggotClip);
+    QV_FIELD(playerShootClip);
+        QV_FIELD(explosionClip);
+        QV_FIELD(eatMeatClip);
+        QV_FIELD(rottenMaggotClip);
+        QV_FIELD(syringeClip);
+        QV_FIELD(laserClip);
+        QV_FIELD(chargeClip);
+        QV_FIELD(pickGoldClip);
+        QV_FIELD(airSupportClip);
     std::vector<SoundRef> boosterClip, startClip, pistolClip, rocketStartClip, enemyAttackedClip, resultClip;
+    QV_FIELD(boosterClip);
+    QV_FIELD(startClip);
+    QV_FIELD(pistolClip);
+    QV_FIELD(rocketStartClip);
+    QV_FIELD(enemyAttackedClip);
+    QV_FIELD(resultClip);
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     void SetSoundONOFF();
+    QV_METHOD(SetSoundONOFF);
     // Sets the music (true) or effects source's volume directly, as the settings switches do.
     void SetSourceVolume(bool music, float volume);
 
     void ClickSound();
+    QV_METHOD(ClickSound);
     void ErrorSound();
     void BuySound();
     void SuccessSound();
@@ -63,10 +100,11 @@ public:
     void AirSupportSound();
 
     void PlayMainBGM();
+    QV_METHOD(PlayMainBGM);
     void PlayIngameBGM();
+    QV_METHOD(PlayIngameBGM);
     void FadeOutAndPlayMusic(bool main);
-
-    static void Describe(TypeBuilder<SoundManager>& t);
+    QV_METHOD(FadeOutAndPlayMusic);
 
 private:
     void Effect(const SoundRef& clip, float scale = 1);

@@ -6,8 +6,6 @@
 
 namespace qv {
 
-void LevelFlag::Describe(TypeBuilder<LevelFlag>& /*t*/) {}
-
 void LevelFlag::Update() {
     transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
 }

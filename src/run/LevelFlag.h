@@ -10,8 +10,6 @@ class LevelFlag : public Component {
   public:
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<LevelFlag>& t);
 };
 
 }  // namespace qv

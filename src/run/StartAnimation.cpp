@@ -6,18 +6,7 @@
 
 namespace qv {
 
-void StartAnimation::Describe(TypeBuilder<StartAnimation>& t) {
-    t.field("jailTween", &StartAnimation::jailTween)
-        .field("healthTween", &StartAnimation::healthTween)
-        .field("puffTween", &StartAnimation::puffTween)
-        .field("bgMove", &StartAnimation::bgMove)
-        .field("player", &StartAnimation::player)
-        .field("gameManager", &StartAnimation::gameManager)
-        .state("moving", &StartAnimation::moving_)
-        .state("moveT", &StartAnimation::moveT_)
-        .method("ActivateGameStart", &StartAnimation::ActivateGameStart)
-        .method("ActivateStartTrigger", &StartAnimation::ActivateStartTrigger);
-}
+QV_DEFINE_FIELDS(StartAnimation);
 
 void StartAnimation::ActivateGameStart() {
     GameObject* p = player.get();

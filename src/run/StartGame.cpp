@@ -4,9 +4,7 @@
 
 namespace qv {
 
-void StartGame::Describe(TypeBuilder<StartGame>& t) {
-    t.method("ClickStartGame", &StartGame::ClickStartGame);
-}
+QV_DEFINE_FIELDS(StartGame);
 
 void StartGame::ClickStartGame() {
     ADManager::ShowAD(ADManager::ADName::ShowStart, nullptr);

@@ -9,7 +9,7 @@ class StartGame : public Component {
   public:
     static constexpr int kGameScene = 1;
     void ClickStartGame();
-    static void Describe(TypeBuilder<StartGame>& t);
+    QV_METHOD(ClickStartGame);
 };
 
 }  // namespace qv

@@ -11,34 +11,9 @@
 
 namespace qv {
 
-void BoxcardManager::Describe(TypeBuilder<BoxcardManager>& t) {
-    t.field("showBoxPanel", &BoxcardManager::showBoxPanel)
-        .field("boxcardPanel", &BoxcardManager::boxcardPanel)
-        .field("gameManager", &BoxcardManager::gameManager)
-        .field("shopManager", &BoxcardManager::shopManager)
-        .field("tutorialManager", &BoxcardManager::tutorialManager)
-        .field("rotationSpeed", &BoxcardManager::rotationSpeed)
-        .field("boxcardList", &BoxcardManager::boxcardList)
-        .field("cardBG", &BoxcardManager::cardBG)
-        .field("goldSprite", &BoxcardManager::goldSprite)
-        .field("consumableItemSprite", &BoxcardManager::consumableItemSprite)
-        .field("consumableItemKorName", &BoxcardManager::consumableItemKorName)
-        .field("consumableItemEngName", &BoxcardManager::consumableItemEngName)
-        .field("consumableItemRomName", &BoxcardManager::consumableItemRomName)
-        .field("consumableItemChsName", &BoxcardManager::consumableItemChsName)
-        .field("goldProbability", &BoxcardManager::goldProbability)
-        .field("consumableItemProbability", &BoxcardManager::consumableItemProbability)
-        .field("minimumRewardGold", &BoxcardManager::minimumRewardGold)
-        .field("hatValueBoundary", &BoxcardManager::hatValueBoundary)
-        .field("goldHatValueBoundary", &BoxcardManager::goldHatValueBoundary)
-        .state("selectedCardNumber", &BoxcardManager::selectedCardNumber_)
-        .state("repeatNum", &BoxcardManager::repeatNum_)
-        .state("openBoxByResult", &BoxcardManager::openBoxByResult_)
-        .method("ShowBox", &BoxcardManager::ShowBox)
-        .method("ShuffleCard", &BoxcardManager::ShuffleCard)
-        .method("ClickVeiledBoxcard", &BoxcardManager::ClickVeiledBoxcard)
-        .method("CloseBoxcardPanel", &BoxcardManager::CloseBoxcardPanel);
-}
+QV_DEFINE_FIELDS(BoxcardManager::BoxcardList);
+
+QV_DEFINE_FIELDS(BoxcardManager);
 
 namespace {
 int Lang() {

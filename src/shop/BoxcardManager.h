@@ -19,55 +19,77 @@ class BoxcardManager : public Component {
     QV_COMPONENT(BoxcardManager)
 public:
     struct BoxcardList {
+        QV_RECORD(BoxcardList)
         ObjRef boxCard;
+        QV_FIELD(boxCard);
         CompRef<Image> cardBGImage;
+        QV_FIELD(cardBGImage);
         CompRef<Image> cardItemImage;
+        QV_FIELD(cardItemImage);
         ObjRef nameTextGB;
+        QV_FIELD(nameTextGB);
         CompRef<Text> nameText;
+        QV_FIELD(nameText);
         ObjRef goldTextGB;
+        QV_FIELD(goldTextGB);
         CompRef<Text> goldText;
+        QV_FIELD(goldText);
         CompRef<Button> cardButton;
+        QV_FIELD(cardButton);
         int selectedNumber = 0;  // 0 gold, 1 consumable item, 2 hat
+        QV_FIELD(selectedNumber);
         double rewardGold = 0;
+        QV_FIELD(rewardGold);
         int consumableItemNumber = 0;
+        QV_FIELD(consumableItemNumber);
         int hatNumber = 0;
-        static void Describe(RecordBuilder<BoxcardList>& r) {
-            r.field("boxCard", &BoxcardList::boxCard)
-                .field("cardBGImage", &BoxcardList::cardBGImage)
-                .field("cardItemImage", &BoxcardList::cardItemImage)
-                .field("nameTextGB", &BoxcardList::nameTextGB)
-                .field("nameText", &BoxcardList::nameText)
-                .field("goldTextGB", &BoxcardList::goldTextGB)
-                .field("goldText", &BoxcardList::goldText)
-                .field("cardButton", &BoxcardList::cardButton)
-                .field("selectedNumber", &BoxcardList::selectedNumber)
-                .field("rewardGold", &BoxcardList::rewardGold)
-                .field("consumableItemNumber", &BoxcardList::consumableItemNumber)
-                .field("hatNumber", &BoxcardList::hatNumber);
-        }
+        QV_FIELD(hatNumber);
     };
 
     ObjRef showBoxPanel;
+    QV_FIELD(showBoxPanel);
     ObjRef boxcardPanel;
+    QV_FIELD(boxcardPanel);
     CompRef<GameManager> gameManager;
+    QV_FIELD(gameManager);
     CompRef<ShopManager> shopManager;
+    QV_FIELD(shopManager);
     CompRef<TutorialManager> tutorialManager;
+    QV_FIELD(tutorialManager);
     float rotationSpeed = 4;  // degrees per second of real time
+    QV_FIELD(rotationSpeed);
     std::vector<BoxcardList> boxcardList = std::vector<BoxcardList>(4);
+    QV_FIELD(boxcardList);
     std::vector<SpriteRef> cardBG;  // 0 back, 1 gold, 2 consumable, 3 hat
+    QV_FIELD(cardBG);
     std::vector<SpriteRef> goldSprite;
+    QV_FIELD(goldSprite);
     std::vector<SpriteRef> consumableItemSprite;
+    QV_FIELD(consumableItemSprite);
     std::vector<std::string> consumableItemKorName, consumableItemEngName, consumableItemRomName, consumableItemChsName;
+    QV_FIELD(consumableItemKorName);
+    QV_FIELD(consumableItemEngName);
+    QV_FIELD(consumableItemRomName);
+    QV_FIELD(consumableItemChsName);
     float goldProbability = 0.35f;
+    QV_FIELD(goldProbability);
     float consumableItemProbability = 0.35f;
+    QV_FIELD(consumableItemProbability);
     float minimumRewardGold = 25;
+    QV_FIELD(minimumRewardGold);
     std::vector<int> hatValueBoundary = std::vector<int>(8, 0);
+    QV_FIELD(hatValueBoundary);
     std::vector<int> goldHatValueBoundary = std::vector<int>(8, 38);
+    QV_FIELD(goldHatValueBoundary);
 
     void ShowBox(int repeatNumber, bool isResult);
+    QV_METHOD(ShowBox);
     void ShuffleCard();
+    QV_METHOD(ShuffleCard);
     void ClickVeiledBoxcard(int number);
+    QV_METHOD(ClickVeiledBoxcard);
     void CloseBoxcardPanel();
+    QV_METHOD(CloseBoxcardPanel);
 
     static float ReturnGateLevelIncreaseFactor(int level);
     int SelectHatByGateLevel();
@@ -76,8 +98,6 @@ public:
 
     int selectedCardNumber() const { return selectedCardNumber_; }
     int repeatNum() const { return repeatNum_; }
-
-    static void Describe(TypeBuilder<BoxcardManager>& t);
 
 private:
     Routine TurnCard(int number);
@@ -91,8 +111,11 @@ private:
     void TellTutorial(const char* method);
 
     int selectedCardNumber_ = 0;
+    QV_STATE(selectedCardNumber_);
     int repeatNum_ = 1;
+    QV_STATE(repeatNum_);
     bool openBoxByResult_ = false;
+    QV_STATE(openBoxByResult_);
     // Per card: its turn, and whether its reward is granted, so closing never leaves one half done.
     std::vector<RoutineHandle> turns_ = std::vector<RoutineHandle>(4);
     std::vector<bool> granted_ = std::vector<bool>(4, false);

@@ -17,47 +17,15 @@
 
 namespace qv {
 
-void ShopManager::Describe(TypeBuilder<ShopManager>& t) {
-    t.field("gameManager", &ShopManager::gameManager)
-        .field("cardManager", &ShopManager::cardManager)
-        .field("shopPanel", &ShopManager::shopPanel)
-        .field("tabImage", &ShopManager::tabImage)
-        .field("tabOnSprite", &ShopManager::tabOnSprite)
-        .field("tabOffSprite", &ShopManager::tabOffSprite)
-        .field("upgradePro", &ShopManager::upgradePro)
-        .field("upgradeList", &ShopManager::upgradeList)
-        .field("iapPro", &ShopManager::iapPro)
-        .field("iapList", &ShopManager::iapList)
-        .field("normalHatPro", &ShopManager::normalHatPro)
-        .field("normalHatList", &ShopManager::normalHatList)
-        .field("normalHatSetInfo", &ShopManager::normalHatSetInfo)
-        .field("wearButtonStateSprite", &ShopManager::wearButtonStateSprite)
-        .field("hatSprite", &ShopManager::hatSprite)
-        .field("playerHatUIImage", &ShopManager::playerHatUIImage)
-        .field("playerHatSpriteRenderer", &ShopManager::playerHatSpriteRenderer)
-        .field("lobbyHatSpriteRenderer", &ShopManager::lobbyHatSpriteRenderer)
-        .field("hatSetDisabledColor", &ShopManager::hatSetDisabledColor)
-        .field("hatSetActiveColor", &ShopManager::hatSetActiveColor)
-        .field("shopTitleText", &ShopManager::shopTitleText)
-        .field("arialFont", &ShopManager::arialFont)
-        .state("row", &ShopManager::row)
-        .state("column", &ShopManager::column)
-        .state("notStartShopTap", &ShopManager::notStartShopTap)
-        .state("notPlaySFXFirst", &ShopManager::notPlaySFXFirst)
-        .state("openTab", &ShopManager::openTab_)
-        .method("ClickShopTap", static_cast<void (ShopManager::*)(int)>(&ShopManager::ClickShopTap))
-        .method("PurchaseUpgrade", &ShopManager::PurchaseUpgrade)
-        .method("CalculateCurrentUpgradePrice", &ShopManager::CalculateCurrentUpgradePrice)
-        .method("InitShopText", &ShopManager::InitShopText)
-        .method("SetUpgradeExplanationText", &ShopManager::SetUpgradeExplanationText)
-        .method("UpgradeAbilityApply", &ShopManager::UpgradeAbilityApply)
-        .method("InitSetHatInfo", &ShopManager::InitSetHatInfo)
-        .method("SetHatPossess", &ShopManager::SetHatPossess)
-        .method("IncreaseUpgradeAbilityByHatSetBonus", &ShopManager::IncreaseUpgradeAbilityByHatSetBonus)
-        .method("HatEquippedButtonClicked", &ShopManager::HatEquippedButtonClicked)
-        .method("SetHatExplanationString", &ShopManager::SetHatExplanationString)
-        .method("CheckCurrentRowColumn", &ShopManager::CheckCurrentRowColumn);
-}
+QV_DEFINE_FIELDS(ShopManager::UpgradeProperty);
+QV_DEFINE_FIELDS(ShopManager::IapProperty);
+QV_DEFINE_FIELDS(ShopManager::UpgradeList);
+QV_DEFINE_FIELDS(ShopManager::HatProperty);
+QV_DEFINE_FIELDS(ShopManager::IapList);
+QV_DEFINE_FIELDS(ShopManager::HatSetList);
+QV_DEFINE_FIELDS(ShopManager::HatSetInfo);
+
+QV_DEFINE_FIELDS(ShopManager);
 
 namespace {
 // 0 English, 1 Korean, 2 Romanian, 3 Chinese; any other language index reads English.

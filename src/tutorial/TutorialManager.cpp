@@ -2,6 +2,8 @@
 
 namespace qv {
 
+QV_DEFINE_FIELDS(TutorialManager);
+
 bool TutorialManager::puffTutorial = false;
 
 }  // namespace qv

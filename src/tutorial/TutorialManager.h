@@ -8,7 +8,7 @@ class TutorialManager : public Component {
     QV_COMPONENT(TutorialManager)
 public:
     static bool puffTutorial;
-    static void Describe(TypeBuilder<TutorialManager>& t) { t.staticField("puffTutorial", &TutorialManager::puffTutorial); }
+    QV_STATIC(puffTutorial);
 };
 
 }  // namespace qv

@@ -7,12 +7,7 @@
 
 namespace qv {
 
-void AirSupport::Describe(TypeBuilder<AirSupport>& t) {
-    t.field("leftMoveSpeed", &AirSupport::leftMoveSpeed)
-        .field("spawnEnemy", &AirSupport::spawnEnemy)
-        .field("spawnPos", &AirSupport::spawnPos)
-        .state("gameManager", &AirSupport::gameManager);
-}
+QV_DEFINE_FIELDS(AirSupport);
 
 void AirSupport::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))

@@ -13,20 +13,22 @@ class AirSupport : public Component {
     QV_COMPONENT(AirSupport)
   public:
     float leftMoveSpeed = 2;
+    QV_FIELD(leftMoveSpeed);
     std::vector<TemplateRef> spawnEnemy;
+    QV_FIELD(spawnEnemy);
     ObjRef spawnPos;
+    QV_FIELD(spawnPos);
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 
-    static void Describe(TypeBuilder<AirSupport>& t);
-
   private:
     bool Quiet() const;  // puff, boost or mother maggot: no sound, no drops
     Routine Drop();
     CompRef<GameManager> gameManager;
+    QV_STATE(gameManager);
 };
 
 }  // namespace qv

@@ -9,8 +9,6 @@ class Box : public Component {
   public:
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<Box>&) {}
 };
 
 }  // namespace qv

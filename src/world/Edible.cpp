@@ -8,21 +8,7 @@ namespace qv {
 
 float Edible::sortLayerRatio = -1000;
 
-void Edible::Describe(TypeBuilder<Edible>& t) {
-    t.staticField("sortLayerRatio", &Edible::sortLayerRatio)
-        .field("notEatable", &Edible::notEatable)
-        .field("moveSpeed", &Edible::moveSpeed)
-        .field("recoverHealthAmount", &Edible::recoverHealthAmount)
-        .field("increaseExpAmount", &Edible::increaseExpAmount)
-        .field("dropGold", &Edible::dropGold)
-        .field("isObjectPool", &Edible::isObjectPool)
-        .field("coin", &Edible::coin)
-        .field("meat", &Edible::meat)
-        .state("originalSortLayer", &Edible::originalSortLayer)
-        .state("spriteRenderers", &Edible::spriteRenderers)
-        .method("InitSortLayerOrder", &Edible::InitSortLayerOrder)
-        .method("ChangeSortLayerOrder", &Edible::ChangeSortLayerOrder);
-}
+QV_DEFINE_FIELDS(Edible);
 
 int Edible::SortOrderAt(int32_t original, float height) {
     // Truncation towards zero, as the integer cast does.

@@ -15,17 +15,28 @@ class Edible : public Component {
   public:
     // Drawing-order steps per world unit of height: lower on screen draws in front.
     static float sortLayerRatio;
+    QV_STATIC(sortLayerRatio);
 
     bool notEatable = false;
+    QV_FIELD(notEatable);
     float moveSpeed = 2;  // own speed to the right, against the scroll
+    QV_FIELD(moveSpeed);
     float recoverHealthAmount = 5;
+    QV_FIELD(recoverHealthAmount);
     float increaseExpAmount = 1;
+    QV_FIELD(increaseExpAmount);
     double dropGold = 1;
+    QV_FIELD(dropGold);
     bool isObjectPool = false;
+    QV_FIELD(isObjectPool);
     bool coin = false;
+    QV_FIELD(coin);
     bool meat = false;
+    QV_FIELD(meat);
     std::vector<int32_t> originalSortLayer;
+    QV_STATE(originalSortLayer);
     std::vector<CompRef<SpriteRenderer>> spriteRenderers;
+    QV_STATE(spriteRenderers);
 
     // Hooks: creation is empty here; the first activation records the drawing order.
     // Derived classes call these from their own or replace them.
@@ -37,7 +48,9 @@ class Edible : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
 
     void InitSortLayerOrder();
+    QV_METHOD(InitSortLayerOrder);
     void ChangeSortLayerOrder();
+    QV_METHOD(ChangeSortLayerOrder);
 
     // The height rule shared with hazards: template order plus height x ratio, truncated.
     static int SortOrderAt(int32_t original, float height);
@@ -47,7 +60,6 @@ class Edible : public Component {
     static void ApplySortLayers(float height, const std::vector<CompRef<SpriteRenderer>>& renderers,
                                 const std::vector<int32_t>& orders);
 
-    static void Describe(TypeBuilder<Edible>& t);
 };
 
 }  // namespace qv

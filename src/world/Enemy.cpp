@@ -14,36 +14,7 @@
 
 namespace qv {
 
-void Enemy::Describe(TypeBuilder<Enemy>& t) {
-    t.base<Edible>()
-        .field("damage", &Enemy::damage)
-        .field("projectileShootDelay", &Enemy::projectileShootDelay)
-        .field("projectileNum", &Enemy::projectileNum)
-        .state("equippedWeapon", &Enemy::equippedWeapon)
-        .field("reflectionDamagable", &Enemy::reflectionDamagable)
-        .field("reflectionDamage", &Enemy::reflectionDamage)
-        .field("smallMeat", &Enemy::smallMeat)
-        .field("isGiant", &Enemy::isGiant)
-        .field("isRider", &Enemy::isRider)
-        .field("leftSpeed", &Enemy::leftSpeed)
-        .field("meatNumber", &Enemy::meatNumber)
-        .field("armor", &Enemy::armor)
-        .field("weapon", &Enemy::weapon)
-        .field("shootPos", &Enemy::shootPos)
-        .field("hp", &Enemy::hp)
-        .state("originalSpeed", &Enemy::originalSpeed)
-        .field("bodySpriteRenderer", &Enemy::bodySpriteRenderer)
-        .field("body_idle", &Enemy::body_idle)
-        .field("body_runaway", &Enemy::body_runaway)
-        .field("body_damaged", &Enemy::body_damaged)
-        .field("body", &Enemy::body)
-        .field("shadow", &Enemy::shadow)
-        .state("cantShoot", &Enemy::cantShoot)
-        .field("isEatten", &Enemy::isEatten)
-        .state("isAttacked", &Enemy::isAttacked)
-        .field("eattenInstantly", &Enemy::eattenInstantly)
-        .method("ChangeMeat", &Enemy::ChangeMeat);
-}
+QV_DEFINE_FIELDS(Enemy);
 
 float Enemy::ScaleByDistance(float value, float distance, float rate, float gateLevel) {
     return value * (1 + distance * rate) + distance * gateLevel * rate * 0.3f;

@@ -13,31 +13,53 @@ class GameManager;
 class SpriteRenderer;
 
 class Enemy : public Edible {
-    QV_COMPONENT(Enemy)
+    QV_COMPONENT(Enemy, Edible)
   public:
     // An enemy that is neither eaten nor hit is removed this long after it became active.
     static constexpr double lifetimeSeconds = 15;
 
     float damage = 10;
+    QV_FIELD(damage);
     float projectileShootDelay = 3;
+    QV_FIELD(projectileShootDelay);
     int32_t projectileNum = 0;  // 0 aimed bullet, 1 aimed launcher shell, 2 three-way spread
+    QV_FIELD(projectileNum);
     bool reflectionDamagable = false;
+    QV_FIELD(reflectionDamagable);
     float reflectionDamage = 10;
+    QV_FIELD(reflectionDamage);
     bool smallMeat = false;
+    QV_FIELD(smallMeat);
     bool isGiant = false;
+    QV_FIELD(isGiant);
     bool isRider = false;
+    QV_FIELD(isRider);
     float leftSpeed = 0;
+    QV_FIELD(leftSpeed);
     int32_t meatNumber = 2;
+    QV_FIELD(meatNumber);
     std::vector<ObjRef> armor;
+    QV_FIELD(armor);
     std::vector<ObjRef> weapon;
+    QV_FIELD(weapon);
     std::vector<ObjRef> shootPos;
+    QV_FIELD(shootPos);
     int32_t hp = 1;
+    QV_FIELD(hp);
     CompRef<SpriteRenderer> bodySpriteRenderer;
+    QV_FIELD(bodySpriteRenderer);
     SpriteRef body_idle, body_runaway, body_damaged;
+    QV_FIELD(body_idle);
+    QV_FIELD(body_runaway);
+    QV_FIELD(body_damaged);
     ObjRef body;
+    QV_FIELD(body);
     ObjRef shadow;
+    QV_FIELD(shadow);
     bool isEatten = false;
+    QV_FIELD(isEatten);
     bool eattenInstantly = false;
+    QV_FIELD(eattenInstantly);
 
     void Awake() override;
     void Start() override;
@@ -47,6 +69,7 @@ class Enemy : public Edible {
                                    bool canContinousAttack);
     // Turns the enemy into its meat pieces at once and removes it.
     void ChangeMeat();
+    QV_METHOD(ChangeMeat);
 
     // value x (1 + distance x rate) + distance x gate level x rate x 0.3: what every enemy,
     // rocket, tank and hazard does to its damage when it first becomes active.
@@ -55,8 +78,6 @@ class Enemy : public Edible {
     bool equipped() const { return equippedWeapon; }
     bool shootingBlocked() const { return cantShoot; }
     bool attacked() const { return isAttacked; }
-
-    static void Describe(TypeBuilder<Enemy>& t);
 
   private:
     void SetAbilityByDistance();
@@ -70,12 +91,16 @@ class Enemy : public Edible {
     void ShowBody(const SpriteRef& sprite);
 
     bool equippedWeapon = false;
+    QV_STATE(equippedWeapon);
     float originalSpeed = 0;
+    QV_STATE(originalSpeed);
     CompRef<Animator> animator;
     CompRef<GameManager> gameManager;
     CompRef<SpriteRenderer> bodySpriteR;
     bool cantShoot = false;
+    QV_STATE(cantShoot);
     bool isAttacked = false;
+    QV_STATE(isAttacked);
     RoutineHandle upDown_;
 };
 

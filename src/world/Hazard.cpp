@@ -9,17 +9,7 @@
 
 namespace qv {
 
-void Hazard::Describe(TypeBuilder<Hazard>& t) {
-    t.field("leftMoveSpeed", &Hazard::leftMoveSpeed)
-        .field("damage", &Hazard::damage)
-        .field("upDownMovement", &Hazard::upDownMovement)
-        .field("upDownSpeed", &Hazard::upDownSpeed)
-        .state("originalSortLayer", &Hazard::originalSortLayer)
-        .state("spriteRenderers", &Hazard::spriteRenderers)
-        .state("gameManager", &Hazard::gameManager)
-        .method("InitSortLayerOrder", &Hazard::InitSortLayerOrder)
-        .method("ChangeSortLayerOrder", &Hazard::ChangeSortLayerOrder);
-}
+QV_DEFINE_FIELDS(Hazard);
 
 void Hazard::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))

@@ -15,11 +15,17 @@ class Hazard : public Component {
     QV_COMPONENT(Hazard)
   public:
     float leftMoveSpeed = 2;
+    QV_FIELD(leftMoveSpeed);
     float damage = 5;
+    QV_FIELD(damage);
     bool upDownMovement = false;
+    QV_FIELD(upDownMovement);
     float upDownSpeed = 5;
+    QV_FIELD(upDownSpeed);
     std::vector<int32_t> originalSortLayer;
+    QV_STATE(originalSortLayer);
     std::vector<CompRef<SpriteRenderer>> spriteRenderers;
+    QV_STATE(spriteRenderers);
 
     void Awake() override;
     void Start() override;
@@ -27,13 +33,14 @@ class Hazard : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
 
     void InitSortLayerOrder();
+    QV_METHOD(InitSortLayerOrder);
     void ChangeSortLayerOrder();
-
-    static void Describe(TypeBuilder<Hazard>& t);
+    QV_METHOD(ChangeSortLayerOrder);
 
   private:
     Routine MoveUpDown();
     CompRef<GameManager> gameManager;
+    QV_STATE(gameManager);
 };
 
 }  // namespace qv

@@ -5,15 +5,7 @@
 
 namespace qv {
 
-void Meat::Describe(TypeBuilder<Meat>& t) {
-    t.field("spriteR", &Meat::spriteR)
-        .field("meatImage", &Meat::meatImage)
-        .field("splitSpeed", &Meat::splitSpeed)
-        .field("maxY", &Meat::maxY)
-        .field("minY", &Meat::minY)
-        .state("edible", &Meat::edible)
-        .method("StartCorSpiltMeat", &Meat::StartCorSpiltMeat);
-}
+QV_DEFINE_FIELDS(Meat);
 
 void Meat::Awake() { edible = CompRef<Edible>(GetComponent<Edible>()); }
 

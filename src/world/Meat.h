@@ -14,18 +14,23 @@ class Meat : public Component {
     QV_COMPONENT(Meat)
   public:
     CompRef<SpriteRenderer> spriteR;
+    QV_FIELD(spriteR);
     std::vector<SpriteRef> meatImage;
+    QV_FIELD(meatImage);
     float splitSpeed = 10;
+    QV_FIELD(splitSpeed);
     float maxY = 1;
+    QV_FIELD(maxY);
     float minY = -2.8f;
+    QV_FIELD(minY);
     CompRef<Edible> edible;
+    QV_STATE(edible);
 
     void Awake() override;
     void OnEnable() override;
     // Starts the burst; call after the piece is placed and active.
     void StartCorSpiltMeat();
-
-    static void Describe(TypeBuilder<Meat>& t);
+    QV_METHOD(StartCorSpiltMeat);
 
   private:
     Routine SplitMeat();

@@ -4,24 +4,7 @@ namespace qv {
 
 ObjectPooler* ObjectPooler::current = nullptr;
 
-void ObjectPooler::Describe(TypeBuilder<ObjectPooler>& t) {
-    t.field("coin", &ObjectPooler::coin)
-        .field("coinPooledAmount", &ObjectPooler::coinPooledAmount)
-        .state("coinPooledObjects", &ObjectPooler::coinPooledObjects)
-        .field("projectile0", &ObjectPooler::projectile0)
-        .field("projectile0PooledAmount", &ObjectPooler::projectile0PooledAmount)
-        .state("projectile0PooledObjects", &ObjectPooler::projectile0PooledObjects)
-        .field("projectile1", &ObjectPooler::projectile1)
-        .field("projectile1PooledAmount", &ObjectPooler::projectile1PooledAmount)
-        .state("projectile1PooledObjects", &ObjectPooler::projectile1PooledObjects)
-        .field("smallMeat", &ObjectPooler::smallMeat)
-        .field("smallMeatPooledAmount", &ObjectPooler::smallMeatPooledAmount)
-        .state("smallMeatPooledObjects", &ObjectPooler::smallMeatPooledObjects)
-        .field("bigMeat", &ObjectPooler::bigMeat)
-        .field("bigMeatPooledAmount", &ObjectPooler::bigMeatPooledAmount)
-        .state("bigMeatPooledObjects", &ObjectPooler::bigMeatPooledObjects)
-        .field("willGrow", &ObjectPooler::willGrow);
-}
+QV_DEFINE_FIELDS(ObjectPooler);
 
 void ObjectPooler::Awake() { current = this; }
 

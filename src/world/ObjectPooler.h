@@ -14,21 +14,37 @@ class ObjectPooler : public Component {
     static ObjectPooler* current;
 
     TemplateRef coin;
+    QV_FIELD(coin);
     int32_t coinPooledAmount = 1;
+    QV_FIELD(coinPooledAmount);
     std::vector<ObjRef> coinPooledObjects;
+    QV_STATE(coinPooledObjects);
     TemplateRef projectile0;
+    QV_FIELD(projectile0);
     int32_t projectile0PooledAmount = 5;
+    QV_FIELD(projectile0PooledAmount);
     std::vector<ObjRef> projectile0PooledObjects;
+    QV_STATE(projectile0PooledObjects);
     TemplateRef projectile1;
+    QV_FIELD(projectile1);
     int32_t projectile1PooledAmount = 5;
+    QV_FIELD(projectile1PooledAmount);
     std::vector<ObjRef> projectile1PooledObjects;
+    QV_STATE(projectile1PooledObjects);
     TemplateRef smallMeat;
+    QV_FIELD(smallMeat);
     int32_t smallMeatPooledAmount = 1;
+    QV_FIELD(smallMeatPooledAmount);
     std::vector<ObjRef> smallMeatPooledObjects;
+    QV_STATE(smallMeatPooledObjects);
     TemplateRef bigMeat;
+    QV_FIELD(bigMeat);
     int32_t bigMeatPooledAmount = 1;
+    QV_FIELD(bigMeatPooledAmount);
     std::vector<ObjRef> bigMeatPooledObjects;
+    QV_STATE(bigMeatPooledObjects);
     bool willGrow = true;
+    QV_FIELD(willGrow);
 
     void Awake() override;
     void Start() override;
@@ -41,8 +57,6 @@ class ObjectPooler : public Component {
     GameObject* GetPooledProjectile1();
     GameObject* GetPooledSmallMeat();
     GameObject* GetPooledBigMeat();
-
-    static void Describe(TypeBuilder<ObjectPooler>& t);
 
   private:
     void Fill(const TemplateRef& tmpl, int32_t amount, std::vector<ObjRef>& list);

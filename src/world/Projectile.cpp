@@ -7,13 +7,7 @@
 
 namespace qv {
 
-void Projectile::Describe(TypeBuilder<Projectile>& t) {
-    t.field("guided", &Projectile::guided)
-        .field("moveSpeed", &Projectile::moveSpeed)
-        .field("damage", &Projectile::damage)
-        .field("explosionProjectile", &Projectile::explosionProjectile)
-        .method("DeactiveProjectile", &Projectile::DeactiveProjectile);
-}
+QV_DEFINE_FIELDS(Projectile);
 
 void Projectile::OnEnable() {
     if (guided) {

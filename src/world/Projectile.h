@@ -11,19 +11,22 @@ class Projectile : public Component {
     static constexpr double lifetimeSeconds = 10;
 
     bool guided = true;
+    QV_FIELD(guided);
     float moveSpeed = 10;
+    QV_FIELD(moveSpeed);
     float damage = 0;
+    QV_FIELD(damage);
     bool explosionProjectile = false;
+    QV_FIELD(explosionProjectile);
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 
-    static void Describe(TypeBuilder<Projectile>& t);
-
   private:
     void DeactiveProjectile();
+    QV_METHOD(DeactiveProjectile);
 };
 
 }  // namespace qv

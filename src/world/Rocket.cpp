@@ -10,16 +10,7 @@
 
 namespace qv {
 
-void Rocket::Describe(TypeBuilder<Rocket>& t) {
-    t.base<Edible>()
-        .field("explosionDamage", &Rocket::explosionDamage)
-        .field("waitXPos", &Rocket::waitXPos)
-        .field("waitTime", &Rocket::waitTime)
-        .field("shakeSpeed", &Rocket::shakeSpeed)
-        .field("shakeAmount", &Rocket::shakeAmount)
-        .field("dashSpeed", &Rocket::dashSpeed)
-        .field("removeXPos", &Rocket::removeXPos);
-}
+QV_DEFINE_FIELDS(Rocket);
 
 void Rocket::Awake() {
     Edible::Awake();

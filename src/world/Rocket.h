@@ -7,24 +7,29 @@ namespace qv {
 class GameManager;
 
 class Rocket : public Edible {
-    QV_COMPONENT(Rocket)
+    QV_COMPONENT(Rocket, Edible)
   public:
     float explosionDamage = 30;
+    QV_FIELD(explosionDamage);
     float waitXPos = 5;
+    QV_FIELD(waitXPos);
     float waitTime = 2;
+    QV_FIELD(waitTime);
     float shakeSpeed = 30;
+    QV_FIELD(shakeSpeed);
     float shakeAmount = 0.1f;
+    QV_FIELD(shakeAmount);
     float dashSpeed = 10;
+    QV_FIELD(dashSpeed);
     // Past this x the rocket has left the screen on the left and is removed (the end line
     // does not take rockets).
     float removeXPos = -12;
+    QV_FIELD(removeXPos);
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<Rocket>& t);
 
   private:
     Routine WaitAndDash();

@@ -32,50 +32,7 @@ const std::array<Spawner::KindRule, Spawner::KindCount>& Spawner::Rules() {
     return rules;
 }
 
-void Spawner::Describe(TypeBuilder<Spawner>& t) {
-    t.field("normalEnemy", &Spawner::normalEnemy)
-        .field("normalEnemySpawnRate", &Spawner::normalEnemySpawnRate)
-        .field("normalEnemySpawnDistance", &Spawner::normalEnemySpawnDistance)
-        .field("fatEnemy", &Spawner::fatEnemy)
-        .field("fatEnemySpawnRate", &Spawner::fatEnemySpawnRate)
-        .field("fatEnemySpawnDistance", &Spawner::fatEnemySpawnDistance)
-        .field("dogEnemy", &Spawner::dogEnemy)
-        .field("dogEnemySpawnRate", &Spawner::dogEnemySpawnRate)
-        .field("dogEnemySpawnDistance", &Spawner::dogEnemySpawnDistance)
-        .field("giantEnemy", &Spawner::giantEnemy)
-        .field("giantEnemySpawnRate", &Spawner::giantEnemySpawnRate)
-        .field("giantEnemySpawnDistance", &Spawner::giantEnemySpawnDistance)
-        .field("rocket", &Spawner::rocket)
-        .field("rocketSpawnRate", &Spawner::rocketSpawnRate)
-        .field("rocketSpawnDistance", &Spawner::rocketSpawnDistance)
-        .field("tank", &Spawner::tank)
-        .field("tankSpawnRate", &Spawner::tankSpawnRate)
-        .field("tankSpawnDistance", &Spawner::tankSpawnDistance)
-        .field("airSupport", &Spawner::airSupport)
-        .field("airSupportSpawnRate", &Spawner::airSupportSpawnRate)
-        .field("airSupportSpawnDistance", &Spawner::airSupportSpawnDistance)
-        .field("wire", &Spawner::wire)
-        .field("wireSpawnRate", &Spawner::wireSpawnRate)
-        .field("wireSpawnDistance", &Spawner::wireSpawnDistance)
-        .field("spikeball", &Spawner::spikeball)
-        .field("spikeballSpawnRate", &Spawner::spikeballSpawnRate)
-        .field("spikeballSpawnDistance", &Spawner::spikeballSpawnDistance)
-        .field("spawnRight", &Spawner::spawnRight)
-        .field("box", &Spawner::box)
-        .field("boxSpawnProbability", &Spawner::boxSpawnProbability)
-        .field("boxSpawnWaitTime", &Spawner::boxSpawnWaitTime)
-        .field("coinDropTime", &Spawner::coinDropTime)
-        .method("StartSpawnObject", &Spawner::StartSpawnObject)
-        .method("normalEnemySpawnSetting", &Spawner::normalEnemySpawnSetting)
-        .method("fatEnemySpawnSetting", &Spawner::fatEnemySpawnSetting)
-        .method("dogEnemySpawnSetting", &Spawner::dogEnemySpawnSetting)
-        .method("giantEnemySpawnSetting", &Spawner::giantEnemySpawnSetting)
-        .method("rocketSpawnSetting", &Spawner::rocketSpawnSetting)
-        .method("tankSpawnSetting", &Spawner::tankSpawnSetting)
-        .method("airSupportSpawnSetting", &Spawner::airSupportSpawnSetting)
-        .method("wireSpawnSetting", &Spawner::wireSpawnSetting)
-        .method("spikeballSpawnSetting", &Spawner::spikeballSpawnSetting);
-}
+QV_DEFINE_FIELDS(Spawner);
 
 void Spawner::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))

@@ -16,38 +16,70 @@ class Spawner : public Component {
   public:
     // Per kind: templates, mean scroll distance between spawns per band, band boundaries.
     std::vector<TemplateRef> normalEnemy;
+    QV_FIELD(normalEnemy);
     std::vector<float> normalEnemySpawnRate;
+    QV_FIELD(normalEnemySpawnRate);
     std::vector<float> normalEnemySpawnDistance;
+    QV_FIELD(normalEnemySpawnDistance);
     std::vector<TemplateRef> fatEnemy;
+    QV_FIELD(fatEnemy);
     std::vector<float> fatEnemySpawnRate;
+    QV_FIELD(fatEnemySpawnRate);
     std::vector<float> fatEnemySpawnDistance;
+    QV_FIELD(fatEnemySpawnDistance);
     std::vector<TemplateRef> dogEnemy;
+    QV_FIELD(dogEnemy);
     std::vector<float> dogEnemySpawnRate;
+    QV_FIELD(dogEnemySpawnRate);
     std::vector<float> dogEnemySpawnDistance;
+    QV_FIELD(dogEnemySpawnDistance);
     std::vector<TemplateRef> giantEnemy;
+    QV_FIELD(giantEnemy);
     std::vector<float> giantEnemySpawnRate;
+    QV_FIELD(giantEnemySpawnRate);
     std::vector<float> giantEnemySpawnDistance;
+    QV_FIELD(giantEnemySpawnDistance);
     std::vector<TemplateRef> rocket;
+    QV_FIELD(rocket);
     std::vector<float> rocketSpawnRate;
+    QV_FIELD(rocketSpawnRate);
     std::vector<float> rocketSpawnDistance;
+    QV_FIELD(rocketSpawnDistance);
     std::vector<TemplateRef> tank;
+    QV_FIELD(tank);
     std::vector<float> tankSpawnRate;
+    QV_FIELD(tankSpawnRate);
     std::vector<float> tankSpawnDistance;
+    QV_FIELD(tankSpawnDistance);
     std::vector<TemplateRef> airSupport;
+    QV_FIELD(airSupport);
     std::vector<float> airSupportSpawnRate;
+    QV_FIELD(airSupportSpawnRate);
     std::vector<float> airSupportSpawnDistance;
+    QV_FIELD(airSupportSpawnDistance);
     std::vector<TemplateRef> wire;
+    QV_FIELD(wire);
     std::vector<float> wireSpawnRate;
+    QV_FIELD(wireSpawnRate);
     std::vector<float> wireSpawnDistance;
+    QV_FIELD(wireSpawnDistance);
     std::vector<TemplateRef> spikeball;
+    QV_FIELD(spikeball);
     std::vector<float> spikeballSpawnRate;
+    QV_FIELD(spikeballSpawnRate);
     std::vector<float> spikeballSpawnDistance;
+    QV_FIELD(spikeballSpawnDistance);
 
     std::vector<ObjRef> spawnRight;  // 13 entry points on the right; 12 is the aircraft's
+    QV_FIELD(spawnRight);
     TemplateRef box;
+    QV_FIELD(box);
     float boxSpawnProbability = 0.1f;
+    QV_FIELD(boxSpawnProbability);
     float boxSpawnWaitTime = 10;
+    QV_FIELD(boxSpawnWaitTime);
     float coinDropTime = 2;
+    QV_FIELD(coinDropTime);
 
     // The nine kinds in start order.
     enum Kind {
@@ -76,11 +108,10 @@ class Spawner : public Component {
     void Awake() override;
     void Start() override;
     void StartSpawnObject();
+    QV_METHOD(StartSpawnObject);
 
     // Slot b of a kind's band routine list has been started (it runs at most once).
     bool BandStarted(Kind kind, int band) const;
-
-    static void Describe(TypeBuilder<Spawner>& t);
 
   private:
     struct KindData {
@@ -95,14 +126,23 @@ class Spawner : public Component {
     void StartBand(Kind kind);
 
     void normalEnemySpawnSetting();
+    QV_METHOD(normalEnemySpawnSetting);
     void fatEnemySpawnSetting();
+    QV_METHOD(fatEnemySpawnSetting);
     void dogEnemySpawnSetting();
+    QV_METHOD(dogEnemySpawnSetting);
     void giantEnemySpawnSetting();
+    QV_METHOD(giantEnemySpawnSetting);
     void rocketSpawnSetting();
+    QV_METHOD(rocketSpawnSetting);
     void tankSpawnSetting();
+    QV_METHOD(tankSpawnSetting);
     void airSupportSpawnSetting();
+    QV_METHOD(airSupportSpawnSetting);
     void wireSpawnSetting();
+    QV_METHOD(wireSpawnSetting);
     void spikeballSpawnSetting();
+    QV_METHOD(spikeballSpawnSetting);
 
     Routine InitSpawnRoutine(float startDistance, std::string functionName);
     Routine ObjSpawn(std::vector<TemplateRef> spawnObj, int ObjStartNum, int ObjEndNum, int spawnStartNum,

@@ -8,14 +8,7 @@
 
 namespace qv {
 
-void Tank::Describe(TypeBuilder<Tank>& t) {
-    t.base<Edible>()
-        .field("damage", &Tank::damage)
-        .field("projectileShootDelay", &Tank::projectileShootDelay)
-        .field("explosionDamage", &Tank::explosionDamage)
-        .field("shootPos", &Tank::shootPos)
-        .field("missile", &Tank::missile);
-}
+QV_DEFINE_FIELDS(Tank);
 
 void Tank::Awake() {
     Edible::Awake();

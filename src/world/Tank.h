@@ -7,19 +7,22 @@ namespace qv {
 class GameManager;
 
 class Tank : public Edible {
-    QV_COMPONENT(Tank)
+    QV_COMPONENT(Tank, Edible)
   public:
     float damage = 10;  // of each missile
+    QV_FIELD(damage);
     float projectileShootDelay = 3;
+    QV_FIELD(projectileShootDelay);
     float explosionDamage = 50;
+    QV_FIELD(explosionDamage);
     ObjRef shootPos;
+    QV_FIELD(shootPos);
     TemplateRef missile;
+    QV_FIELD(missile);
 
     void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<Tank>& t);
 
   private:
     Routine Shoot();

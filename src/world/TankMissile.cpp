@@ -5,9 +5,7 @@
 
 namespace qv {
 
-void TankMissile::Describe(TypeBuilder<TankMissile>& t) {
-    t.field("moveSpeed", &TankMissile::moveSpeed).field("damage", &TankMissile::damage);
-}
+QV_DEFINE_FIELDS(TankMissile);
 
 void TankMissile::Awake() {
     if (GameObject* gm = engine().Find("GameManager"))

@@ -10,13 +10,13 @@ class TankMissile : public Component {
     QV_COMPONENT(TankMissile)
   public:
     float moveSpeed = 20;
+    QV_FIELD(moveSpeed);
     float damage = 0;  // set by the tank that fires it
+    QV_FIELD(damage);
 
     void Awake() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
-
-    static void Describe(TypeBuilder<TankMissile>& t);
 
   private:
     CompRef<GameManager> gameManager;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
@@ -37,12 +37,6 @@ std::set<std::string> NamesUsedByData() {
 }
 
 TEST(AssetUse, EveryScenesAndTemplatesAssetExists) {
-    // The templates' triggers are engine types, which the game's list does not hold.
-    RegisterType<CircleCollider2D>();
-    RegisterType<BoxCollider2D>();
-    RegisterType<Rigidbody2D>();
-    RegisterType<PointEffector2D>();
-    RegisterPresentationTypes();
     RegisterGameTypes();
     Engine engine;
     engine.SetDataDir(kData);

@@ -12,6 +12,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineTypes.h"
 #include "platform/physics/Physics2D.h"
 
 namespace qvtest {
@@ -109,7 +110,8 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         Events().clear();
-        Register<Recorder, qv::CircleCollider2D, qv::BoxCollider2D, qv::Rigidbody2D, qv::PointEffector2D>();
+        Register<Recorder>();
+        qv::RegisterEngineTypes();
         engine.SetDataDir(data.path());
         engine.random().Seed(12345);
     }

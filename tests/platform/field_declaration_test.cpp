@@ -38,6 +38,9 @@ public:
     QV_METHOD(Burst);
     int Emitted() const { return emitted_; }
     QV_METHOD(Emitted, qv::As("count"));
+    void Reset() { emitted_ = 0; }
+    void Reset(int to) { emitted_ = to; }
+    QV_METHOD_SIGNATURE(Reset, void(int));
 
 private:
     int emitted_ = 0;
@@ -104,6 +107,8 @@ TEST_F(FieldDeclarationTest, EntriesReadWriteAndCall) {
     t.FindMethod("Burst")->call(*f, qv::Json::array({5}), nullptr);
     EXPECT_EQ(t.FindMethod("count")->call(*f, qv::Json::array(), nullptr), 5);
     EXPECT_EQ(t.FindField("emitted")->get(*f), 5);
+    t.FindMethod("Reset")->call(*f, qv::Json::array({2}), nullptr);
+    EXPECT_EQ(f->Emitted(), 2) << "an overloaded method is reached by its signature";
     t.FindStatic("made")->set(3);
     EXPECT_EQ(Emitter::made, 3);
     EXPECT_EQ(t.FindStatic("made")->get(), 3);

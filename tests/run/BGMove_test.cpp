@@ -15,7 +15,6 @@ namespace {
 class Background : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterPresentationTypes();
         RegisterGameTypes();
         engine = std::make_unique<Engine>();
         engine->random().Seed(3);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,7 +22,6 @@ namespace qv::testing {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPresentationTypes();
         RegisterGameTypes();
         ResetEngine();
     }

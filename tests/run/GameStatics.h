@@ -1,19 +1,10 @@
 #pragma once
-// The game's static fields as a fresh start of the application has them.
-#include "persistence/SaveAndLoad.h"
-#include "run/GameManager.h"
-#include "tutorial/TutorialManager.h"
+// The game's static fields as a fresh start of the application has them: the same reset from the
+// field table that a new game of the program runs.
+#include "platform/core/Reflection.h"
 
 namespace qv::testing {
 
-inline void ResetGameStatics() {
-    GameManager::gameStart = false;
-    GameManager::notFirstGameConnect = false;
-    GameManager::unlockPanelOpen = false;
-    SaveAndLoad::isNotFirst = false;
-    SaveAndLoad::errorOccur = false;
-    SaveAndLoad::languageNum = 0;
-    TutorialManager::puffTutorial = false;
-}
+inline void ResetGameStatics() { TypeRegistry::ResetStatics(); }
 
 }  // namespace qv::testing

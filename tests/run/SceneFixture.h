@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/Assets.h"
@@ -25,11 +25,6 @@ namespace qv::testing {
 class SceneFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterPresentationTypes();
-        RegisterType<CircleCollider2D>();
-        RegisterType<BoxCollider2D>();
-        RegisterType<Rigidbody2D>();
-        RegisterType<PointEffector2D>();
         RegisterGameTypes();
         ResetStatics();
         engine = std::make_unique<Engine>();

@@ -16,9 +16,6 @@ class ScratchDataFixture : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        // The contact shapes are engine types that neither registration list holds yet.
-        RegisterType<CircleCollider2D>();
-        RegisterType<BoxCollider2D>();
         std::filesystem::create_directories(data.path() / "templates");
         engine->SetDataDir(data.path());
         engine->random().Seed(12345);

@@ -16,21 +16,12 @@ class WorldFixture : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        // The engine's own types are registered by the program; the templates need the triggers.
-        RegisterType<CircleCollider2D>();
-        RegisterType<BoxCollider2D>();
-        RegisterType<Rigidbody2D>();
-        RegisterType<PointEffector2D>();
         // The game's own templates, so the tests also check the data.
         engine->SetDataDir(
             std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path() /
             "data");
         engine->SetService<AudioSystem>(&audio);
         engine->random().Seed(1234);
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        GameManager::playerMoveSpeed = 8;
     }
 
     // A run that has not scrolled yet: nothing drifts unless a test sets a speed.

@@ -7,19 +7,7 @@
 
 namespace qv {
 
-void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute)
-        .state("playing", &AudioSource::playing_)
-        .method("Play", &AudioSource::Play)
-        .method("PlayDelayed", &AudioSource::PlayDelayed)
-        .method("PlayDelayedRealtime", &AudioSource::PlayDelayedRealtime)
-        .method("PlayOneShot", &AudioSource::PlayOneShot)
-        .method("Stop", &AudioSource::Stop);
-}
+QV_DEFINE_FIELDS(AudioSource);
 
 AudioSystem* AudioSource::audio() const { return AudioSystem::Of(engine()); }
 

@@ -15,19 +15,27 @@ class AudioSource : public Component {
     QV_COMPONENT(AudioSource)
   public:
     SoundRef clip;
+    QV_FIELD(clip);
     UnitFloat volume = 1.0f;
+    QV_FIELD(volume);
     bool loop = false;
+    QV_FIELD(loop);
     bool playOnAwake = false;  // plays each time the object becomes active
+    QV_FIELD(playOnAwake);
     bool mute = false;         // plays at volume 0 (and records 0)
-
-    static void Describe(TypeBuilder<AudioSource>& t);
+    QV_FIELD(mute);
 
     void Play();
+    QV_METHOD(Play);
     void PlayDelayed(float seconds);
+    QV_METHOD(PlayDelayed);
     void PlayDelayedRealtime(float seconds);
+    QV_METHOD(PlayDelayedRealtime);
     // Plays another clip over whatever this source plays, at volume x volumeScale.
     void PlayOneShot(SoundRef oneShotClip, float volumeScale = 1.0f);
+    QV_METHOD(PlayOneShot);
     void Stop();
+    QV_METHOD(Stop);
     // True from Play (or PlayDelayed) until the clip ends or Stop.
     bool isPlaying() const;
     // Seconds into the clip now playing (0 when stopped).
@@ -46,6 +54,7 @@ class AudioSource : public Component {
     AudioSystem* audio() const;
     uint64_t channel_ = 0;
     bool playing_ = false;
+    QV_STATE(playing_);
     double startReal_ = 0;
     float clipSeconds_ = 0;
     bool delayed_ = false;

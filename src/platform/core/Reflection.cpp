@@ -114,7 +114,23 @@ std::map<std::string, const TypeInfo*>& Types() {
 }
 }  // namespace
 
-void TypeRegistry::Add(const TypeInfo& t) { Types()[t.name] = &t; }
+namespace {
+std::map<const StaticFieldInfo*, Json>& StaticStarts() {
+    static std::map<const StaticFieldInfo*, Json> starts;
+    return starts;
+}
+}  // namespace
+
+void TypeRegistry::Add(const TypeInfo& t) {
+    Types()[t.name] = &t;
+    for (const StaticFieldInfo& s : t.statics) StaticStarts().try_emplace(&s, s.get());
+}
+
+void TypeRegistry::ResetStatics() {
+    for (const auto& [name, type] : Types())
+        for (const StaticFieldInfo& s : type->statics)
+            if (auto it = StaticStarts().find(&s); it != StaticStarts().end()) s.set(it->second);
+}
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
     auto it = Types().find(name);

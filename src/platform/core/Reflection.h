@@ -323,8 +323,14 @@ private:
 //     QV_STATIC(gameStart);                            // a static field: dumped, set by the driver
 //
 // The codec comes from the member's type; the data name is the member's name without a trailing
-// '_', or qv::As("name"). Options: qv::InRange(min, max) and qv::AtLeast(min) document the
-// allowed values; the loader and the driver's set refuse others, naming the field and the range.
+// '_', or qv::As("name"). An overloaded method is named with its signature:
+// QV_METHOD_SIGNATURE(ClickShopTap, void(int)).
+//
+// Value ranges: qv::InRange(min, max) and qv::AtLeast(min), inclusive, document what a field
+// allows (spawn rates, pool sizes, particle counts ...). Scene data and the driver's set refuse a
+// value outside, with a message naming the field and the range, and leave the field unchanged.
+// Numbers, Vec2/Vec3 (each component) and vectors or arrays of them (each element) take a range.
+//
 // The class starts with QV_COMPONENT(Type) or QV_COMPONENT(Type, Base) (the base's fields come
 // first), or QV_RECORD(Type) for a record, and its source file says QV_DEFINE_FIELDS(Type) once.
 // Entries are kept in line order; one entry per line.
@@ -346,6 +352,9 @@ struct FieldLineTag {
 
 template <class... B>
 struct BaseTypes {};
+
+template <class C, class F>
+using MemberFunction = F C::*;
 
 namespace field_entry {
 inline std::string DataName(const char* member) {
@@ -438,13 +447,14 @@ private:
     template <class>                                                                              \
     friend struct ::qv::FieldTable;
 
-#define QV_FIELD_ENTRY_(kind, member, ...)                                                         \
+#define QV_FIELD_ENTRY_(kind, member, ...) QV_FIELD_ENTRY_AT_(kind, #member, &qvSelf::member __VA_OPT__(, ) __VA_ARGS__)
+#define QV_FIELD_ENTRY_AT_(kind, ...)                                                              \
     static_assert(__LINE__ - qvFirstLine > 0 && __LINE__ - qvFirstLine < ::qv::kFieldLines,       \
                   "a field entry belongs inside its class, at most kFieldLines lines down");       \
     template <class QvB>                                                                          \
     static ::qv::FieldLineTag<__LINE__ - qvFirstLine> qvDescribe(const ::qv::FieldLine<__LINE__ - qvFirstLine>&, \
                                                                  QvB* qvBuilder) {                 \
-        if (qvBuilder) ::qv::field_entry::kind(*qvBuilder, #member, &qvSelf::member __VA_OPT__(, ) __VA_ARGS__); \
+        if (qvBuilder) ::qv::field_entry::kind(*qvBuilder, __VA_ARGS__);                                        \
         return {};                                                                                \
     }                                                                                             \
     static_assert(true, "")
@@ -457,6 +467,10 @@ private:
 #define QV_STATIC(member, ...) QV_FIELD_ENTRY_(Static, member __VA_OPT__(, ) __VA_ARGS__)
 // A member function callable by name (buttons, delayed calls, the driver).
 #define QV_METHOD(member, ...) QV_FIELD_ENTRY_(Method, member __VA_OPT__(, ) __VA_ARGS__)
+
+// An overloaded member function, by its signature: QV_METHOD_SIGNATURE(ClickShopTap, void(int)).
+#define QV_METHOD_SIGNATURE(member, ...) \
+    QV_FIELD_ENTRY_AT_(Method, #member, static_cast<::qv::MemberFunction<qvSelf, __VA_ARGS__>>(&qvSelf::member))
 
 // Put first in a record's body; its fields then follow as QV_FIELD entries.
 #define QV_RECORD(T)                          \
@@ -550,10 +564,14 @@ struct TypeInfo {
     bool IsA(const TypeInfo& other) const;
 };
 
-// Every registered component type, by name (one explicit registration list in the program).
+// Every registered component type, by name (one registration function per layer).
 class TypeRegistry {
 public:
+    // The first registration of a type also notes the values its static fields start from.
     static void Add(const TypeInfo& t);
+    // Sets every registered static field back to the value it had when its type was first
+    // registered, as a fresh start of the program has them (a new game, every test's set-up).
+    static void ResetStatics();
     static const TypeInfo* Find(const std::string& name);
     static const std::map<std::string, const TypeInfo*>& All();
 };

@@ -10,6 +10,11 @@
 
 namespace qv {
 
+QV_DEFINE_FIELDS(AnimationTrack);
+QV_DEFINE_FIELDS(AnimationClip);
+QV_DEFINE_FIELDS(AnimationEvent);
+QV_DEFINE_FIELDS(AnimatorTransition);
+
 // ---- data ------------------------------------------------------------------------------------
 Json Codec<AnimationKey>::Encode(const AnimationKey& k) {
     Json value;
@@ -109,19 +114,7 @@ void Codec<AnimationTrack>::Decode(const Json& j, AnimationTrack& t, LoadContext
 }
 
 // ---- component -------------------------------------------------------------------------------
-void Animator::Describe(TypeBuilder<Animator>& t) {
-    t.field("clips", &Animator::clips)
-        .field("defaultClip", &Animator::defaultClip)
-        .field("transitions", &Animator::transitions)
-        .field("speed", &Animator::speed)
-        .field("updateMode", &Animator::updateMode)
-        .state("current", &Animator::current_)
-        .state("time", &Animator::time_)
-        .method("SetTrigger", &Animator::SetTrigger)
-        .method("ResetTrigger", &Animator::ResetTrigger)
-        .method("SetBool", &Animator::SetBool)
-        .method("Play", &Animator::Play);
-}
+QV_DEFINE_FIELDS(Animator);
 
 void Animator::SetTrigger(std::string name) { triggers_[std::move(name)] = true; }
 void Animator::ResetTrigger(std::string name) { triggers_.erase(name); }

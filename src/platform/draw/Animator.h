@@ -63,78 +63,81 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
+    QV_RECORD(AnimationTrack)
     std::string path;  // "" for the animator's object, "Body/Eye" for a descendant
+    QV_FIELD(path);
     AnimatedProperty property = AnimatedProperty::Position;
+    QV_FIELD(property);
     std::vector<AnimationKey> keys;  // sorted by t at load
-    static void Describe(RecordBuilder<AnimationTrack>& b) {
-        b.field("path", &AnimationTrack::path)
-            .field("property", &AnimationTrack::property)
-            .field("keys", &AnimationTrack::keys);
-    }
+    QV_FIELD(keys);
 };
 
 struct AnimationEvent {
+    QV_RECORD(AnimationEvent)
     float time = 0;
+    QV_FIELD(time);
     std::string method;
+    QV_FIELD(method);
     Json argument;  // null: no argument; anything else is passed as the one argument
-    static void Describe(RecordBuilder<AnimationEvent>& b) {
-        b.field("time", &AnimationEvent::time)
-            .field("method", &AnimationEvent::method)
-            .field("argument", &AnimationEvent::argument);
-    }
+    QV_FIELD(argument);
 };
 
 struct AnimationClip {
+    QV_RECORD(AnimationClip)
     std::string name;
+    QV_FIELD(name);
     float length = 1;
+    QV_FIELD(length);
     bool loop = false;
+    QV_FIELD(loop);
     std::vector<AnimationTrack> tracks;
+    QV_FIELD(tracks);
     std::vector<AnimationEvent> events;
-    static void Describe(RecordBuilder<AnimationClip>& b) {
-        b.field("name", &AnimationClip::name)
-            .field("length", &AnimationClip::length)
-            .field("loop", &AnimationClip::loop)
-            .field("tracks", &AnimationClip::tracks)
-            .field("events", &AnimationClip::events);
-    }
+    QV_FIELD(events);
 };
 
 // Moves to `to` when the current clip is `from` (or from is "any") and: the trigger is set (it is
 // consumed), or the bool has `value`, or — when neither is named — the current non-looping clip
 // has reached its end. From "any", a trigger restarts the clip already playing; a bool does not.
 struct AnimatorTransition {
+    QV_RECORD(AnimatorTransition)
     std::string trigger;
+    QV_FIELD(trigger);
     std::string boolName;
+    QV_FIELD(boolName, qv::As("bool"));
     bool value = true;
+    QV_FIELD(value);
     std::string from = "any";
+    QV_FIELD(from);
     std::string to;
-    static void Describe(RecordBuilder<AnimatorTransition>& b) {
-        b.field("trigger", &AnimatorTransition::trigger)
-            .field("bool", &AnimatorTransition::boolName)
-            .field("value", &AnimatorTransition::value)
-            .field("from", &AnimatorTransition::from)
-            .field("to", &AnimatorTransition::to);
-    }
+    QV_FIELD(to);
 };
 
 class Animator : public Component {
     QV_COMPONENT(Animator)
   public:
     std::vector<AnimationClip> clips;
+    QV_FIELD(clips);
     std::string defaultClip;  // played when the object becomes active; "" plays nothing
+    QV_FIELD(defaultClip);
     std::vector<AnimatorTransition> transitions;
+    QV_FIELD(transitions);
     float speed = 1;
+    QV_FIELD(speed);
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-
-    static void Describe(TypeBuilder<Animator>& t);
+    QV_FIELD(updateMode);
 
     void SetTrigger(std::string name);
+    QV_METHOD(SetTrigger);
     void ResetTrigger(std::string name);
+    QV_METHOD(ResetTrigger);
     bool GetTrigger(const std::string& name) const;
     void SetBool(std::string name, bool value);
+    QV_METHOD(SetBool);
     bool GetBool(const std::string& name) const;
     // Starts a clip from its beginning and applies its first frame at once.
     void Play(std::string clipName);
+    QV_METHOD(Play);
     const std::string& currentClip() const { return current_; }
     // Completed loops plus the fraction of the current one (clamped to 1 for non-looping clips).
     float normalizedTime() const;
@@ -152,7 +155,9 @@ class Animator : public Component {
     void FireEvents(const AnimationClip& clip, float from, float to, bool includeEnd);
     void CheckTransitions();
     std::string current_;
+    QV_STATE(current_);
     float time_ = 0;  // within the current loop
+    QV_STATE(time_);
     int loops_ = 0;
     bool finished_ = false;    // a non-looping clip reached its end
     uint64_t playSerial_ = 0;  // tells event firing that an event started another clip

@@ -5,11 +5,7 @@
 
 namespace qv {
 
-void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.field("orthographicSize", &Camera::orthographicSize)
-        .field("backgroundColor", &Camera::backgroundColor)
-        .field("depth", &Camera::depth);
-}
+QV_DEFINE_FIELDS(Camera);
 
 Camera* Camera::main() {
     Engine* e = Engine::Current();

@@ -9,10 +9,11 @@ class Camera : public Component {
     QV_COMPONENT(Camera)
   public:
     float orthographicSize = 5;  // half the view height in world units
+    QV_FIELD(orthographicSize);
     Color backgroundColor{0.18f, 0.23f, 0.31f, 1};
+    QV_FIELD(backgroundColor);
     int depth = 0;
-
-    static void Describe(TypeBuilder<Camera>& t);
+    QV_FIELD(depth);
 
     // The first active, enabled camera of the current engine (null when there is none).
     static Camera* main();

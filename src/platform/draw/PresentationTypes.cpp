@@ -1,5 +1,6 @@
 #include "platform/draw/PresentationTypes.h"
 
+#include "platform/core/EngineTypes.h"
 #include "platform/draw/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,7 @@
 namespace qv {
 
 void RegisterPresentationTypes() {
+    RegisterEngineTypes();
     RegisterType<SpriteRenderer>();
     RegisterType<Camera>();
     RegisterType<ParticleSystem>();

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the drawing, interface, animation and audio component types by name, so scene data
-// can use them. Call once at start-up, next to the other registration lists.
+// can use them, and the engine layer's below them (see platform/core/EngineTypes.h).
 namespace qv {
 
 void RegisterPresentationTypes();

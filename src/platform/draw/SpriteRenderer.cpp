@@ -7,13 +7,7 @@
 
 namespace qv {
 
-void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite)
-        .field("color", &SpriteRenderer::color)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY);
-}
+QV_DEFINE_FIELDS(SpriteRenderer);
 
 Vec2 SpriteRenderer::SpriteSizeUnits() const {
     const SpriteInfo* info = sprite.empty() ? nullptr : engine().assets().Sprite(sprite.name);

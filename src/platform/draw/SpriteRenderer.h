@@ -10,11 +10,14 @@ class SpriteRenderer : public Component {
     QV_COMPONENT(SpriteRenderer)
   public:
     SpriteRef sprite;
+    QV_FIELD(sprite);
     Color color{1, 1, 1, 1};
+    QV_FIELD(color);
     int sortingOrder = 0;
+    QV_FIELD(sortingOrder);
     bool flipX = false, flipY = false;
-
-    static void Describe(TypeBuilder<SpriteRenderer>& t);
+    QV_FIELD(flipX);
+    QV_FIELD(flipY);
 
     // Axis-aligned world bounds from the manifest size and pivot, the lossy scale and the
     // z rotation; an empty rect at the position when the sprite is unknown or unset.

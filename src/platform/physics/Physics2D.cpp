@@ -8,6 +8,12 @@
 
 namespace qv {
 
+QV_DEFINE_FIELDS(Collider2D);
+QV_DEFINE_FIELDS(BoxCollider2D);
+QV_DEFINE_FIELDS(CircleCollider2D);
+QV_DEFINE_FIELDS(PointEffector2D);
+QV_DEFINE_FIELDS(Rigidbody2D);
+
 namespace {
 constexpr float kOff = std::numeric_limits<float>::infinity();
 }  // namespace

@@ -13,8 +13,9 @@ class Collider2D : public Component {
     QV_COMPONENT(Collider2D)
 public:
     Vec2 offset{};
+    QV_FIELD(offset);
     bool isTrigger = true;
-    static void Describe(TypeBuilder<Collider2D>& t) { t.field("offset", &Collider2D::offset).field("isTrigger", &Collider2D::isTrigger); }
+    QV_FIELD(isTrigger);
 
     struct Shape {
         Vec2 center;
@@ -34,21 +35,19 @@ private:
 };
 
 class CircleCollider2D : public Collider2D {
-    QV_COMPONENT(CircleCollider2D)
+    QV_COMPONENT(CircleCollider2D, Collider2D)
 public:
     float radius = 0.5f;
-    static void Describe(TypeBuilder<CircleCollider2D>& t) {
-        t.base<Collider2D>().field("radius", &CircleCollider2D::radius);
-    }
+    QV_FIELD(radius);
     Shape WorldShape() const override;
 };
 
 // Boxes are axis aligned in world space; rotation of the object does not turn them.
 class BoxCollider2D : public Collider2D {
-    QV_COMPONENT(BoxCollider2D)
+    QV_COMPONENT(BoxCollider2D, Collider2D)
 public:
     Vec2 size{1, 1};
-    static void Describe(TypeBuilder<BoxCollider2D>& t) { t.base<Collider2D>().field("size", &BoxCollider2D::size); }
+    QV_FIELD(size);
     Shape WorldShape() const override;
 };
 
@@ -57,13 +56,13 @@ class Rigidbody2D : public Component {
     QV_COMPONENT(Rigidbody2D)
 public:
     Vec2 velocity{};
+    QV_FIELD(velocity);
     float mass = 1;
+    QV_FIELD(mass);
     float drag = 0;
+    QV_FIELD(drag);
     bool simulated = true;
-    static void Describe(TypeBuilder<Rigidbody2D>& t) {
-        t.field("velocity", &Rigidbody2D::velocity).field("mass", &Rigidbody2D::mass).field("drag", &Rigidbody2D::drag)
-            .field("simulated", &Rigidbody2D::simulated);
-    }
+    QV_FIELD(simulated);
 };
 
 // Pulls (negative magnitude) or pushes the bodies inside the trigger of its own object.
@@ -71,7 +70,7 @@ class PointEffector2D : public Component {
     QV_COMPONENT(PointEffector2D)
 public:
     float forceMagnitude = -10;
-    static void Describe(TypeBuilder<PointEffector2D>& t) { t.field("forceMagnitude", &PointEffector2D::forceMagnitude); }
+    QV_FIELD(forceMagnitude);
 };
 
 bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b);

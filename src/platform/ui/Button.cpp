@@ -4,6 +4,8 @@
 
 namespace qv {
 
+QV_DEFINE_FIELDS(ButtonCall);
+
 Json Codec<ButtonCall>::Encode(const ButtonCall& c) { return EncodeRecord(c); }
 
 void Codec<ButtonCall>::Decode(const Json& j, ButtonCall& c, LoadContext* ctx) {
@@ -37,14 +39,7 @@ std::string CheckButtonCall(const ButtonCall& c) {
     return "";
 }
 
-void Button::Describe(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick)
-        .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor)
-        .field("pressedScale", &Button::pressedScale)
-        .method("Click", &Button::Click);
-}
+QV_DEFINE_FIELDS(Button);
 
 Color Button::tint() const {
     if (!interactable) return disabledColor;

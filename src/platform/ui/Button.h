@@ -14,16 +14,15 @@ namespace qv {
 // "method": "Open", "argument": 3}. The component "GameObject" offers SetActive(bool).
 // Loading checks that the object, the component and the method exist and take the argument.
 struct ButtonCall {
+    QV_RECORD(ButtonCall)
     ObjRef target;
+    QV_FIELD(target);
     std::string component;
+    QV_FIELD(component);
     std::string method;
+    QV_FIELD(method);
     Json argument;  // null: the method takes no argument
-    static void Describe(RecordBuilder<ButtonCall>& b) {
-        b.field("target", &ButtonCall::target)
-            .field("component", &ButtonCall::component)
-            .field("method", &ButtonCall::method)
-            .field("argument", &ButtonCall::argument);
-    }
+    QV_FIELD(argument);
 };
 
 template <>
@@ -38,14 +37,17 @@ class Button : public Component {
     QV_COMPONENT(Button)
   public:
     bool interactable = true;
+    QV_FIELD(interactable);
     std::vector<ButtonCall> onClick;
+    QV_FIELD(onClick);
     // The look while held and while not interactable; the back end multiplies the images of the
     // button's object by tint() and scales the object by pressScale() around its pivot.
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    QV_FIELD(pressedColor);
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.8f};
+    QV_FIELD(disabledColor);
     float pressedScale = 0.95f;
-
-    static void Describe(TypeBuilder<Button>& t);
+    QV_FIELD(pressedScale);
 
     using Listener = std::function<void()>;
     void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
@@ -54,6 +56,7 @@ class Button : public Component {
     // Runs the data calls, then the listeners, whatever the button's state; a listener may
     // destroy the button or change the listeners.
     void Click();
+    QV_METHOD(Click);
 
     bool pressed() const { return pressed_; }
     void SetPressed(bool p) { pressed_ = p; }

@@ -6,9 +6,7 @@
 
 namespace qv {
 
-void Canvas::Describe(TypeBuilder<Canvas>& t) {
-    t.field("sortingOrder", &Canvas::sortingOrder).field("referenceResolution", &Canvas::referenceResolution);
-}
+QV_DEFINE_FIELDS(Canvas);
 
 Canvas* Canvas::Of(const GameObject& go) {
     for (const GameObject* at = &go; at; at = at->transform.parentObject())

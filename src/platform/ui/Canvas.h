@@ -14,9 +14,9 @@ class Canvas : public Component {
     QV_COMPONENT(Canvas)
   public:
     int sortingOrder = 0;
+    QV_FIELD(sortingOrder);
     Vec2 referenceResolution{1920, 1080};
-
-    static void Describe(TypeBuilder<Canvas>& t);
+    QV_FIELD(referenceResolution);
 
     Rect CanvasRect() const { return {0, 0, referenceResolution.x, referenceResolution.y}; }
     // Shown root canvases (active in hierarchy, enabled, no canvas above them), in drawing order.

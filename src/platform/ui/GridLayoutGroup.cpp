@@ -6,16 +6,9 @@
 
 namespace qv {
 
-void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
-    t.field("cellSize", &GridLayoutGroup::cellSize)
-        .field("spacing", &GridLayoutGroup::spacing)
-        .field("constraint", &GridLayoutGroup::constraint)
-        .field("constraintCount", &GridLayoutGroup::constraintCount)
-        .field("startCorner", &GridLayoutGroup::startCorner)
-        .field("startAxis", &GridLayoutGroup::startAxis)
-        .field("padding", &GridLayoutGroup::padding)
-        .field("childAlignment", &GridLayoutGroup::childAlignment);
-}
+QV_DEFINE_FIELDS(RectOffset);
+
+QV_DEFINE_FIELDS(GridLayoutGroup);
 
 namespace {
 bool Placed(const GameObject* child) {

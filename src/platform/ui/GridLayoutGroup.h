@@ -19,28 +19,33 @@ QV_ENUM_NAMES(qv::GridConstraint, "Flexible", "FixedColumnCount", "FixedRowCount
 namespace qv {
 
 struct RectOffset {
+    QV_RECORD(RectOffset)
     float left = 0, right = 0, top = 0, bottom = 0;
-    static void Describe(RecordBuilder<RectOffset>& b) {
-        b.field("left", &RectOffset::left)
-            .field("right", &RectOffset::right)
-            .field("top", &RectOffset::top)
-            .field("bottom", &RectOffset::bottom);
-    }
+    QV_FIELD(left);
+    QV_FIELD(right);
+    QV_FIELD(top);
+    QV_FIELD(bottom);
 };
 
 class GridLayoutGroup : public Component {
     QV_COMPONENT(GridLayoutGroup)
   public:
     Vec2 cellSize{100, 100};
+    QV_FIELD(cellSize);
     Vec2 spacing{0, 0};
+    QV_FIELD(spacing);
     GridConstraint constraint = GridConstraint::Flexible;
+    QV_FIELD(constraint);
     int constraintCount = 2;
+    QV_FIELD(constraintCount);
     GridCorner startCorner = GridCorner::UpperLeft;
+    QV_FIELD(startCorner);
     GridAxis startAxis = GridAxis::Horizontal;
+    QV_FIELD(startAxis);
     RectOffset padding;
+    QV_FIELD(padding);
     TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits
-
-    static void Describe(TypeBuilder<GridLayoutGroup>& t);
+    QV_FIELD(childAlignment);
 
     // Places the children now (Update does this each frame).
     void Layout();

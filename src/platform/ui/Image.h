@@ -22,21 +22,31 @@ class Image : public Component {
     QV_COMPONENT(Image)
   public:
     SpriteRef sprite;  // none: a flat rectangle in color
+    QV_FIELD(sprite);
     Color color{1, 1, 1, 1};
+    QV_FIELD(color);
     ImageType type = ImageType::Simple;
+    QV_FIELD(type, qv::As("imageType"));
     float sliceBorder = 0;        // Sliced: border width in sprite pixels, the same on all four sides
+    QV_FIELD(sliceBorder);
     float sliceScale = 1;         // Sliced: reference pixels per sprite pixel for the borders
+    QV_FIELD(sliceScale);
     UnitFloat fillAmount = 1.0f;  // always within 0..1
+    QV_FIELD(fillAmount);
     FillMethod fillMethod = FillMethod::None;
+    QV_FIELD(fillMethod);
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
+    QV_FIELD(fillOrigin);
     bool fillClockwise = true;
+    QV_FIELD(fillClockwise);
     bool raycastTarget = true;
+    QV_FIELD(raycastTarget);
     bool preserveAspect = false;
-
-    static void Describe(TypeBuilder<Image>& t);
+    QV_FIELD(preserveAspect);
 
     void SetFillAmount(float v) { fillAmount = v; }
+    QV_METHOD(SetFillAmount);
     float GetFillAmount() const { return fillAmount; }
 };
 

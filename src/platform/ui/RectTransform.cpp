@@ -4,13 +4,7 @@
 
 namespace qv {
 
-void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta);
-}
+QV_DEFINE_FIELDS(RectTransform);
 
 namespace {
 // p -> offset + scale * p, per axis.

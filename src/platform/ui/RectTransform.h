@@ -11,12 +11,15 @@ class RectTransform : public Component {
     QV_COMPONENT(RectTransform)
   public:
     Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rect
+    QV_FIELD(anchorMin);
     Vec2 anchorMax{0.5f, 0.5f};
+    QV_FIELD(anchorMax);
     Vec2 pivot{0.5f, 0.5f};    // fraction of the own rect
+    QV_FIELD(pivot);
     Vec2 anchoredPosition{};   // pivot offset from the anchors' reference point, reference pixels
+    QV_FIELD(anchoredPosition);
     Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
-
-    static void Describe(TypeBuilder<RectTransform>& t);
+    QV_FIELD(sizeDelta);
 
     // The unscaled rect in the parent's layout space.
     Rect LocalRect() const;

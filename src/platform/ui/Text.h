@@ -29,17 +29,26 @@ class Text : public Component {
     QV_COMPONENT(Text)
   public:
     std::string text;   // UTF-8
+    QV_FIELD(text);
     FontRef font;       // empty: the interface's default font
+    QV_FIELD(font);
     int fontSize = 36;  // reference pixels
+    QV_FIELD(fontSize);
     Color color{1, 1, 1, 1};
+    QV_FIELD(color);
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    QV_FIELD(alignment);
     bool wrap = true;     // break lines at the rect's width; else one line per '\n'
+    QV_FIELD(wrap);
     bool outline = true;  // the interface style: white text with an ink outline
+    QV_FIELD(outline);
     Color outlineColor{0.114f, 0.102f, 0.169f, 1};
+    QV_FIELD(outlineColor);
     float outlineWidth = 3;  // reference pixels
+    QV_FIELD(outlineWidth);
     float lineSpacing = 1;
+    QV_FIELD(lineSpacing);
 
-    static void Describe(TypeBuilder<Text>& t);
 };
 
 }  // namespace qv

@@ -31,23 +31,7 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-void UITween::Describe(TypeBuilder<UITween>& t) {
-    t.field("mode", &UITween::mode)
-        .field("closedPosition", &UITween::closedPosition)
-        .field("openPosition", &UITween::openPosition)
-        .field("closedScale", &UITween::closedScale)
-        .field("openScale", &UITween::openScale)
-        .field("duration", &UITween::duration)
-        .field("ease", &UITween::ease)
-        .field("startOpen", &UITween::startOpen)
-        .field("hideWhenClosed", &UITween::hideWhenClosed)
-        .state("isOpen", &UITween::open_)
-        .state("animating", &UITween::animating_)
-        .method("Open", &UITween::Open)
-        .method("Close", &UITween::Close)
-        .method("Toggle", &UITween::Toggle)
-        .method("SetOpenImmediate", &UITween::SetOpenImmediate);
-}
+QV_DEFINE_FIELDS(UITween);
 
 void UITween::Init() {
     if (initialised_) return;

@@ -1,7 +1,8 @@
-#include "app/GameTypes.h"
+#include "run/GameTypes.h"
 
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
+#include "platform/draw/PresentationTypes.h"
 #include "persistence/DataManager.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/GPGSManager.h"
@@ -51,6 +52,7 @@
 namespace qv {
 
 void RegisterGameTypes() {
+    RegisterPresentationTypes();
     // run
     RegisterType<GameManager>();
     RegisterType<StartGame>();
