@@ -8,7 +8,6 @@
 namespace qv {
 
 namespace {
-Engine* gCurrent = nullptr;
 // Engines alive, oldest first: when a newer one (a tool's or a test's) goes, the one before it
 // is current again, so its handles keep resolving.
 std::vector<Engine*>& LiveEngines() {
@@ -33,15 +32,15 @@ private:
 }  // namespace
 
 Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_unique<Assets>()) {
-    gCurrent = this;
+    current_ = this;
     LiveEngines().push_back(this);
     immediate_ = std::make_unique<ImmediateContext>(*this);
 }
 
 Engine::~Engine() {
     // Every object goes the normal way, so OnDestroy runs and statics let go of their instances.
-    Engine* previous = gCurrent;
-    gCurrent = this;
+    Engine* previous = current_;
+    current_ = this;
     // Services belong to the program and may already be gone; components see none while they end.
     services_.clear();
     insideFrame_ = false;
@@ -62,10 +61,8 @@ Engine::~Engine() {
     // The engine that was current stays so; if it was this one, the newest engine left takes over.
     std::erase(LiveEngines(), this);
     if (previous == this) previous = LiveEngines().empty() ? nullptr : LiveEngines().back();
-    gCurrent = previous;
+    current_ = previous;
 }
-
-Engine* Engine::Current() { return gCurrent; }
 
 LoadContext& Engine::immediateContext() { return *immediate_; }
 

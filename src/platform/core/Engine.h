@@ -61,7 +61,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine in use; game code reaches it through its components, this is for statics.
-    static Engine* Current();
+    // Inline: routine waits and statics ask for it on every use.
+    static Engine* Current() { return current_; }
 
     // ---- services
     Log& log() { return log_; }
@@ -256,6 +257,7 @@ private:
     std::vector<std::function<void()>> inputHooks_, drawHooks_;
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;
+    static inline Engine* current_ = nullptr;
     bool insideFrame_ = false;
     bool quitRequested_ = false;
     int callbackDepth_ = 0;
