@@ -26,6 +26,7 @@ packages=(
   librsvg2-bin
   fonts-dejavu-core fonts-nanum fonts-noto-cjk
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

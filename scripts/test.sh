@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both.
+# Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both,
+# then, with QV_FUZZ_SECONDS=N (N > 0), a run of N seconds of each fuzzer (off by default until its
+# CI time is measured).
 # Where emscripten is installed (scripts/setup-debian.sh --web), the browser build is made too and
 # checked against the release build (the web.browser_build test; skipped without it).
 set -euo pipefail
@@ -17,3 +19,8 @@ for preset in ci ci-asan; do
   fi
   ctest --preset "$preset" -j "$jobs"
 done
+fuzz_seconds=${QV_FUZZ_SECONDS:-0}
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "== fuzz"
+  bash scripts/fuzz.sh "$fuzz_seconds"
+fi

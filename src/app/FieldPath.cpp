@@ -58,6 +58,9 @@ FieldPath FieldPath::Parse(const std::string& text, bool needsComponent) {
                 throw bad("expected [INDEX] with a whole number");
             Step s;
             s.isIndex = true;
+            // Any index past 10 digits is out of every array's range; refuse it rather than
+            // overflow the number.
+            if (i - start > 10) throw bad("index " + text.substr(start, i - start) + " is too large");
             s.index = std::stoull(text.substr(start, i - start));
             ++i;
             p.steps_.push_back(std::move(s));

@@ -57,6 +57,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     // lengths come from the sound bank, so a sound ends when it would have been heard ending.
     if (!engine.service<AudioSystem>()) {
         game->audio_ = std::make_unique<AudioSystem>();
+        game->audio_->SetRecordLimit(0);  // nothing in the program reads them
         engine.SetService<AudioSystem>(game->audio_.get());
     }
     if (AudioSystem* audio = engine.service<AudioSystem>()) {
@@ -85,6 +86,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     try {
         engine.LoadScenesIndex();
         if (engine.sceneCount() == 0) return fail("scenes/index.json lists no scenes");
+        // Every scene and template is checked now, so bad data stops the start with its place
+        // rather than a run later on.
+        engine.CheckData();
         engine.LoadSceneNow(0);
     } catch (const DataError& e) {
         return fail(e.what());

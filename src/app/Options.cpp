@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace qv {
 
@@ -24,6 +25,12 @@ bool ParseDouble(const std::string& s, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+std::string FormatLimit(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     const std::map<std::string, Flag> flags = {
         {"--headless", [&] { o.headless = true; }},     {"--bot", [&] { o.bot = true; }},
         {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},
+        {"--version", [&] { o.version = true; }},      {"--log-stderr", [&] { o.logToStderr = true; }},
     };
     auto text = [](std::string& target) {
         return [&target](const std::string& v) -> std::string {
@@ -66,6 +73,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              double d;
              if (!ParseDouble(v, d) || d <= 0 || d > 1)
                  return "expects seconds per frame in (0, 1], got \"" + v + "\"";
+             // Smaller steps would take the game ages to move at all (a bot run never ends).
+             if (d < Options::kMinDt) return "expects at least " + FormatLimit(Options::kMinDt) + " seconds per frame, got \"" + v + "\"";
              o.dt = d;
              return "";
          }},
@@ -89,6 +98,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              double d;
              if (!ParseDouble(v, d) || d <= 0)
                  return "expects a positive number of seconds, got \"" + v + "\"";
+             if (d > Options::kMaxSeconds)
+                 return "expects at most " + FormatLimit(Options::kMaxSeconds) + " seconds, got \"" + v + "\"";
              o.seconds = d;
              return "";
          }},
@@ -176,12 +187,12 @@ std::string HelpText() {
 Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
 
   --headless          no window; fixed frame step
-  --dt SECONDS        frame step (default 1/60)
+  --dt SECONDS        frame step, 0.0001 to 1 (default 1/60)
   --seed N            seed of the game's random source (default 1)
   --script FILE       run a driver script ("-" reads standard input); see docs/driver.md
   --bot               let the bot play
   --runs N            runs the bot plays (default 1)
-  --seconds S         stop after S seconds of frame time
+  --seconds S         stop after S seconds of frame time (at most 1e9)
   --frames N          stop after N frames
   --data DIR          game data (default: installed data, else the source tree's)
   --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
@@ -193,6 +204,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --size WxH          window size, or headless picture size (default 1280x720)
   --fullscreen        open the window full screen (F11 switches)
   --stats FILE        bot: one JSON line per run and a summary; script/replay: the digest
+  --log-stderr        also write the game's log to standard error (it is always written to
+                      quorvid.log in the save folder; the previous sitting's is quorvid.previous.log)
   --help, --version
 Exit codes: 0 done, 1 a script command or run failed, 2 bad command line.
 )";

@@ -8,6 +8,11 @@
 namespace qv {
 
 struct Options {
+    // Limits the program can honour: a frame step of at least kMinDt, and at most kMaxSeconds of
+    // frame time (beyond it the frame count would not fit the counter).
+    static constexpr double kMinDt = 1e-4;
+    static constexpr double kMaxSeconds = 1e9;
+
     bool headless = false;
     double dt = 1.0 / 60.0;
     uint64_t seed = 1;
@@ -27,6 +32,7 @@ struct Options {
     std::string stats;
     int width = 1280, height = 720;  // the window, or the picture of a headless screenshot
     bool fullscreen = false;
+    bool logToStderr = false;  // the log also goes to standard error (it always goes to the save folder)
     bool help = false;
     bool version = false;
     std::vector<std::string> args;  // as given, for the replay header

@@ -12,6 +12,7 @@
 #include "app/StateDump.h"
 #include "app/Window.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/LogFile.h"
 
 namespace qv {
 
@@ -77,6 +78,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
         if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
+
+    // The log of this sitting, on disk in the save folder (and on standard error if asked).
+    LogFile logFile(settings.game.saveDir, o.logToStderr);
+    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
+    logFile.Write(VersionText() + " started");
+    settings.game.onEngineCreated = [&logFile](Engine& e) {
+        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+    };
 
     Mode mode = !o.script.empty()   ? Mode::Script
                 : o.bot             ? Mode::Bot
@@ -148,9 +157,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (o.script == "-") {
                 code = script.Run(in, "stdin");
             } else {
+                std::error_code ec;
+                if (std::filesystem::is_directory(o.script, ec)) return fail("cannot run script " + o.script + ": it is a folder");
                 std::ifstream file(o.script);
                 if (!file) return fail("cannot open script " + o.script);
                 code = script.Run(file, o.script);
+                if (code == 0 && file.bad()) return fail("cannot read script " + o.script);
             }
             break;
         }

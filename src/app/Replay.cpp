@@ -1,5 +1,8 @@
 #include "app/Replay.h"
 
+#include <cmath>
+
+#include "app/Options.h"
 #include "app/Session.h"
 
 namespace qv {
@@ -27,6 +30,30 @@ void Recorder::Close(uint64_t frames, const std::string& digest) {
     out_.close();
 }
 
+namespace {
+// The fields an event of each kind uses, with their types; empty when the event is well formed.
+std::string CheckEvent(const Json& j) {
+    if (auto sc = j.find("script"); sc != j.end()) return sc->is_string() ? "" : "\"script\" must be a command line";
+    const Json& input = j["input"];
+    if (!input.is_string()) return "\"input\" must be text";
+    const std::string kind = input.get<std::string>();
+    auto number = [&](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number() && std::fabs(it->get<double>()) <= 1e30;
+    };
+    if (kind == "pointer") {
+        if (!number("x") || !number("y")) return "pointer event needs numbers \"x\" and \"y\"";
+        if (!j.contains("down") || !j["down"].is_boolean()) return "pointer event needs \"down\": true or false";
+    } else if (kind == "click") {
+        if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
+    } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
+               kind != "resume-app" && kind != "restart-app") {
+        return "unknown input event \"" + kind + "\"";
+    }
+    return "";
+}
+}  // namespace
+
 bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     auto fail = [&](int line, const std::string& what) {
@@ -44,16 +71,21 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         Json j;
         try {
             j = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
             return fail(n, std::string("not valid JSON: ") + e.what());
         }
         if (!j.is_object()) return fail(n, "expected a JSON object");
         if (n == 1) {
-            if (j.value("quorvid", "") != "recording")
+            if (!j.contains("quorvid") || j["quorvid"] != "recording")
                 return fail(n, "not a recording (no \"quorvid\": \"recording\" header)");
             if (!j.contains("dt") || !j["dt"].is_number() || !j.contains("seed") ||
                 !j["seed"].is_number_unsigned())
                 return fail(n, "header needs \"seed\" and \"dt\"");
+            // The same frame steps the command line accepts.
+            const double dt = j["dt"].get<double>();
+            if (!(dt >= Options::kMinDt && dt <= 1))
+                return fail(n, "header \"dt\" must be from 0.0001 to 1 seconds per frame, got " + j["dt"].dump());
+            if (j.contains("data") && !j["data"].is_string()) return fail(n, "header \"data\" must be a folder name");
             out.header = std::move(j);
             continue;
         }
@@ -62,6 +94,7 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
             if (!e->is_object() || !e->contains("frames") || !(*e)["frames"].is_number_unsigned())
                 return fail(n, "end line needs \"frames\"");
             out.frames = (*e)["frames"].get<uint64_t>();
+            if (e->contains("digest") && !(*e)["digest"].is_string()) return fail(n, "end line \"digest\" must be text");
             out.digest = e->value("digest", "");
             ended = true;
             continue;
@@ -75,11 +108,14 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         j.erase("frame");
         if (!j.contains("input") && !j.contains("script"))
             return fail(n, "event needs \"input\" or \"script\"");
+        if (std::string why = CheckEvent(j); !why.empty()) return fail(n, why);
         ev.event = std::move(j);
         out.events.push_back(std::move(ev));
     }
     if (out.header.is_null()) return fail(0, "empty recording");
-    if (!ended) out.frames = out.events.empty() ? 0 : out.events.back().frame;
+    // A recording always closes with its end line; without it the file was cut short and there
+    // is no digest to check against.
+    if (!ended) return fail(n, "the recording has no end line (cut short?)");
     return true;
 }
 

@@ -26,11 +26,14 @@ bool ParseCount(const std::string& s, uint64_t& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The longest wait a script may ask for: its frames must fit the frame counter.
+constexpr double kMaxWaitSeconds = 1e9;
+
 bool ParseSeconds(const std::string& s, double& out) {
     try {
         std::size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out) && out >= 0;
+        return used == s.size() && std::isfinite(out) && out >= 0 && out <= kMaxWaitSeconds;
     } catch (...) {
         return false;
     }
@@ -40,9 +43,10 @@ bool ParseJson(const std::string& cmd, const std::string& text, Json& out, std::
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
         std::string what = e.what();
         if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+        if (auto at = what.find("number overflow"); at != std::string::npos) what = what.substr(at);
         error = cmd + ": bad JSON " + text + ": " + what;
         return false;
     }
@@ -54,7 +58,7 @@ std::string PathWord(const std::string& w) {
         try {
             Json j = Json::parse(w);
             if (j.is_string()) return j.get<std::string>();
-        } catch (const Json::parse_error&) {
+        } catch (const Json::exception&) {
         }
     }
     return w;
@@ -146,7 +150,14 @@ int Script::Run(std::istream& in, const std::string& sourceName) {
     while (std::getline(in, line)) {
         ++number;
         std::string error;
-        if (!RunLine(line, &error)) {
+        bool ok = false;
+        try {
+            ok = RunLine(line, &error);
+        } catch (const std::exception& e) {
+            // Whatever a command runs into fails the line with a message, never the program.
+            error = Tokenize(line).front() + ": " + e.what();
+        }
+        if (!ok) {
             err_ << sourceName << ":" << number << ": " << error << std::endl;
             return 1;
         }
@@ -278,7 +289,7 @@ struct Script::Commands {
     static bool Wait(Script& s, const Call& c) {
         double seconds;
         if (!ParseSeconds(c.w[1], seconds)) {
-            c.error = "wait: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
+            c.error = "wait: bad number \"" + c.w[1] + "\" (expected seconds, 0 to 1e9)";
             return false;
         }
         return s.Advance(static_cast<uint64_t>(std::ceil(seconds / s.session_.dt() - 1e-9)), c.error);
@@ -287,7 +298,7 @@ struct Script::Commands {
     static bool WaitGame(Script& s, const Call& c) {
         double seconds;
         if (!ParseSeconds(c.w[1], seconds)) {
-            c.error = "wait-game: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
+            c.error = "wait-game: bad number \"" + c.w[1] + "\" (expected seconds, 0 to 1e9)";
             return false;
         }
         Session& session = s.session_;
@@ -314,7 +325,7 @@ struct Script::Commands {
     static bool WaitUntil(Script& s, const Call& c) {
         double seconds;
         if (!ParseSeconds(c.w[1], seconds)) {
-            c.error = "wait-until: bad number \"" + c.w[1] + "\" (expected seconds, 0 or more)";
+            c.error = "wait-until: bad number \"" + c.w[1] + "\" (expected seconds, 0 to 1e9)";
             return false;
         }
         const uint64_t limit = static_cast<uint64_t>(std::ceil(seconds / s.session_.dt() - 1e-9));

@@ -72,6 +72,12 @@ std::string FormatGeneral(double v, int digits) {
     return s;
 }
 
+std::string FormatDouble(double v) {
+    std::string s = FormatGeneral(v, 15);
+    if (std::isfinite(v) && !ParseDouble(s)) s = FormatGeneral(v, 17);
+    return s;
+}
+
 std::optional<int64_t> ParseInt64(std::string_view s) {
     s = Trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);

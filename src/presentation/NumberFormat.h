@@ -17,7 +17,9 @@ std::string FormatD2(int64_t v);
 // General form with up to `digits` significant digits and no trailing zeros; exponent form
 // ("1.5E+20", "1E-05") when the exponent is below -4 or at least `digits`.
 std::string FormatGeneral(double v, int digits);
-inline std::string FormatDouble(double v) { return FormatGeneral(v, 15); }
+// 15 significant digits; near the ends of the double range, where 15 digits round past the
+// largest double (and ParseDouble would refuse the text), 17, which always read back.
+std::string FormatDouble(double v);
 inline std::string FormatFloat(float v) { return FormatGeneral(static_cast<double>(v), 7); }
 inline std::string FormatBool(bool v) { return v ? "True" : "False"; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
@@ -585,7 +586,7 @@ void GameManager::SetResultText() {
         unlockPanelOpen = true;
     }
     if (result_nextLevelDistance) {
-        if (p->gateLevel < gateMaxLevel && p->gateLevel < static_cast<int>(nextGateDistance.size())) {
+        if (p->gateLevel >= 0 && p->gateLevel < gateMaxLevel && p->gateLevel < static_cast<int>(nextGateDistance.size())) {
             SetUiText(result_nextLevelDistance, Format0(nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) + "m");
         } else {
             static const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!", "Deblocați toate lucrurile!",
@@ -648,7 +649,9 @@ void GameManager::RestartGame() {
     DataManager* p = DataManager::Instance();
     if (p) {
         if (!p->tutorial[0]) p->tutorial[0] = true;
-        ++p->playNumber;
+        // The count only matters for its parity; at the top of the range it goes on from 0
+        // (INT_MAX is odd, so the next run is still even).
+        p->playNumber = p->playNumber == std::numeric_limits<int>::max() ? 0 : p->playNumber + 1;
         const bool even = p->playNumber % 2 == 0;
         if (even && !p->doubleGoldClaimed && !alreadyShowAds)
             if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdmobFullBanner();

@@ -1,5 +1,7 @@
 #include "shop/BoxcardManager.h"
 
+#include <climits>
+
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "presentation/LanguageText.h"
@@ -245,7 +247,7 @@ void BoxcardManager::AchieveReward(int number) {
         case 0: p->currentGold += c.rewardGold; break;
         case 1:
             if (c.consumableItemNumber >= 0 && c.consumableItemNumber < static_cast<int>(p->consumableItem.size()))
-                p->consumableItem[static_cast<std::size_t>(c.consumableItemNumber)] += 1;
+                if (int& count = p->consumableItem[static_cast<std::size_t>(c.consumableItemNumber)]; count < INT_MAX) ++count;
             break;
         default:
             if (c.hatNumber < 0 || c.hatNumber >= static_cast<int>(p->getNormalHat.size())) break;

@@ -235,6 +235,11 @@ void ShopManager::UpgradeAbilityApply() {
     auto L = [&](int i) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(i)]); };
     auto A = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].increaseStatsAmount; };
     auto B = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].currentHatSetBonusAmount; };
+    // Whole counts from a damaged profile's huge levels stay far inside int, so sums of two cannot overflow.
+    auto Count = [](float v) {
+        if (!(v > -1e9f)) return v != v ? 0 : -1000000000;
+        return v < 1e9f ? static_cast<int>(v) : 1000000000;
+    };
     float health = (gm->basicMaxHealth + A(0) * L(0)) * (1 + B(0));
     if (const HatProperty* hat = At(normalHatPro, p->wearHatNumber)) health *= 1 + hat->hpEfficient;
     gm->maxHealth = health;
@@ -246,11 +251,11 @@ void ShopManager::UpgradeAbilityApply() {
     gm->increaseGetGoldAmount = (1 + B(6)) * A(6) * L(6);
     gm->increasePuffScale = (1 + B(7)) * A(7) * L(7);
     gm->increasePuffTime = (1 + B(8)) * A(8) * L(8);
-    gm->maxPuffNumber = static_cast<int>((1 + B(9)) * (A(9) * L(9) + 1));
+    gm->maxPuffNumber = Count((1 + B(9)) * (A(9) * L(9) + 1));
     gm->consumableStartFurtherDistance = A(10) * L(10) + 150;
     gm->consumableIncreaseGetGoldAmount = A(11) * L(11) + 2;
     gm->consumableEternityIncreaseHp = A(12) * L(12) + 0.5f;
-    gm->consumableMaxPuffIncrease = static_cast<int>(A(13) * L(13) + 1);
+    gm->consumableMaxPuffIncrease = Count(A(13) * L(13) + 1);
     gm->consumableBonusLifeRecoverAmout = A(14) * L(14) + 0.3f;
     gm->SetHealthText();
 }

@@ -16,31 +16,31 @@ class ObjectPooler : public Component {
     TemplateRef coin;
     QV_FIELD(coin);
     int32_t coinPooledAmount = 1;
-    QV_FIELD(coinPooledAmount);
+    QV_FIELD(coinPooledAmount, qv::FieldRange{-std::numeric_limits<double>::infinity(), 1000});  // 0 or less: none
     std::vector<ObjRef> coinPooledObjects;
     QV_STATE(coinPooledObjects);
     TemplateRef projectile0;
     QV_FIELD(projectile0);
     int32_t projectile0PooledAmount = 5;
-    QV_FIELD(projectile0PooledAmount);
+    QV_FIELD(projectile0PooledAmount, qv::FieldRange{-std::numeric_limits<double>::infinity(), 1000});  // 0 or less: none
     std::vector<ObjRef> projectile0PooledObjects;
     QV_STATE(projectile0PooledObjects);
     TemplateRef projectile1;
     QV_FIELD(projectile1);
     int32_t projectile1PooledAmount = 5;
-    QV_FIELD(projectile1PooledAmount);
+    QV_FIELD(projectile1PooledAmount, qv::FieldRange{-std::numeric_limits<double>::infinity(), 1000});  // 0 or less: none
     std::vector<ObjRef> projectile1PooledObjects;
     QV_STATE(projectile1PooledObjects);
     TemplateRef smallMeat;
     QV_FIELD(smallMeat);
     int32_t smallMeatPooledAmount = 1;
-    QV_FIELD(smallMeatPooledAmount);
+    QV_FIELD(smallMeatPooledAmount, qv::FieldRange{-std::numeric_limits<double>::infinity(), 1000});  // 0 or less: none
     std::vector<ObjRef> smallMeatPooledObjects;
     QV_STATE(smallMeatPooledObjects);
     TemplateRef bigMeat;
     QV_FIELD(bigMeat);
     int32_t bigMeatPooledAmount = 1;
-    QV_FIELD(bigMeatPooledAmount);
+    QV_FIELD(bigMeatPooledAmount, qv::FieldRange{-std::numeric_limits<double>::infinity(), 1000});  // 0 or less: none
     std::vector<ObjRef> bigMeatPooledObjects;
     QV_STATE(bigMeatPooledObjects);
     bool willGrow = true;

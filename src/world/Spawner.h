@@ -18,55 +18,55 @@ class Spawner : public Component {
     std::vector<TemplateRef> normalEnemy;
     QV_FIELD(normalEnemy);
     std::vector<float> normalEnemySpawnRate;
-    QV_FIELD(normalEnemySpawnRate);
+    QV_FIELD(normalEnemySpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> normalEnemySpawnDistance;
     QV_FIELD(normalEnemySpawnDistance);
     std::vector<TemplateRef> fatEnemy;
     QV_FIELD(fatEnemy);
     std::vector<float> fatEnemySpawnRate;
-    QV_FIELD(fatEnemySpawnRate);
+    QV_FIELD(fatEnemySpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> fatEnemySpawnDistance;
     QV_FIELD(fatEnemySpawnDistance);
     std::vector<TemplateRef> dogEnemy;
     QV_FIELD(dogEnemy);
     std::vector<float> dogEnemySpawnRate;
-    QV_FIELD(dogEnemySpawnRate);
+    QV_FIELD(dogEnemySpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> dogEnemySpawnDistance;
     QV_FIELD(dogEnemySpawnDistance);
     std::vector<TemplateRef> giantEnemy;
     QV_FIELD(giantEnemy);
     std::vector<float> giantEnemySpawnRate;
-    QV_FIELD(giantEnemySpawnRate);
+    QV_FIELD(giantEnemySpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> giantEnemySpawnDistance;
     QV_FIELD(giantEnemySpawnDistance);
     std::vector<TemplateRef> rocket;
     QV_FIELD(rocket);
     std::vector<float> rocketSpawnRate;
-    QV_FIELD(rocketSpawnRate);
+    QV_FIELD(rocketSpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> rocketSpawnDistance;
     QV_FIELD(rocketSpawnDistance);
     std::vector<TemplateRef> tank;
     QV_FIELD(tank);
     std::vector<float> tankSpawnRate;
-    QV_FIELD(tankSpawnRate);
+    QV_FIELD(tankSpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> tankSpawnDistance;
     QV_FIELD(tankSpawnDistance);
     std::vector<TemplateRef> airSupport;
     QV_FIELD(airSupport);
     std::vector<float> airSupportSpawnRate;
-    QV_FIELD(airSupportSpawnRate);
+    QV_FIELD(airSupportSpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> airSupportSpawnDistance;
     QV_FIELD(airSupportSpawnDistance);
     std::vector<TemplateRef> wire;
     QV_FIELD(wire);
     std::vector<float> wireSpawnRate;
-    QV_FIELD(wireSpawnRate);
+    QV_FIELD(wireSpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> wireSpawnDistance;
     QV_FIELD(wireSpawnDistance);
     std::vector<TemplateRef> spikeball;
     QV_FIELD(spikeball);
     std::vector<float> spikeballSpawnRate;
-    QV_FIELD(spikeballSpawnRate);
+    QV_FIELD(spikeballSpawnRate, qv::InRange(0.1, 100000));  // above 0: the spawner waits for it
     std::vector<float> spikeballSpawnDistance;
     QV_FIELD(spikeballSpawnDistance);
 
@@ -75,11 +75,11 @@ class Spawner : public Component {
     TemplateRef box;
     QV_FIELD(box);
     float boxSpawnProbability = 0.1f;
-    QV_FIELD(boxSpawnProbability);
+    QV_FIELD(boxSpawnProbability, qv::InRange(0, 1));
     float boxSpawnWaitTime = 10;
-    QV_FIELD(boxSpawnWaitTime);
+    QV_FIELD(boxSpawnWaitTime, qv::InRange(0.1, 100000));
     float coinDropTime = 2;
-    QV_FIELD(coinDropTime);
+    QV_FIELD(coinDropTime, qv::InRange(0.01, 100000));
 
     // The nine kinds in start order.
     enum Kind {

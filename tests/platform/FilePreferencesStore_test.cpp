@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,27 @@ TEST_F(FilePreferencesStoreTest, LogNamesWhatIsWrong) {
         ASSERT_EQ(log_.size(), 1u);
         EXPECT_NE(log_[0].find(c.expected), std::string::npos) << log_[0];
         EXPECT_NE(log_[0].find("using the backup"), std::string::npos) << log_[0];
+    }
+}
+
+// Something other than a file in the profile's place (a FIFO nobody writes to, a folder) must not
+// stall the start: it is logged as damaged and the backup, or an empty store, is used.
+TEST_F(FilePreferencesStoreTest, NonRegularProfileIsRefusedWithoutBlocking) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        fs::remove_all(folder_.path());
+        SaveGenerations({4});
+        fs::rename(MainPath(), BackupPath());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(MainPath().c_str(), 0600), 0);
+        } else {
+            fs::create_directory(MainPath());
+        }
+        auto store = Open();
+        EXPECT_EQ(store->LoadedFrom(), FilePreferencesStore::Source::Backup);
+        EXPECT_EQ(Generation(*store), 4);
+        ASSERT_FALSE(log_.empty());
+        EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
     }
 }
 

@@ -87,6 +87,28 @@ TEST_F(AnimatorTest, LoopingClipFiresEachEventOncePerLoopAndStopsInAPause) {
     EXPECT_EQ(probe->times.size(), 3u);
 }
 
+// A huge step (a long pause given back at once, a huge speed) must cost a few loops, not one
+// pass per loop: the step returns, events fire for a bounded number of loops, the clip goes on.
+TEST_F(AnimatorTest, HugeStepsOnALoopingClipReturnAtOnce) {
+    qv::GameObject* go = Load(R"({"name": "Blink", "components": [
+        {"type": "EventProbe"},
+        {"type": "Animator", "defaultClip": "blink", "clips": [
+            {"name": "blink", "length": 0.5, "loop": true, "events": [{"time": 0.1, "method": "Mark"}]}]}]})");
+    auto* probe = go->GetComponent<EventProbe>();
+    auto* animator = go->GetComponent<qv::Animator>();
+    for (float step : {1e6f, 1e30f, 3e38f, INFINITY}) {
+        SCOPED_TRACE(step);
+        probe->times.clear();
+        animator->Advance(step);
+        EXPECT_LE(probe->times.size(), 17u);
+        EXPECT_GE(probe->times.size(), 1u);
+        EXPECT_GE(animator->normalizedTime(), std::isinf(step) ? 1.0f : 16.0f);
+    }
+    probe->times.clear();
+    StepFrames(5, 0.1f);  // still looping normally afterwards
+    EXPECT_EQ(probe->times.size(), 1u);
+}
+
 TEST_F(AnimatorTest, SpriteSwapAndActiveKeysStepAtTheirTimes) {
     qv::GameObject* go = Load(R"({"name": "Creature", "components": [
         {"type": "SpriteRenderer", "sprite": "creature_idle"},

@@ -56,6 +56,20 @@ TEST_F(AudioTest, OneShotsRecordTheSourceVolumeTimesTheScale) {
     }
 }
 
+// A long sitting must not grow: the records stay within their limit and keep the newest plays;
+// a player with limit 0 (the program's own) keeps none but still plays.
+TEST_F(AudioTest, RecordsStayBoundedAndKeepTheNewest) {
+    const std::size_t limit = qv::AudioSystem::kRecordLimit;
+    for (std::size_t i = 0; i < 5 * limit; ++i) source->PlayOneShot("sfx_" + std::to_string(i));
+    EXPECT_LE(audio.records().size(), limit);
+    EXPECT_GE(audio.records().size(), limit / 2);
+    EXPECT_EQ(audio.records().back().clip, "sfx_" + std::to_string(5 * limit - 1));
+    audio.SetRecordLimit(0);
+    EXPECT_TRUE(audio.records().empty());
+    source->PlayOneShot("sfx_eat");
+    EXPECT_TRUE(audio.records().empty());
+}
+
 TEST_F(AudioTest, PlayLastsTheClipDurationInRealTimeAndLoopsUntilStopped) {
     audio.durations().Set("sfx_gate", 0.5f);
     source->clip = "sfx_gate";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace qv {
 namespace {
 
@@ -57,6 +60,21 @@ TEST(NumberFormat, ParsersAcceptOnlyTheirForms) {
     EXPECT_EQ(ParseBool("tRuE"), true);
     EXPECT_EQ(ParseBool(" False"), false);
     EXPECT_FALSE(ParseBool("1"));
+}
+
+// Every double the profile can hold writes a save-string text the game's own parser reads back,
+// to the same value where 15 digits are enough and exactly at the ends of the range.
+TEST(NumberFormat, EveryFiniteDoubleReadsBack) {
+    const double cases[] = {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), 1e308, -1e308, DBL_MIN,
+                            -DBL_MIN, 5e-324, 123456.789, -0.5};
+    for (double v : cases) {
+        const std::string text = FormatDouble(v);
+        const auto back = ParseDouble(text);
+        ASSERT_TRUE(back.has_value()) << v << " wrote " << text;
+        EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << text;
+    }
+    EXPECT_EQ(FormatDouble(-DBL_MAX), "-1.7976931348623157E+308");
+    EXPECT_EQ(FormatDouble(1e308), "1E+308");
 }
 
 }  // namespace

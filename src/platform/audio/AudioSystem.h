@@ -1,7 +1,10 @@
 #pragma once
 // Where audio sources send their sounds. Install one with engine.SetService<qv::AudioSystem>.
-// This class is the headless player: it records every play. The desktop back end derives from
-// it and overrides the Output* calls to make sound; the records are kept either way.
+// This class is the headless player: it records the plays (the latest kRecordLimit of them) for
+// the tests that read them. The desktop back end derives from it and overrides the Output* calls
+// to make sound. The program's own players keep no records (SetRecordLimit(0)), so a long
+// sitting does not grow.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +43,10 @@ class AudioSystem {
     Channel NewChannel() { return nextChannel_++; }
 
     const std::vector<SoundRecord>& records() const { return records_; }
+    // Records kept at most; when full, the older half goes. 0 keeps none.
+    static constexpr std::size_t kRecordLimit = 4096;
+    void SetRecordLimit(std::size_t limit);
+    std::size_t recordLimit() const { return recordLimit_; }
     void ClearRecords() { records_.clear(); }
     // Records of one clip, in order (tests).
     std::vector<SoundRecord> RecordsOf(const std::string& clip) const;
@@ -59,7 +66,10 @@ class AudioSystem {
     virtual void OutputSetVolume(Channel /*ch*/, float /*volume*/) {}
 
   private:
+    void Keep(SoundRecord record);
+
     std::vector<SoundRecord> records_;
+    std::size_t recordLimit_ = kRecordLimit;
     SoundDurations durations_;
     Channel nextChannel_ = 1;
 };

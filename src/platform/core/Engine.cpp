@@ -81,7 +81,7 @@ void Engine::Step(float frameSeconds) {
     pendingPointerEvents_.clear();
     input_.scrollWheel = pendingScrollWheel_;
     pendingScrollWheel_ = 0;
-    for (auto& h : inputHooks_) h();
+    for (auto& h : inputHooks_) Guarded("an input hook", nullptr, h);
     // 2 time
     time_.unscaledDeltaTime = frameSeconds;
     time_.deltaTime = frameSeconds * time_.timeScale;
@@ -93,19 +93,26 @@ void Engine::Step(float frameSeconds) {
     RunUpdatePhase();
     RunRoutinePhase();
     // 6 contacts
-    physics_->Step(time_.deltaTime);
+    Guarded("the contact phase", nullptr, [this] { physics_->Step(time_.deltaTime); });
     // 7 end-of-frame destruction, 8 scene load
     DestroyPending();
     if (pendingScene_ >= 0) {
         int s = pendingScene_;
         pendingScene_ = -1;
-        LoadSceneInternal(s);
+        Guarded("the load of a scene", nullptr, [this, s] { LoadSceneInternal(s); });
         // What the new scene's Awake handlers destroyed goes at the end of this frame too.
         DestroyPending();
     }
     insideFrame_ = false;
     // 9 drawing
-    for (auto& h : drawHooks_) h();
+    for (auto& h : drawHooks_) Guarded("a drawing hook", nullptr, h);
+}
+
+void Engine::ReportFrameError(const char* what, Component* c, const std::string& message) {
+    ++frameErrors_;
+    std::string line = std::string("Error in ") + what;
+    if (c) line += " of " + c->Type().name + " on " + c->gameObject()->Path();
+    log_.Write(line + ": " + message);
 }
 
 void Engine::RunStartPhase() {
@@ -122,7 +129,7 @@ void Engine::RunStartPhase() {
         startQueue_[i] = nullptr;
         c->startQueued_ = false;
         c->started_ = true;
-        c->Start();
+        Guarded("Start", c, [c] { c->Start(); });
     }
     std::erase(startQueue_, nullptr);
 }
@@ -131,7 +138,7 @@ void Engine::RunUpdatePhase() {
     const std::size_t n = updaters_.size();  // components added during the phase wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) Guarded("Update", c, [c] { c->Update(); });
     }
 }
 
@@ -160,11 +167,17 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
         log_.Write("Unknown method " + c.Type().name + "." + method + " on " + c.gameObject()->Path());
         return std::nullopt;
     }
+    // The call may load a scene that destroys the component (and then fail): what the message
+    // needs is taken before, and the object is looked up again through its handle.
+    const TypeInfo& type = c.Type();
+    const ObjRef object(c.gameObject());
     CallbackScope scope(*this);
     try {
         return m->call(c, args, immediate_.get());
     } catch (const DataError& e) {
-        log_.Write("Bad call of " + c.Type().name + "." + method + " on " + c.gameObject()->Path() + ": " + e.what());
+        GameObject* go = object.get();
+        log_.Write("Bad call of " + type.name + "." + method + " on " + (go ? go->Path() : std::string("a destroyed object")) +
+                   ": " + e.what());
         return std::nullopt;
     }
 }

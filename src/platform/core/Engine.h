@@ -124,6 +124,12 @@ public:
     void LoadScenesIndex();                           // reads dataDir/scenes/index.json
     void LoadScene(int index);                        // takes effect at the end of the frame
     void LoadSceneNow(int index);                     // outside a frame only (start-up, tests)
+    // Builds every scene of the index and every template once without placing anything, so bad
+    // data fails at start with file, object and field (paths to objects of other files are left
+    // to the real load). Throws DataError.
+    void CheckData();
+    // The same check for one object's data given at run time, named `sourceName` in messages.
+    void CheckObject(const Json& objectData, const std::string& sourceName) { CheckBuild(objectData, sourceName, false, ""); }
     int activeSceneIndex() const { return activeScene_; }
     int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
 
@@ -140,6 +146,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void AddPhaseHook(Phase phase, std::function<void()> hook);
     bool insideFrame() const { return insideFrame_; }
+    // Exceptions game code threw inside frames (each logged, the frame went on), since the start.
+    uint64_t frameErrors() const { return frameErrors_; }
 
     // ---- methods by name
     // Calls a registered method; an unknown name or bad arguments is a logged error, never a crash.
@@ -215,11 +223,15 @@ private:
     void DestroyPending();
     void DestroyNow(GameObject* go);
     void LoadSceneInternal(int index);
+    void CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName);
     void CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) const;
     void FreeRoutine(RoutineState* r);
     void ReleaseWaiters(uint64_t endedId);
     void DiscardSince(std::size_t firstObject);
     void Register(Component& c);
+    template <class F>
+    void Guarded(const char* what, Component* c, F&& f);
+    void ReportFrameError(const char* what, Component* c, const std::string& message);
 
     Log log_;
     Random random_;
@@ -261,8 +273,22 @@ private:
     bool insideFrame_ = false;
     bool quitRequested_ = false;
     int callbackDepth_ = 0;
+    uint64_t frameErrors_ = 0;
     float fixedFrameTime_ = 1.0f / 60.0f;
 };
+
+// Nothing thrown by game code leaves a frame: it is logged with where it happened, counted, and
+// the frame goes on with the next callback.
+template <class F>
+void Engine::Guarded(const char* what, Component* c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportFrameError(what, c, e.what());
+    } catch (...) {
+        ReportFrameError(what, c, "unknown exception");
+    }
+}
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {

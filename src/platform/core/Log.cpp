@@ -7,6 +7,7 @@ namespace qv {
 
 void Log::Write(std::string line) {
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (sink_) sink_(line);
     // Keep memory bounded in very long runs; tests never come near this.
     if (lines_.size() >= 100000) {
         lines_.erase(lines_.begin(), lines_.begin() + 50000);

@@ -68,7 +68,7 @@ std::span<const ObjectProperty> ObjectProperties::All() {
          [](const G& go) { return EncodeVec3(go.transform.localEulerAngles); },
          [](G& go, const Json& j) {
              if (j.is_number())
-                 go.transform.localEulerAngles = {0, 0, j.get<float>()};
+                 go.transform.localEulerAngles = {0, 0, CheckedReal<float>(j)};
              else
                  Codec<Vec3>::Decode(j, go.transform.localEulerAngles, nullptr);
          },
@@ -79,7 +79,7 @@ std::span<const ObjectProperty> ObjectProperties::All() {
          [](const G& go) { return EncodeVec3(go.transform.localScale); },
          [](G& go, const Json& j) {
              if (j.is_number())
-                 go.transform.localScale = {j.get<float>(), j.get<float>(), 1};
+                 go.transform.localScale = {CheckedReal<float>(j), CheckedReal<float>(j), 1};
              else
                  Codec<Vec3>::Decode(j, go.transform.localScale, nullptr);
          },

@@ -53,14 +53,14 @@ void CheckRange(const Json& j, const FieldRange& r, const std::string& name) {
 
 void Codec<Vec2>::Decode(const Json& j, Vec2& v, LoadContext*) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ThrowExpected("[x, y]", j);
-    v = {j[0].get<float>(), j[1].get<float>()};
+    v = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1])};
 }
 
 void Codec<Vec3>::Decode(const Json& j, Vec3& v, LoadContext*) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) ThrowExpected("[x, y, z]", j);
     for (const auto& e : j)
         if (!e.is_number()) ThrowExpected("[x, y, z]", j);
-    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+    v = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1]), j.size() == 3 ? CheckedReal<float>(j[2]) : 0.0f};
 }
 
 Json Codec<Color>::Encode(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
@@ -81,7 +81,7 @@ void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) ThrowExpected("colour", j);
     for (const auto& e : j)
         if (!e.is_number()) ThrowExpected("colour", j);
-    c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    c = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1]), CheckedReal<float>(j[2]), j.size() == 4 ? CheckedReal<float>(j[3]) : 1.0f};
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {

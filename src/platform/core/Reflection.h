@@ -2,6 +2,7 @@
 // Field reflection: every component and record type declares its fields once; the scene loader,
 // template copies, the driver's get/set/dump and the tests all go through these tables.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cmath>
 #include <functional>
@@ -129,6 +130,18 @@ struct Codec;
 std::string JsonKind(const Json& j);
 [[noreturn]] void ThrowExpected(const std::string& what, const Json& got);
 
+// A JSON number as a float or a double; one beyond the type's range is refused (a float
+// field would otherwise hold infinity).
+template <class T>
+T CheckedReal(const Json& j) {
+    const double d = j.get<double>();
+    if constexpr (std::is_same_v<T, float>) {
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw DataError("number " + j.dump() + " out of the range of a float");
+    }
+    return static_cast<T>(d);
+}
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
     static Json Encode(const T& v) { return v; }
@@ -141,11 +154,34 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static Json Encode(const T& v) { return v; }
+    // Whole numbers only, and only those the field can hold: a value past its range is refused,
+    // never wrapped.
     static void Decode(const Json& j, T& v, LoadContext*) {
-        if (j.is_number_integer()) {
-            v = j.get<T>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
-            v = static_cast<T>(j.get<double>());
+        using Limits = std::numeric_limits<T>;
+        auto outOfRange = [&j] {
+            throw DataError("integer " + j.dump() + " out of range " + std::to_string(Limits::min()) + ".." +
+                            std::to_string(Limits::max()));
+        };
+        if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(Limits::max())) outOfRange();
+            v = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max())) outOfRange();
+            } else {
+                if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(Limits::max())) outOfRange();
+            }
+            v = static_cast<T>(i);
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!(d == std::floor(d))) ThrowExpected("integer", j);  // fractions, and not-a-number
+            // Bounds as doubles: the lowest is exact; the highest + 1 is a power of two, exact too.
+            const double lowest = static_cast<double>(Limits::min());
+            const double pastHighest = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
+            if (d < lowest || d >= pastHighest) outOfRange();
+            v = static_cast<T>(d);
         } else {
             ThrowExpected("integer", j);
         }
@@ -157,7 +193,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Json Encode(const T& v) { return v; }
     static void Decode(const Json& j, T& v, LoadContext*) {
         if (!j.is_number()) ThrowExpected("number", j);
-        v = j.get<T>();
+        v = CheckedReal<T>(j);
     }
 };
 

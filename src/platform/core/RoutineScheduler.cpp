@@ -105,7 +105,7 @@ void Engine::RunRoutinePhase() {
         if (!due || !r->handle || r->dead) continue;
         const uint64_t id = r->id;
         const bool awaited = r->awaited;
-        Resume(*r);
+        Guarded("a routine", r->owner, [this, r] { Resume(*r); });
         if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
     std::erase_if(routines_, [](RoutineState* r) {
@@ -123,7 +123,7 @@ void Engine::RunRoutinePhase() {
         if (!inv.object) continue;
         Component* c = inv.component;
         std::string method = inv.method;  // the call may add invocations and move the vector
-        CallMethod(*c, method);
+        Guarded("a delayed call", c, [this, c, &method] { CallMethod(*c, method); });
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
 
@@ -144,7 +144,10 @@ void Engine::ReleaseWaiters(uint64_t endedId) {
             continue;
         const uint64_t id = w->id;
         const bool awaited = w->awaited;
-        Resume(*w);
+        if (insideFrame_)
+            Guarded("a routine", w->owner, [this, w] { Resume(*w); });
+        else
+            Resume(*w);
         if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
 }

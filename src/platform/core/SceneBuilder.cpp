@@ -25,7 +25,7 @@ Json ParseJsonFile(const std::filesystem::path& p) {
     std::string text = ReadFile(p);
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
         throw DataError(p.string() + ": not valid JSON: " + e.what());
     }
 }
@@ -38,7 +38,9 @@ public:
     GameObject* FindPath(const std::string& path) override {
         if (path == ".") return root_;
         if (path.rfind("./", 0) == 0) return root_ ? root_->transform.Find(path.substr(2)) : nullptr;
-        return engine_.FindPath(path);
+        GameObject* go = engine_.FindPath(path);
+        if (!go && checking_) missedOutside_ = true;
+        return go;
     }
     bool HasAsset(AssetKind kind, const std::string& name) override {
         if (kind == AssetKind::Template) return engine_.HasTemplate(name);
@@ -48,11 +50,23 @@ public:
         fixups_.push_back({root_, where_, std::move(fixup)});
     }
     void RunFixups() {
+        // A check alone cannot see objects other files make: a field whose path leads outside is
+        // left to the real load, as are the later checks of that same field.
+        std::vector<const std::string*> leftToLoad;
         for (auto& f : fixups_) {
             root_ = f.root;
+            missedOutside_ = false;
             try {
                 f.fn();
             } catch (const DataError& e) {
+                if (checking_) {
+                    bool left = missedOutside_;
+                    for (const std::string* w : leftToLoad) left = left || *w == f.where;
+                    if (left) {
+                        leftToLoad.push_back(&f.where);
+                        continue;
+                    }
+                }
                 throw DataError(f.where + ": " + e.what());
             }
         }
@@ -64,6 +78,12 @@ public:
     GameObject* root_ = nullptr;
     std::string where_;
     const std::string& source() const { return source_; }
+    // Templates being expanded, outermost first (a name met again is a cycle), and the depth of
+    // objects being built.
+    std::vector<std::string> templates_;
+    int depth_ = 0;
+    // A check of the data at start: builds, resolves what the file itself holds, places nothing.
+    bool checking_ = false;
 
 private:
     struct Fixup {
@@ -74,7 +94,20 @@ private:
     Engine& engine_;
     std::string source_;
     std::vector<Fixup> fixups_;
+    bool missedOutside_ = false;
 };
+
+namespace {
+// Objects nest at most this deep in one build (children and template copies together); deeper
+// data is refused with a message instead of exhausting the stack.
+constexpr int kMaxObjectDepth = 64;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+}  // namespace
 
 
 void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
@@ -97,23 +130,39 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
 
 
 GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileContext& ctx, const std::string& where) {
-    if (!dataIn.is_object()) throw DataError(ctx.source() + ": " + where + ": expected an object");
+    if (!dataIn.is_object()) throw DataError(ctx.Where(where, "") + ": expected an object, found " + JsonKind(dataIn));
+    DepthGuard depth(ctx.depth_);
+    if (ctx.depth_ > kMaxObjectDepth)
+        throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
     const Json* data = &dataIn;
     Json merged;
+    bool expandsTemplate = false;
     if (auto t = dataIn.find("template"); t != dataIn.end()) {
+        auto n = dataIn.find("name");
+        std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
         if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
-            auto n = dataIn.find("name");
-            std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
             throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
                             ": unknown template " + t->dump());
         }
-        merged = TemplateData(t->get<std::string>());
+        const std::string templateName = t->get<std::string>();
+        if (std::find(ctx.templates_.begin(), ctx.templates_.end(), templateName) != ctx.templates_.end()) {
+            std::string chain;
+            for (const auto& outer : ctx.templates_) chain += outer + " -> ";
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": template cycle " + chain +
+                            templateName);
+        }
+        try {
+            merged = TemplateData(templateName);
+        } catch (const DataError& e) {
+            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": " + e.what());
+        }
+        ctx.templates_.push_back(templateName);
+        expandsTemplate = true;
         for (auto it = dataIn.begin(); it != dataIn.end(); ++it) {
             if (it.key() == "template") continue;
             const ObjectProperty* p = ObjectProperties::FromData(it.key());
             if (!p || !p->copyMaySet) {
                 // The message names the copy, as named by its own data or else by its template's.
-                auto n = dataIn.find("name");
                 auto tn = merged.find("name");
                 std::string copy = n != dataIn.end() && n->is_string()     ? n->get<std::string>()
                                    : tn != merged.end() && tn->is_string() ? tn->get<std::string>()
@@ -125,7 +174,10 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         }
         data = &merged;
     }
-    std::string name = data->value("name", std::string("Object"));
+    auto nameIt = data->find("name");
+    if (nameIt != data->end() && !nameIt->is_string())
+        throw DataError(ctx.Where(parent ? where + "/?" : "?", "name") + ": expected text, found " + JsonKind(*nameIt));
+    std::string name = nameIt != data->end() ? nameIt->get<std::string>() : std::string("Object");
     std::string path = parent ? where + "/" + name : name;
     GameObject* go = NewObject(name, parent);
     bool isRoot = ctx.root_ == nullptr || data == &merged;
@@ -176,6 +228,7 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         for (const Json& k : *kids) BuildObject(k, go, ctx, path);
     }
     ctx.root_ = savedRoot;
+    if (expandsTemplate) ctx.templates_.pop_back();
     return go;
 }
 
@@ -211,6 +264,7 @@ GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceN
 GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
     const Json& data = TemplateData(templateName);
     FileContext ctx(*this, "templates/" + templateName + ".json");
+    ctx.templates_.push_back(templateName);
     const std::size_t first = objects_.size();
     GameObject* go = nullptr;
     try {
@@ -244,6 +298,48 @@ void Engine::LoadScenesIndex() {
     SetScenes(std::move(files));
 }
 
+void Engine::CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName) {
+    FileContext ctx(*this, source);
+    ctx.checking_ = true;
+    if (!templateName.empty()) ctx.templates_.push_back(templateName);
+    const std::size_t first = objects_.size();
+    try {
+        if (scene) {
+            if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+                throw DataError(source + ": expected {\"objects\": [...]}");
+            for (const Json& o : data["objects"]) {
+                ctx.root_ = nullptr;
+                BuildObject(o, nullptr, ctx, "");
+            }
+        } else {
+            BuildObject(data, nullptr, ctx, "");
+        }
+        ctx.root_ = nullptr;
+        ctx.RunFixups();
+    } catch (...) {
+        DiscardSince(first);
+        throw;
+    }
+    DiscardSince(first);
+}
+
+void Engine::CheckData() {
+    for (const std::string& file : sceneFiles_) {
+        if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            throw DataError("scenes/index.json: bad scene file name \"" + file + "\"");
+        CheckBuild(ParseJsonFile(dataDir_ / "scenes" / file), "scenes/" + file, true, "");
+    }
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_ / "templates", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!HasTemplate(name)) continue;
+        CheckBuild(TemplateData(name), "templates/" + name + ".json", false, name);
+    }
+}
+
 void Engine::LoadScene(int index) {
     if (!insideFrame_) {
         LoadSceneNow(index);
@@ -261,6 +357,8 @@ void Engine::LoadSceneInternal(int index) {
     }
     std::string file = sceneFiles_[static_cast<std::size_t>(index)];
     Json data = ParseJsonFile(dataDir_ / "scenes" / file);
+    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+        throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     // Everything not marked to survive goes, then the new scene's objects are created.
     std::vector<ObjRef> doomed;
     for (const auto& go : objects_)
@@ -274,8 +372,6 @@ void Engine::LoadSceneInternal(int index) {
                                           [](const DelayedDestroy& d) { return !d.object; }),
                            delayedDestroys_.end());
     activeScene_ = index;
-    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
-        throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     FileContext ctx(*this, "scenes/" + file);
     std::vector<GameObject*> roots;
     const std::size_t first = objects_.size();

@@ -199,7 +199,10 @@ std::string FilePreferencesStore::Encode(const PreferenceTable& table) const {
             },
             value);
     }
+    return Seal(payload);
+}
 
+std::string FilePreferencesStore::Seal(std::string_view payload) const {
     std::uint8_t nonce[kNonceBytes];
     FillNonce(nonce);
     std::string file;
@@ -288,7 +291,9 @@ bool FilePreferencesStore::Decode(std::string_view file, PreferenceTable& table,
 FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::filesystem::path& path) const {
     // Each problem reads as the rest of a sentence that begins with the file's name.
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device in the profile's place cannot stall the start; only a
+    // regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT) {
             result.kind = ReadResult::Kind::Damaged;
@@ -297,6 +302,12 @@ FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::files
         return result;
     }
     result.kind = ReadResult::Kind::Damaged;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.problem = "not a regular file";
+        ::close(fd);
+        return result;
+    }
     std::string data;
     char buffer[16384];
     for (;;) {

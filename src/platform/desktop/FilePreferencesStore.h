@@ -68,6 +68,14 @@ class FilePreferencesStore : public TablePreferencesStore {
     void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
     const PreferenceTable& Values() const { return current_; }
 
+    // The file's codec on its own (fuzzing and tests): Seal wraps a payload in a complete file
+    // (header, obscured payload, check); DecodeFile reads a file's bytes into `table` or says
+    // what is wrong with them.
+    std::string Seal(std::string_view payload) const;
+    bool DecodeFile(std::string_view file, PreferenceTable& table, std::string& problem) const {
+        return Decode(file, table, problem);
+    }
+
     enum class Source { Empty, Main, Backup };
     Source LoadedFrom() const { return loadedFrom_; }
     std::filesystem::path MainPath() const { return folder_ / kFileName; }

@@ -1,6 +1,8 @@
 #include "platform/draw/Animator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
@@ -185,12 +187,24 @@ void Animator::Advance(float dt) {
         const float length = std::max(0.0f, clip->length);
         float target = time_ + dt;
         if (clip->loop && length > 0) {
-            while (target >= length) {
+            // Each loop passed fires its events, up to kMaxLoopsWithEvents in one step; the loops
+            // beyond are skipped in one go, so a huge step costs no more than a few loops.
+            for (int pass = 0; target >= length; ++pass) {
+                if (pass == kMaxLoopsWithEvents || (pass > 0 && !std::isfinite(target))) {
+                    const double whole = std::isfinite(target) ? std::floor(static_cast<double>(target) / length) : 0;
+                    target = std::isfinite(target) ? static_cast<float>(static_cast<double>(target) - whole * length) : 0;
+                    if (!(target >= 0 && target < length)) target = 0;
+                    loops_ = whole >= static_cast<double>(std::numeric_limits<int>::max() - loops_)
+                                 ? std::numeric_limits<int>::max()
+                                 : loops_ + static_cast<int>(whole);
+                    time_ = 0;
+                    break;
+                }
                 FireEvents(*clip, time_, length, false);
                 if (serial != playSerial_ || !gameObject()->activeInHierarchy()) return;
                 target -= length;
                 time_ = 0;
-                ++loops_;
+                if (loops_ < std::numeric_limits<int>::max()) ++loops_;
             }
             FireEvents(*clip, time_, target, false);
             if (serial != playSerial_) return;

@@ -159,6 +159,7 @@ class Animator : public Component {
     float time_ = 0;  // within the current loop
     QV_STATE(time_);
     int loops_ = 0;
+    static constexpr int kMaxLoopsWithEvents = 16;
     bool finished_ = false;    // a non-looping clip reached its end
     uint64_t playSerial_ = 0;  // tells event firing that an event started another clip
     std::map<std::string, bool> bools_;

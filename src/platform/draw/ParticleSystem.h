@@ -42,9 +42,9 @@ class ParticleSystem : public Component {
     Vec2 gravity{0, 0};       // units per second squared
     QV_FIELD(gravity);
     float rateOverTime = 0;   // particles per second while emitting
-    QV_FIELD(rateOverTime);
+    QV_FIELD(rateOverTime, qv::InRange(0, 10000));
     int burstCount = 0;       // emitted at the start of each cycle
-    QV_FIELD(burstCount);
+    QV_FIELD(burstCount, qv::InRange(0, 10000));
     float shapeRadius = 0;    // particles start inside this circle
     QV_FIELD(shapeRadius);
     float spreadAngle = 360;  // full cone, degrees, around direction
@@ -54,7 +54,7 @@ class ParticleSystem : public Component {
     bool useRealTime = false;  // simulate during pauses
     QV_FIELD(useRealTime);
     int maxParticles = 100;
-    QV_FIELD(maxParticles);
+    QV_FIELD(maxParticles, qv::InRange(0, 10000));
     bool worldSpace = true;  // particles stay where emitted when the emitter moves
     QV_FIELD(worldSpace);
     int sortingOrder = 0;

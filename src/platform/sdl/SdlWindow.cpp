@@ -136,6 +136,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
 
     b->audio_ = std::make_unique<SdlAudio>(
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json", options.audio);
+    b->audio_->SetRecordLimit(0);  // window play reads no records; a long sitting keeps none
     return b;
 }
 
@@ -303,11 +304,18 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                            shot->pitch) == 0;
-    if (ok) {
-        if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path());
-        ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
+    std::string why;
+    if (ok && png.has_parent_path()) {
+        // A folder that cannot be made (a file in the way, no permission) fails the shot with a message.
+        std::error_code ec;
+        std::filesystem::create_directories(png.parent_path(), ec);
+        if (ec) {
+            ok = false;
+            why = "cannot create folder " + png.parent_path().string() + ": " + ec.message();
+        }
     }
-    if (!ok) engine.log().Write("sdl: screenshot " + png.string() + " failed: " + SDL_GetError());
+    if (ok) ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
+    if (!ok) engine.log().Write("sdl: screenshot " + png.string() + " failed: " + (why.empty() ? SDL_GetError() : why));
     if (shot) SDL_FreeSurface(shot);
     SDL_RenderPresent(renderer_);
     return ok;

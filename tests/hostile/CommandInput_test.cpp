@@ -1,0 +1,129 @@
+// Hostile command lines, driver scripts and recordings, run through the whole program: each ends
+// with a message and its exit code (2 for a bad command line, 1 for a bad script or recording,
+// with FILE:LINE: in front of the message), never a signal, a hang or a silent success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "../platform/TempFolder.h"
+#include "RunProgram.h"
+
+namespace qv::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* name;
+    std::string input;  // script or recording text ("" for command-line cases)
+    std::vector<std::string> args;  // FILE stands for the written input, DIR for the scratch folder
+    int code;
+    std::string expected;  // FILE stands for the input's path
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+void Check(const Case& c) {
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "input.txt";
+    if (!c.input.empty()) std::ofstream(file) << Replace(c.input, "DIR", folder.path().string());
+    std::ofstream(folder.path() / "a-file") << "in the way";
+    std::vector<std::string> args{"--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", (folder.path() / "save").string()};
+    for (const std::string& a : c.args) args.push_back(Replace(Replace(a, "FILE", file.string()), "DIR", folder.path().string()));
+    const Ended r = RunQuorvid(args, folder.path());
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.code << "\n" << r.err;
+    EXPECT_EQ(r.code, c.code) << r.err;
+    const std::string expected = Replace(c.expected, "FILE", file.string());
+    EXPECT_NE(r.err.find(expected), std::string::npos) << "wanted: " << expected << "\ngot: " << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+}
+
+class CommandInput : public ::testing::TestWithParam<Case> {};
+TEST_P(CommandInput, EndsWithItsMessageAndCode) { Check(GetParam()); }
+
+std::string Name(const ::testing::TestParamInfo<Case>& param) {
+    std::string n = param.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
+const std::vector<std::string> kScript{"--script", "FILE"};
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CommandInput,
+    ::testing::Values(
+        Case{"tiny frame step", "", {"--dt", "1e-300", "--bot"}, 2, "option --dt expects at least 0.0001 seconds per frame"},
+        Case{"seconds past any frame count", "", {"--seconds", "1e300"}, 2, "option --seconds expects at most 1e+09 seconds"},
+        Case{"script that is a folder", "", {"--script", "DIR"}, 1, "it is a folder"},
+        Case{"script that is missing", "", {"--script", "DIR/none.qvs"}, 1, "cannot open script"},
+        Case{"screenshot under a file", "", {"--frames", "2", "--screenshot", "DIR/a-file/shot.png"}, 1, "--screenshot: "}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CommandInput,
+    ::testing::Values(
+        Case{"index beyond 64 bits", "frames 1\nget DataManager DataManager.upgradeLevel[99999999999999999999]\n", kScript, 1,
+             "FILE:2: get: bad field path"},
+        Case{"set beyond double range", "set DataManager DataManager.currentGold 1e999\n", kScript, 1,
+             "FILE:1: set: bad JSON 1e999: number overflow"},
+        Case{"expect beyond double range", "expect DataManager DataManager.currentGold == -1e999\n", kScript, 1,
+             "FILE:1: expect: bad JSON -1e999"},
+        Case{"set an int past its range", "set DataManager DataManager.gateLevel 2147483648\n", kScript, 1,
+             "FILE:1: set: DataManager DataManager.gateLevel: integer 2147483648 out of range"},
+        Case{"set an array entry past its range", "set DataManager DataManager.upgradeLevel[0] 1e19\n", kScript, 1,
+             "FILE:1: set: DataManager DataManager.upgradeLevel[0]"},
+        Case{"wait beyond any frame count", "wait 1e300\n", kScript, 1, "FILE:1: wait: bad number \"1e300\""},
+        Case{"wait-until beyond any frame count", "wait-until 1e300 GameManager GameManager.gameOver == true\n", kScript, 1,
+             "FILE:1: wait-until: bad number"},
+        Case{"frames beyond 64 bits", "frames 99999999999999999999\n", kScript, 1, "FILE:1: frames: bad number"},
+        Case{"screenshot into a path under a file", "frames 1\nscreenshot DIR/a-file/shot.png\n", kScript, 1,
+             "FILE:2: screenshot: "}),
+    Name);
+
+const std::string kHeader = R"({"quorvid": "recording", "seed": 1, "dt": 0.016666666666666666})";
+const std::string kEnd = R"({"end": {"frames": 3, "digest": "0"}})";
+const std::vector<std::string> kReplay{"--replay", "FILE"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CommandInput,
+    ::testing::Values(
+        Case{"cut before its end line", kHeader + "\n" + R"({"input": "hold", "frame": 1})" + "\n", kReplay, 1,
+             "FILE:2: the recording has no end line"},
+        Case{"only its header", kHeader + "\n", kReplay, 1, "FILE:1: the recording has no end line"},
+        Case{"a zero frame step", R"({"quorvid": "recording", "seed": 1, "dt": 0})" "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:1: header \"dt\" must be from 0.0001 to 1"},
+        Case{"a negative frame step", R"({"quorvid": "recording", "seed": 1, "dt": -0.5})" "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:1: header \"dt\""},
+        Case{"a header of the wrong type", R"({"quorvid": 7, "seed": 1, "dt": 0.01})" "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:1: not a recording"},
+        Case{"a pointer with a text position", kHeader + "\n" + R"({"input": "pointer", "x": "left", "y": 0, "down": true, "frame": 1})" + "\n" + kEnd + "\n",
+             kReplay, 1, "FILE:2: pointer event needs numbers"},
+        Case{"an input that is a number", kHeader + "\n" + R"({"input": 5, "frame": 1})" + "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:2: \"input\" must be text"},
+        Case{"a click without a path", kHeader + "\n" + R"({"input": "click", "path": [1], "frame": 1})" + "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:2: click event needs a \"path\""},
+        Case{"a digest that is a number", kHeader + "\n" + R"({"end": {"frames": 3, "digest": 5}})" + "\n", kReplay, 1,
+             "FILE:2: end line \"digest\" must be text"},
+        Case{"a number beyond double range", kHeader + "\n" + R"({"input": "pointer", "x": 1e999, "y": 0, "down": true, "frame": 1})" + "\n" + kEnd + "\n",
+             kReplay, 1, "FILE:2: not valid JSON"}),
+    Name);
+
+// A FIFO where the profile should be must not stall the start: the run goes on with an empty
+// profile and says why in the log.
+TEST(CommandInputFiles, AProfileThatIsAFifoDoesNotStallTheStart) {
+    test::TempFolder folder;
+    const fs::path save = folder.path() / "save";
+    fs::create_directories(save);
+    ASSERT_EQ(::mkfifo((save / "prefs.dat").c_str(), 0600), 0);
+    const Ended r = RunQuorvid({"--headless", "--frames", "5", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save.string()}, folder.path());
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(ReadText(save / "quorvid.log").find("not a regular file"), std::string::npos) << ReadText(save / "quorvid.log");
+}
+
+}  // namespace
+}  // namespace qv::hostile
