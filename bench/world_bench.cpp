@@ -2,6 +2,10 @@
 // button, moved on to about 2,000 m and played until the world is full (at least 150 live world
 // objects, enemy bullets in flight). Each iteration is one whole frame of game logic at 1/60 s,
 // no drawing. Goal: under 100 us. The creature is kept alive by topping up its health.
+// BM_FrameAt3000mEveryCard is the same frame at 3,000 m with every levelled card at its maximum
+// level (spines, scarabs, bolts, tongue, horn, magnet, stench, overseer, infestor, teratomas and
+// orbiting spines all at work) and the rain of flesh kept falling; BM_FrameAt3000mMotherMaggot adds
+// the mother-maggot boost, summoned again whenever it ends. Goal for both: under 50 us.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 
 #include "app/Bot.h"
 #include "app/Session.h"
+#include "player/CardManager.h"
+#include "player/RainOfFlesh.h"
 #include "run/GameManager.h"
 
 namespace {
@@ -42,23 +48,49 @@ qv::GameManager* RunManager(qv::Engine& e) {
 }
 
 // The game at 2,000 m with a full world; built once, the frames then go on from where it is.
+enum class Companions { None, EveryCard, EveryCardAndMaggot };
+
 class BusyRun {
   public:
-    static BusyRun& Get() {
-        static BusyRun run;
-        return run;
+    // One game at a time (the game's statics are shared): a run for other settings replaces it.
+    static BusyRun& For(float distance, Companions companions) {
+        static std::unique_ptr<BusyRun> run;
+        if (!run || run->distance_ != distance || run->companions_ != companions) {
+            run.reset();
+            run.reset(new BusyRun(distance, companions));
+        }
+        return *run;
     }
+    static BusyRun& Get() { return For(2000, Companions::None); }
+    static BusyRun& EveryCard() { return For(3000, Companions::EveryCard); }
+    static BusyRun& EveryCardAndMaggot() { return For(3000, Companions::EveryCardAndMaggot); }
     qv::Session& session() { return *session_; }
     bool ready() const { return ready_; }
     const std::string& why() const { return why_; }
 
+    // Health topped up; evolution points held at 0, so no level-up opens the card panel (which
+    // would stop game time in the middle of the measurement).
     void KeepAlive() {
-        if (qv::GameManager* gm = RunManager(session_->engine())) gm->currentHealth = gm->maxHealth = 1e9f;
+        if (qv::GameManager* gm = RunManager(session_->engine())) {
+            gm->currentHealth = gm->maxHealth = 1e9f;
+            gm->currentExp = 0;
+        }
     }
-    // Back to 2,000 m, and more soldiers of the band on the right when the world has thinned out.
+    // Back to the distance, and more soldiers of the band on the right when the world has thinned
+    // out; the rain and the mother maggot are called again once they are over.
     void Refill() {
         qv::Engine& e = session_->engine();
-        if (qv::GameManager* gm = RunManager(e)) gm->distance = 2000;
+        qv::GameManager* gm = RunManager(e);
+        if (gm) gm->distance = distance_;
+        if (companions_ != Companions::None)
+            if (qv::GameObject* cards = e.Find("CardManager"))
+                if (auto* cm = cards->GetComponent<qv::CardManager>()) {
+                    qv::GameObject* rain = e.Find("RainOfFlesh");
+                    if (rain && rain->GetComponent<qv::RainOfFlesh>()->showersRunning() == 0) cm->ApplyCardAbility(18);
+                    if (companions_ == Companions::EveryCardAndMaggot && gm && !gm->motherMaggotSummonState &&
+                        !gm->puffState && !gm->boostState)
+                        cm->ApplyCardAbility(17);
+                }
         for (int i = 0; Count(e).world < 180 && i < 40; ++i) {
             const std::string name = "NormalEnemy" + std::to_string(14 + e.random().Range(0, 6));
             e.Instantiate(name, {e.random().Range(2.0f, 9.0f), e.random().Range(-2.8f, 1.0f), 0});
@@ -66,7 +98,7 @@ class BusyRun {
     }
 
   private:
-    BusyRun() {
+    BusyRun(float distance, Companions companions) : distance_(distance), companions_(companions) {
         saveDir_ = std::filesystem::temp_directory_path() / ("qv-world-bench-" + std::to_string(getpid()));
         std::filesystem::remove_all(saveDir_);
         qv::SessionSettings s;
@@ -88,8 +120,15 @@ class BusyRun {
             why_ = "no run started";
             return;
         }
-        gm->distance = 1980;
-        // Let the bands of 2,000 m start and the world fill up.
+        gm->distance = distance_ - 20;
+        if (companions_ != Companions::None)
+            if (qv::GameObject* cards = session_->engine().Find("CardManager"))
+                if (auto* cm = cards->GetComponent<qv::CardManager>())
+                    for (int n = 0; n < 17; ++n) {
+                        const auto& card = cm->cardProperty[static_cast<std::size_t>(n)];
+                        while (card.currentCardLevel < card.maxCardLevel) cm->ApplyCardAbility(n);
+                    }
+        // Let the bands of the distance start and the world fill up.
         for (int f = 0; f < 60 * 20; ++f) {
             KeepAlive();
             if (f % 60 == 0) Refill();
@@ -98,19 +137,22 @@ class BusyRun {
         Refill();
         ready_ = true;
     }
+  public:
     ~BusyRun() {
         session_.reset();
         std::filesystem::remove_all(saveDir_);
     }
 
+  private:
     std::filesystem::path saveDir_;
     std::unique_ptr<qv::Session> session_;
     std::string why_;
     bool ready_ = false;
+    float distance_;
+    Companions companions_;
 };
 
-void BM_BusyFrameAt2000m(benchmark::State& state) {
-    BusyRun& run = BusyRun::Get();
+void MeasureFrames(benchmark::State& state, BusyRun& run) {
     if (!run.ready()) {
         state.SkipWithError(("busy run not ready: " + run.why()).c_str());
         return;
@@ -142,6 +184,14 @@ void BM_BusyFrameAt2000m(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(e.routineCount());
     if (qv::GameManager* gm = RunManager(e)) state.counters["distance"] = gm->distance;
 }
+
+void BM_BusyFrameAt2000m(benchmark::State& state) { MeasureFrames(state, BusyRun::Get()); }
 BENCHMARK(BM_BusyFrameAt2000m)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+void BM_FrameAt3000mEveryCard(benchmark::State& state) { MeasureFrames(state, BusyRun::EveryCard()); }
+BENCHMARK(BM_FrameAt3000mEveryCard)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+void BM_FrameAt3000mMotherMaggot(benchmark::State& state) { MeasureFrames(state, BusyRun::EveryCardAndMaggot()); }
+BENCHMARK(BM_FrameAt3000mMotherMaggot)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 }  // namespace

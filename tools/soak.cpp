@@ -2,9 +2,12 @@
 // written per minute of game time with what could leak: live objects, routines, pool sizes and the
 // process's resident memory.
 //   soak [--minutes M] [--report FILE] [--long] [--start-distance D] [--seed N] [--save-dir DIR]
+//        [--all-cards]
 // Without --long the bot plays run after run through the restart buttons. With --long it plays one
 // run kept alive (huge health, topped up every frame; invincibility untouched), optionally started
-// at distance D, to see the far bands.
+// at distance D, to see the far bands. With --all-cards every levelled card is taken to its
+// maximum level as each run starts (revive and puff refill once), the rain of flesh is called
+// every 30 s and the mother maggot every 90 s: every companion, ally and chaser at work.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "app/Bot.h"
 #include "app/Session.h"
 #include "platform/core/Engine.h"
+#include "player/CardManager.h"
 #include "run/GameManager.h"
 #include "world/ObjectPooler.h"
 
@@ -37,6 +41,7 @@ struct Args {
     double minutes = 30;
     std::string report;
     bool longRun = false;
+    bool allCards = false;
     float startDistance = 0;
     uint64_t seed = 1;
     std::string saveDir;
@@ -49,6 +54,8 @@ bool Parse(int argc, char** argv, Args& a) {
         const char* v = nullptr;
         if (k == "--long") {
             a.longRun = true;
+        } else if (k == "--all-cards") {
+            a.allCards = true;
         } else if ((k == "--minutes" || k == "--report" || k == "--start-distance" || k == "--seed" ||
                     k == "--save-dir") &&
                    (v = value())) {
@@ -68,6 +75,21 @@ bool Parse(int argc, char** argv, Args& a) {
 qv::GameManager* RunManager(qv::Engine& e) {
     qv::GameObject* go = e.Find("GameManager");
     return go ? go->GetComponent<qv::GameManager>() : nullptr;
+}
+
+qv::CardManager* Cards(qv::Engine& e) {
+    qv::GameObject* go = e.Find("CardManager");
+    return go ? go->GetComponent<qv::CardManager>() : nullptr;
+}
+
+// Every levelled card up to its maximum level, then one revive and a puff refill.
+void TakeEveryCard(qv::CardManager& cm) {
+    for (int n = 0; n < 17; ++n) {
+        const auto& card = cm.cardProperty[static_cast<std::size_t>(n)];
+        while (card.currentCardLevel < card.maxCardLevel) cm.ApplyCardAbility(n);
+    }
+    cm.ApplyCardAbility(19);
+    cm.ApplyCardAbility(20);
 }
 
 }  // namespace
@@ -90,6 +112,8 @@ int main(int argc, char** argv) {
     int runs = 0;
     qv::ObjRef lastManager;
     bool distanceSet = false;
+    bool cardsTaken = false;
+    double nextRain = 0, nextMaggot = 0;
 
     qv::SessionSettings settings;
     settings.game.dataDir = qv::DefaultDataDir();
@@ -131,6 +155,11 @@ int main(int argc, char** argv) {
         qv::Json tops = qv::Json::object();
         for (std::size_t i = 0; i < top.size() && i < 6; ++i) tops[top[i].second] = top[i].first;
         line["activeRoots"] = active;
+        // Fired and released companions: none of them may pile up.
+        qv::Json fired = qv::Json::object();
+        for (const char* n : {"HedgehogProjectile", "ThirdEyeProjectile", "ScarabProjectile", "Parasite"})
+            fired[n] = names.count(n) ? names[n] : 0;
+        line["companions"] = fired;
         line["topRoots"] = tops;
         report << line.dump() << std::endl;
     };
@@ -142,7 +171,26 @@ int main(int argc, char** argv) {
                 lastManager = qv::ObjRef(gm->gameObject());
                 ++runs;
                 distanceSet = false;
+                cardsTaken = false;
             }
+            if (args.allCards && gm && qv::GameManager::gameStart && !gm->gameOver)
+                if (qv::CardManager* cm = Cards(e)) {
+                    const double now = e.time().time;
+                    if (!cardsTaken) {
+                        TakeEveryCard(*cm);
+                        cardsTaken = true;
+                        nextRain = now + 5;
+                        nextMaggot = now + 45;
+                    }
+                    if (now >= nextRain) {
+                        cm->ApplyCardAbility(18);
+                        nextRain = now + 30;
+                    }
+                    if (now >= nextMaggot && !gm->puffState && !gm->boostState && !gm->motherMaggotSummonState) {
+                        cm->ApplyCardAbility(17);
+                        nextMaggot = now + 90;
+                    }
+                }
             if (args.longRun && gm && qv::GameManager::gameStart && !gm->gameOver) {
                 gm->maxHealth = 1e9f;
                 gm->currentHealth = 1e9f;

@@ -9,7 +9,20 @@
 #include "persistence/SaveAndLoad.h"
 #include "platform/draw/PresentationTypes.h"
 #include "player/CardManager.h"
+#include "player/HedgehogProjectile.h"
+#include "player/Magnet.h"
+#include "player/MotherMaggot.h"
+#include "player/Orbit.h"
+#include "player/OrbitingSpine.h"
+#include "player/Parasite.h"
 #include "player/Player.h"
+#include "player/RainOfFlesh.h"
+#include "player/RottenMaggot.h"
+#include "player/Scarab.h"
+#include "player/Teratoma.h"
+#include "player/ThirdEye.h"
+#include "player/Tongue.h"
+#include "player/Unicorn.h"
 #include "presentation/SoundManager.h"
 #include "run/BGMove.h"
 #include "run/GameManager.h"
@@ -25,8 +38,11 @@
 #include "world/Edible.h"
 #include "world/Enemy.h"
 #include "world/Hazard.h"
+#include "world/Infestor.h"
+#include "world/LaserBeam.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"
+#include "world/Overseer.h"
 #include "world/Projectile.h"
 #include "world/Rocket.h"
 #include "world/Spawner.h"
@@ -47,6 +63,23 @@ void RegisterGameTypes() {
     RegisterType<Player>();
     RegisterType<CardManager>();
     RegisterType<CardInfo>();
+    // companions, summons and allies the cards bring
+    RegisterType<HedgehogProjectile>();
+    RegisterType<ThirdEye>();
+    RegisterType<Scarab>();
+    RegisterType<Parasite>();
+    RegisterType<Tongue>();
+    RegisterType<Orbit>();
+    RegisterType<Magnet>();
+    RegisterType<MotherMaggot>();
+    RegisterType<RainOfFlesh>();
+    RegisterType<Unicorn>();
+    RegisterType<Teratoma>();
+    RegisterType<OrbitingSpine>();
+    RegisterType<RottenMaggot>();
+    RegisterType<Overseer>();
+    RegisterType<Infestor>();
+    RegisterType<LaserBeam>();
     // world
     RegisterType<Spawner>();
     RegisterType<ObjectPooler>();

@@ -34,6 +34,26 @@ void AirSupport::OnTriggerEnter2D(Collider2D& other) {
     if (other.gameObject()->CompareTag("EndLine")) engine().Destroy(gameObject());
 }
 
+namespace {
+
+// The fall of a dropped soldier. It runs on the soldier itself, so a drop under way finishes even
+// when its carrier is removed (eaten by the mother maggot, say): otherwise the soldier would hang
+// in the air with its collider off, out of reach of every hit and of the end line.
+Routine Descend(Component& enemy, float bottom, float duration) {
+    Collider2D* collider = enemy.GetComponent<Collider2D>();
+    if (collider) collider->SetEnabled(false);
+    for (float elapsed = 0; elapsed < duration && enemy.transform().position().y > bottom;) {
+        const float dt = enemy.engine().time().deltaTime;
+        enemy.transform().Translate({0, -8 * dt, 0});
+        elapsed += dt;
+        co_await NextFrame{};
+    }
+    if (Edible* e = enemy.GetComponent<Edible>()) e->ChangeSortLayerOrder();
+    if (collider) collider->SetEnabled(true);
+}
+
+}  // namespace
+
 Routine AirSupport::Drop() {
     // The bound is drawn anew at each test: three drops always, a fourth half the time.
     for (int i = 0; i < engine().random().RangeInclusive(3, 4); ++i) {
@@ -41,28 +61,14 @@ Routine AirSupport::Drop() {
         const TemplateRef& pick = spawnEnemy[static_cast<std::size_t>(
             engine().random().Range(0, static_cast<int>(spawnEnemy.size())))];
         const Vec3 at = spawnPos ? spawnPos->transform.position() : transform().position();
-        if (GameObject* enemy = engine().Instantiate(pick.name, at)) StartCoroutine(Descend(ObjRef(enemy)));
+        if (GameObject* enemy = engine().Instantiate(pick.name, at))
+            if (Edible* e = enemy->GetComponent<Edible>()) {
+                const GameManager* gm = gameManager.get();
+                const float bottom = gm ? gm->minY : -2.8f;
+                e->StartCoroutine(Descend(*e, bottom, engine().random().Range(0.15f, 0.45f)));
+            }
         co_await WaitGame{0.3};
     }
-}
-
-Routine AirSupport::Descend(ObjRef enemy) {
-    Collider2D* collider = enemy ? enemy->GetComponent<Collider2D>() : nullptr;
-    if (collider) collider->SetEnabled(false);
-    const float duration = engine().random().Range(0.15f, 0.45f);
-    float elapsed = 0;
-    for (;;) {
-        if (!enemy) co_return;
-        const GameManager* gm = gameManager.get();
-        const float bottom = gm ? gm->minY : -2.8f;
-        if (elapsed >= duration || enemy->transform.position().y <= bottom) break;
-        const float dt = engine().time().deltaTime;
-        enemy->transform.Translate({0, -8 * dt, 0});
-        elapsed += dt;
-        co_await NextFrame{};
-    }
-    if (Edible* e = enemy->GetComponent<Edible>()) e->ChangeSortLayerOrder();
-    if (Collider2D* c = enemy->GetComponent<Collider2D>()) c->SetEnabled(true);
 }
 
 }  // namespace qv

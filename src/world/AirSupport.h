@@ -1,6 +1,6 @@
 #pragma once
 // The enemy carrier: flies in 2 units/s faster than the world, drops 3 or 4 soldiers under
-// itself, and leaves at the end line. Without it a carrier would stay in the world for good.
+// itself, and leaves at the end line (without that a carrier would stay in the world for good).
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -27,7 +27,6 @@ class AirSupport : public Component {
   private:
     bool Quiet() const;  // puff, boost or mother maggot: no sound, no drops
     Routine Drop();
-    Routine Descend(ObjRef enemy);
     CompRef<GameManager> gameManager;
     QV_STATE(gameManager);
 };

@@ -40,6 +40,10 @@ void Edible::ChangeSortLayerOrder() {
     ApplySortLayers(transform().position().y, spriteRenderers, originalSortLayer);
 }
 
+void Edible::OnEnable() {
+    if (Rigidbody2D* body = GetComponent<Rigidbody2D>()) body->velocity = {};
+}
+
 void Edible::Update() {
     const float dx = (GameManager::playerMoveSpeed - moveSpeed) * engine().time().deltaTime;
     transform().Translate({-dx, 0, 0});

@@ -42,6 +42,8 @@ class Edible : public Component {
     // Derived classes call these from their own or replace them.
     void Awake() override {}
     void Start() override { InitSortLayerOrder(); }
+    // A pooled piece comes back still: the magnet's pull of its last life is forgotten.
+    void OnEnable() override;
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 

@@ -10,6 +10,7 @@
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/RectTransform.h"
+#include "player/Orbit.h"
 #include "player/Player.h"
 #include "shop/ShopManager.h"
 #include "world/Spawner.h"
@@ -409,10 +410,10 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 break;
             }
             case 13:
-                EXPECT_TRUE(Shown("Player/Skills/Overseer"));
+                EXPECT_TRUE(Shown("Overseer"));
                 break;
             case 14:
-                EXPECT_TRUE(Shown("Player/Skills/Infestor"));
+                EXPECT_TRUE(Shown("Infestor"));
                 break;
             case 15:
             case 16: {
@@ -424,7 +425,12 @@ TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
                 EXPECT_EQ(shownIndices(group, 3).size(), want.size());
                 for (std::size_t i = 0; i < want.size(); ++i) {
                     EXPECT_TRUE(Shown(group + std::to_string(i)));
-                    EXPECT_EQ(Path(group + std::to_string(i))->transform.localPosition, want[i]);
+                    // Placed at its position, then moved at once onto its circle in that direction.
+                    const GameObject* body = Path(group + std::to_string(i));
+                    const float radius = body->GetComponent<Orbit>()->radius;
+                    const Vec3 at = body->transform.localPosition;
+                    EXPECT_NEAR(at.x, want[i].Normalized().x * radius, 1e-4f);
+                    EXPECT_NEAR(at.y, want[i].Normalized().y * radius, 1e-4f);
                 }
                 break;
             }
@@ -476,13 +482,27 @@ TEST_F(Cards, SpineScarabAndThirdEyeCardsRestartTheCreaturesLoops) {
         EXPECT_EQ(CountNamed("ScarabProjectile") - scarabs, L + 1);
         // Third eye: 3.75 s between bolts, times 0.6 per level.
         const double coolTime = 3.75 * std::pow(0.6, L);
-        const int bolts = CountNamed("ThirdEyeProjectile");
+        // Bolts leave the field within about a second, so each is counted when it appears.
+        std::set<uint64_t> seen, fired;
+        auto note = [&] {
+            for (const auto& go : engine->objects())
+                if (go->name == "ThirdEyeProjectile" && !seen.count(go->id())) fired.insert(go->id());
+        };
+        for (const auto& go : engine->objects())
+            if (go->name == "ThirdEyeProjectile") seen.insert(go->id());
+        auto stepNoting = [&](double seconds) {
+            for (int f = 0; f < static_cast<int>(seconds * 60 + 0.5); ++f) {
+                Step();
+                note();
+            }
+        };
         deck.ApplyCardAbility(11);
-        EXPECT_EQ(CountNamed("ThirdEyeProjectile") - bolts, 1);
-        StepSeconds(coolTime - 0.1);
-        EXPECT_EQ(CountNamed("ThirdEyeProjectile") - bolts, 1);
-        StepSeconds(0.2);
-        EXPECT_EQ(CountNamed("ThirdEyeProjectile") - bolts, 2);
+        note();
+        EXPECT_EQ(fired.size(), 1u);
+        stepNoting(coolTime - 0.1);
+        EXPECT_EQ(fired.size(), 1u);
+        stepNoting(0.2);
+        EXPECT_EQ(fired.size(), 2u);
     }
 }
 
@@ -492,7 +512,7 @@ TEST_F(Cards, TheMotherMaggotCardStartsItsBoost) {
     EXPECT_TRUE(Run().motherMaggotSummonState);
     EXPECT_TRUE(Run().invincibleState);
     EXPECT_FLOAT_EQ(GameManager::playerMoveSpeed, 30);
-    EXPECT_TRUE(Shown("Player/Skills/MotherMaggot"));
+    EXPECT_TRUE(Shown("MotherMaggot"));
     EXPECT_EQ(Card(17).currentCardLevel, 1);
 }
 

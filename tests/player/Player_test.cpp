@@ -364,6 +364,7 @@ TEST_F(Creature, ScarabVolleyOnceBegunCompletesThroughABoost) {
 
 TEST_F(Creature, ThirdEyeLoopSkipsPausedStatesAndEndsWithTheRun) {
     GameManager& gm = MakeStillRun();
+    MakeSound();
     Player& p = MakeCreature();
     gm.motherMaggotSummonState = true;
     p.StartShootThirdEyeProjectile(1.0f);
@@ -372,9 +373,12 @@ TEST_F(Creature, ThirdEyeLoopSkipsPausedStatesAndEndsWithTheRun) {
     gm.motherMaggotSummonState = false;
     StepSeconds(0.6);  // t = 1.1
     EXPECT_EQ(CountNamed("ThirdEyeProjectile"), 1);
+    EXPECT_EQ(Plays("playerShootClip"), 1u);
     gm.gameOver = true;
+    // Bolts leave the play area on their own, so the shots are counted by their sound.
     StepSeconds(3);
-    EXPECT_EQ(CountNamed("ThirdEyeProjectile"), 1);
+    EXPECT_EQ(Plays("playerShootClip"), 1u);
+    EXPECT_EQ(CountNamed("ThirdEyeProjectile"), 0);
 }
 
 }  // namespace

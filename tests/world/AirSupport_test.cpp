@@ -60,5 +60,26 @@ TEST_F(AirSupportWorld, DropsNothingDuringAPuff) {
     EXPECT_EQ(Enemies(*engine), 0);
 }
 
+// The drops are the carrier's, but a soldier on its way down must not hang in the air with its
+// collider off when the carrier goes (eaten by the mother maggot, say): its fall finishes.
+TEST_F(AirSupportWorld, ASoldierDroppingWhenItsCarrierIsRemovedStillLands) {
+    MakeStillRun();
+    ObjRef carrier = engine->Instantiate("AirSupport", {4, 2.5f, 0});
+    Step();  // the first drop
+    ASSERT_EQ(Enemies(*engine), 1);
+    Enemy* soldier = engine->FindObjectsOfType<Enemy>().front();
+    ObjRef dropped(soldier->gameObject());
+    Collider2D* c = soldier->gameObject()->GetComponent<Collider2D>();
+    EXPECT_FALSE(c->enabled());
+    const float y0 = soldier->transform().position().y;
+    engine->Destroy(carrier.get());
+    StepSeconds(0.6);
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(carrier);
+    EXPECT_TRUE(c->enabled());
+    EXPECT_LT(soldier->transform().position().y, y0 - 0.15f * 8 + 0.2f);
+    EXPECT_EQ(Enemies(*engine), 1);  // the other drops went with the carrier
+}
+
 }  // namespace
 }  // namespace qv::testing

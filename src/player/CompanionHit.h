@@ -1,0 +1,42 @@
+#pragma once
+// The rules every companion shares when it meets an enemy: which enemies it may hit or hunt.
+#include "platform/core/Engine.h"
+#include "world/Enemy.h"
+
+namespace qv {
+
+// The enemy on `o` that a companion's hit may land on: none when the object is already gone this
+// frame or the enemy is being swallowed, so one enemy never gives its food twice.
+inline Enemy* HittableEnemy(GameObject& o) {
+    if (o.destroyed()) return nullptr;
+    Enemy* e = o.GetComponent<Enemy>();
+    if (!e || e->isEatten) return nullptr;
+    return e;
+}
+
+// An enemy still worth hunting: not removed, not being swallowed, not held by the tongue.
+inline bool Huntable(const Enemy& e) {
+    return !e.gameObject()->destroyed() && !e.isEatten && !e.eattenInstantly && e.gameObject()->activeInHierarchy();
+}
+
+// Any live enemy, with no preference of distance: the first one in creation order.
+inline Enemy* FindHuntTarget(const Engine& engine) {
+    for (const auto& go : engine.objects()) {
+        if (!go->activeInHierarchy() || go->destroyed()) continue;
+        if (Enemy* e = go->GetComponent<Enemy>(); e && Huntable(*e)) return e;
+    }
+    return nullptr;
+}
+
+// The angle about the screen axis, in degrees, that faces from `from` to `to`.
+inline float FacingAngle(Vec3 from, Vec3 to) {
+    return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
+}
+
+// Moves a transform along its own facing (its rotation about the screen axis).
+inline void MoveAlongFacing(Transform& t, float distance) {
+    const float a = t.rotationZ() * kDegToRad;
+    t.Translate({std::cos(a) * distance, std::sin(a) * distance, 0});
+}
+
+}  // namespace qv

@@ -1,0 +1,16 @@
+#pragma once
+// A parasite from the infestor: hunts an enemy and turns it into meat, whatever its armour.
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+class Parasite : public Component {
+    QV_COMPONENT(Parasite)
+  public:
+    float moveSpeed = 5;
+    QV_FIELD(moveSpeed);
+
+    void Awake() override;
+};
+
+}  // namespace qv

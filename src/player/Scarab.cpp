@@ -1,0 +1,14 @@
+#include "player/Scarab.h"
+
+#include "player/Chase.h"
+#include "world/Enemy.h"
+
+namespace qv {
+
+QV_DEFINE_FIELDS(Scarab);
+
+void Scarab::Awake() {
+    StartCoroutine(ChaseEnemy(*this, moveSpeed, [this](Enemy& e) { e.ExcuteDamagedAndKnockback(knockback, transform(), true); }));
+}
+
+}  // namespace qv

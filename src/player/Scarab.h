@@ -1,0 +1,18 @@
+#pragma once
+// A beetle that hunts an enemy and knocks it back when it reaches it.
+#include "platform/core/Engine.h"
+
+namespace qv {
+
+class Scarab : public Component {
+    QV_COMPONENT(Scarab)
+  public:
+    static constexpr float knockback = 5;
+
+    float moveSpeed = 5;
+    QV_FIELD(moveSpeed);
+
+    void Awake() override;
+};
+
+}  // namespace qv
