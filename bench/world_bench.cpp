@@ -86,7 +86,8 @@ class BusyRun {
             if (qv::GameObject* cards = e.Find("CardManager"))
                 if (auto* cm = cards->GetComponent<qv::CardManager>()) {
                     qv::GameObject* rain = e.Find("RainOfFlesh");
-                    if (rain && rain->GetComponent<qv::RainOfFlesh>()->showersRunning() == 0) cm->ApplyCardAbility(18);
+                    if (rain && rain->GetComponent<qv::RainOfFlesh>()->showersRunning() == 0)
+                        cm->ApplyCardAbility(18);
                     if (companions_ == Companions::EveryCardAndMaggot && gm && !gm->motherMaggotSummonState &&
                         !gm->puffState && !gm->boostState)
                         cm->ApplyCardAbility(17);
@@ -137,6 +138,7 @@ class BusyRun {
         Refill();
         ready_ = true;
     }
+
   public:
     ~BusyRun() {
         session_.reset();
@@ -191,7 +193,9 @@ BENCHMARK(BM_BusyFrameAt2000m)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 void BM_FrameAt3000mEveryCard(benchmark::State& state) { MeasureFrames(state, BusyRun::EveryCard()); }
 BENCHMARK(BM_FrameAt3000mEveryCard)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
-void BM_FrameAt3000mMotherMaggot(benchmark::State& state) { MeasureFrames(state, BusyRun::EveryCardAndMaggot()); }
+void BM_FrameAt3000mMotherMaggot(benchmark::State& state) {
+    MeasureFrames(state, BusyRun::EveryCardAndMaggot());
+}
 BENCHMARK(BM_FrameAt3000mMotherMaggot)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 }  // namespace

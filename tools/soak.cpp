@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
                         cm->ApplyCardAbility(18);
                         nextRain = now + 30;
                     }
-                    if (now >= nextMaggot && !gm->puffState && !gm->boostState && !gm->motherMaggotSummonState) {
+                    if (now >= nextMaggot && !gm->puffState && !gm->boostState &&
+                        !gm->motherMaggotSummonState) {
                         cm->ApplyCardAbility(17);
                         nextMaggot = now + 90;
                     }

@@ -16,7 +16,8 @@ inline Enemy* HittableEnemy(GameObject& o) {
 
 // An enemy still worth hunting: not removed, not being swallowed, not held by the tongue.
 inline bool Huntable(const Enemy& e) {
-    return !e.gameObject()->destroyed() && !e.isEatten && !e.eattenInstantly && e.gameObject()->activeInHierarchy();
+    return !e.gameObject()->destroyed() && !e.isEatten && !e.eattenInstantly &&
+           e.gameObject()->activeInHierarchy();
 }
 
 // Any live enemy, with no preference of distance: the first one in creation order.
@@ -29,9 +30,7 @@ inline Enemy* FindHuntTarget(const Engine& engine) {
 }
 
 // The angle about the screen axis, in degrees, that faces from `from` to `to`.
-inline float FacingAngle(Vec3 from, Vec3 to) {
-    return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
-}
+inline float FacingAngle(Vec3 from, Vec3 to) { return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f; }
 
 // Moves a transform along its own facing (its rotation about the screen axis).
 inline void MoveAlongFacing(Transform& t, float distance) {

@@ -10,10 +10,14 @@ QV_DEFINE_FIELDS(Overseer);
 
 float Overseer::BeamWidth(int32_t level) {
     switch (level) {
-        case 0: return 0.27f;
-        case 1: return 0.6f;
-        case 2: return 1.1f;
-        default: return 0;
+        case 0:
+            return 0.27f;
+        case 1:
+            return 0.6f;
+        case 2:
+            return 1.1f;
+        default:
+            return 0;
     }
 }
 

@@ -43,7 +43,8 @@ class CompanionWorld : public WorldFixture {
     }
     int Count(const std::string& name) const {
         int n = 0;
-        for (const auto& go : engine->objects()) n += go->name == name && !go->destroyed() && go->activeInHierarchy();
+        for (const auto& go : engine->objects())
+            n += go->name == name && !go->destroyed() && go->activeInHierarchy();
         return n;
     }
     int ActiveMeat() const { return Count("SmallMeat") + Count("BigMeat"); }

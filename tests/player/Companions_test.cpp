@@ -69,7 +69,8 @@ TEST_P(Shots, HitTheFirstEnemyWithKnockbackTwentyAndGo) {
     EXPECT_LE(armoured.moveSpeed, 20.0f);
     EXPECT_EQ(Plays("enemyAttackedClip"), 1u);
     // `canContinousAttack`: a second shot lands while the enemy still reels.
-    ObjRef second = engine->Instantiate(GetParam().templateName, armoured.transform().position() - Vec3{0.5f, 0, 0});
+    ObjRef second =
+        engine->Instantiate(GetParam().templateName, armoured.transform().position() - Vec3{0.5f, 0, 0});
     second->transform.localEulerAngles.z = 0;
     Step(3);
     EXPECT_EQ(armoured.hp, 1);
@@ -96,7 +97,8 @@ TEST_P(Shots, LeaveAtTheEndLineAndOneShotHitsOneEnemy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpineAndBolt, Shots,
-                         ::testing::Values(ShotCase{"Spine", "HedgehogProjectile"}, ShotCase{"Bolt", "ThirdEyeProjectile"}),
+                         ::testing::Values(ShotCase{"Spine", "HedgehogProjectile"},
+                                           ShotCase{"Bolt", "ThirdEyeProjectile"}),
                          [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(CompanionWorld, ABoltThatMeetsNothingLeavesPastTheRightEdge) {
@@ -156,7 +158,7 @@ TEST_P(Chasers, WhoseTargetGoesFirstHuntAnother) {
     ObjRef chaser = engine->Instantiate(GetParam().templateName, {0, 0, 0});
     StepSeconds(0.3);
     EXPECT_GT(chaser->transform.position().y, 1.0f);  // after the first one
-    engine->Destroy(first.gameObject());  // eaten by the creature, say
+    engine->Destroy(first.gameObject());              // eaten by the creature, say
     StepSeconds(0.1);
     const float y = chaser->transform.position().y;
     StepSeconds(0.15);  // waited 0.2 s before looking again
@@ -226,7 +228,8 @@ TEST_F(TongueWorld, StretchesGrabsPullsIntoTheMouthAndCoolsDown) {
     // Pulled at the tip, spinning, into the mouth, where the creature eats it at once.
     const float expBefore = gm.currentExp;
     Step();
-    EXPECT_NEAR(Distance(enemy.transform().position(), engine->FindPath("Player/Skills/Tongue/Tip")->transform.position()),
+    EXPECT_NEAR(Distance(enemy.transform().position(),
+                         engine->FindPath("Player/Skills/Tongue/Tip")->transform.position()),
                 0, 1e-4f);
     EXPECT_NE(enemy.transform().localEulerAngles.z, 0.0f);
     StepSeconds(0.6);
@@ -331,11 +334,11 @@ TEST_P(Orbits, StartOnTheCircleInTheirDirectionAndKeepTheirSpacing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneTwoThree, Orbits,
-    ::testing::Values(OrbitCase{1, {{1, 0, 0}}, {0}}, OrbitCase{2, {{1, 0, 0}, {-1, 0, 0}}, {0, 180}},
-                      OrbitCase{3, {{1, 1, 0}, {-1, 1, 0}, {0, -1, 0}}, {45, 135, 270}}),
-    [](const auto& testParam) { return std::to_string(testParam.param.bodies); });
+INSTANTIATE_TEST_SUITE_P(OneTwoThree, Orbits,
+                         ::testing::Values(OrbitCase{1, {{1, 0, 0}}, {0}},
+                                           OrbitCase{2, {{1, 0, 0}, {-1, 0, 0}}, {0, 180}},
+                                           OrbitCase{3, {{1, 1, 0}, {-1, 1, 0}, {0, -1, 0}}, {45, 135, 270}}),
+                         [](const auto& testParam) { return std::to_string(testParam.param.bodies); });
 
 TEST_F(CompanionWorld, ABodyPushedOffItsCircleDriftsBackAtHalfAUnitPerSecond) {
     MakeStillRun();

@@ -29,7 +29,8 @@ class MaggotWorld : public CompanionWorld {
 };
 
 TEST_F(MaggotWorld, EatsThroughTheCreatureSoFoodCountsAsItsOwn) {
-    GameManager& gm = MakeStillRun(R"({"multipleIncreaseAdditionalExp": 1, "multipleIncreaseAdditionalHp": 0.5})");
+    GameManager& gm =
+        MakeStillRun(R"({"multipleIncreaseAdditionalExp": 1, "multipleIncreaseAdditionalHp": 0.5})");
     MakeSound();
     Player& p = MakeCreature({-8, 3, 0});
     gm.maxHealth = 1000;
@@ -107,8 +108,12 @@ TEST_F(CompanionWorld, RainOfFleshFallsAlongItsLanesForSevenSeconds) {
     GameObject* rainObj = engine->Instantiate("RainOfFlesh", {});
     RainOfFlesh& rain = *rainObj->GetComponent<RainOfFlesh>();
     std::set<std::pair<int, int>> starts, drops;
-    for (ObjRef& s : rain.startPos) starts.insert({static_cast<int>(s->transform.position().x * 100), static_cast<int>(s->transform.position().y * 100)});
-    for (ObjRef& d : rain.dropPos) drops.insert({static_cast<int>(d->transform.position().x * 100), static_cast<int>(d->transform.position().y * 100)});
+    for (ObjRef& s : rain.startPos)
+        starts.insert({static_cast<int>(s->transform.position().x * 100),
+                       static_cast<int>(s->transform.position().y * 100)});
+    for (ObjRef& d : rain.dropPos)
+        drops.insert({static_cast<int>(d->transform.position().x * 100),
+                      static_cast<int>(d->transform.position().y * 100)});
 
     rain.RainOfFleshStart();
     int released = 0;
@@ -116,12 +121,15 @@ TEST_F(CompanionWorld, RainOfFleshFallsAlongItsLanesForSevenSeconds) {
     std::set<int> lanesUsed;
     for (int f = 0; f < 60 * 9; ++f) {
         for (const auto& go : engine->objects()) {
-            if (!go->activeInHierarchy() || (go->name != "SmallMeat" && go->name != "BigMeat") || seen.count(go.get())) continue;
+            if (!go->activeInHierarchy() || (go->name != "SmallMeat" && go->name != "BigMeat") ||
+                seen.count(go.get()))
+                continue;
             seen.insert(go.get());
             ++released;
             // Released where a lane starts, with the rain's own values.
             const Vec3 p = go->transform.position();
-            EXPECT_TRUE(starts.count({static_cast<int>(p.x * 100), static_cast<int>(p.y * 100)})) << p.x << "," << p.y;
+            EXPECT_TRUE(starts.count({static_cast<int>(p.x * 100), static_cast<int>(p.y * 100)}))
+                << p.x << "," << p.y;
             lanesUsed.insert(static_cast<int>(p.x * 100));
             const Edible& e = *go->GetComponent<Edible>();
             if (go->name == "SmallMeat") {

@@ -39,7 +39,8 @@ class Allies : public WorldFixture {
     }
     int Count(const std::string& name) const {
         int n = 0;
-        for (const auto& go : engine->objects()) n += go->name == name && !go->destroyed() && go->activeInHierarchy();
+        for (const auto& go : engine->objects())
+            n += go->name == name && !go->destroyed() && go->activeInHierarchy();
         return n;
     }
 };
@@ -67,9 +68,12 @@ TEST_P(LaserLevels, SizeTheBeamAndLeaveItAloneBeyondTheThird) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeLevels, LaserLevels,
-                         ::testing::Values(LaserCase{0, 0.27f, "ally_laser_0"}, LaserCase{1, 0.6f, "ally_laser_1"},
+                         ::testing::Values(LaserCase{0, 0.27f, "ally_laser_0"},
+                                           LaserCase{1, 0.6f, "ally_laser_1"},
                                            LaserCase{2, 1.1f, "ally_laser_2"}),
-                         [](const auto& testParam) { return "level" + std::to_string(testParam.param.level); });
+                         [](const auto& testParam) {
+                             return "level" + std::to_string(testParam.param.level);
+                         });
 
 TEST_F(Allies, TheOverseerFiresHalfASecondEveryCoolTimeAndTheBeamStrikes) {
     MakeStillRun();
@@ -137,7 +141,9 @@ TEST_P(InfestorLevels, ReleaseAParasiteAtTheirInterval) {
 INSTANTIATE_TEST_SUITE_P(CardLevels, InfestorLevels,
                          ::testing::Values(InfestorCase{0, 8}, InfestorCase{1, 4.8}, InfestorCase{2, 2.88},
                                            InfestorCase{4, 1.0368}),
-                         [](const auto& testParam) { return "level" + std::to_string(testParam.param.cardLevel); });
+                         [](const auto& testParam) {
+                             return "level" + std::to_string(testParam.param.cardLevel);
+                         });
 
 TEST_F(Allies, ANewIntervalCountsFromTheNextWait) {
     MakeStillRun();
