@@ -72,6 +72,9 @@ struct EnumNames;  // specialise with QV_ENUM_NAMES
 // ---- field options ---------------------------------------------------------------------------
 // The data name of a field when it differs from the member's (a trailing '_' is dropped anyway).
 struct As {
+    // A constructor, not an aggregate: As("x") must build with compilers that lack parenthesised
+    // aggregate initialisation (the browser build's).
+    constexpr explicit As(const char* n) : name(n) {}
     const char* name;
 };
 
