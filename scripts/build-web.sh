@@ -29,8 +29,8 @@ dep_specs=(
   "SDL2_image|libsdl2-image|-DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF"
 )
 mkdir -p "$deps/src" "$prefix"
-for spec in "${dep_specs[@]}"; do
-  IFS='|' read -r lib pkg options <<<"$spec"
+for entry in "${dep_specs[@]}"; do
+  IFS='|' read -r lib pkg options <<<"$entry"
   if [ -f "$prefix/lib/lib$lib.a" ]; then continue; fi
   say "building $lib from Debian's $pkg source package"
   (
