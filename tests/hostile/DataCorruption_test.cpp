@@ -93,10 +93,12 @@ const Corruption kCorruptions[] = {
          }
      },
      {"template cycle", "Box -> BigMeat"}},
-    {"children nested 5,000 deep",
+    // Far past the 64-level bound; deeper would overflow the test's own JSON writer's stack under
+    // the sanitizers before the game ever reads the file.
+    {"children nested 1,000 deep",
      [](const fs::path& d) {
          Json t = ReadJson(d / "templates" / "Coin.json");
-         t["children"].push_back(Nested(5000));
+         t["children"].push_back(Nested(1000));
          WriteJson(d / "templates" / "Coin.json", t);
      },
      {"templates/Coin.json", "nested deeper than 64"}},

@@ -258,9 +258,10 @@ TEST_F(TongueWorld, DrawsInWhenTheGrabbedEnemyIsDestroyedMidPullAndGrabsAgain) {
     StepSeconds(0.8);
     EXPECT_EQ(Length(tongue), 0.0f);
     EXPECT_FALSE(Field<bool>(tongue, "backward"));
-    Enemy& next = MakeEnemy({0, 0, 0}, 4);
+    CompRef<Enemy> next(&MakeEnemy({0, 0, 0}, 4));
     StepSeconds(2.0);  // the rest of the cool time, then a reach of about 0.6 s
-    EXPECT_TRUE(next.eattenInstantly);
+    // Grabbed again: being pulled in, or already swallowed and gone.
+    EXPECT_TRUE(!next.get() || next.get()->eattenInstantly);
 }
 
 TEST_F(TongueWorld, AGrabbedEnemyTheMouthNeverMeetsIsEatenWhenTheTongueIsIn) {
