@@ -14,6 +14,17 @@ inline Enemy* HittableEnemy(GameObject& o) {
     return e;
 }
 
+// What the rotten maggot and the overseer's laser do to what they touch: an enemy bullet burns
+// up, a hittable enemy not held by the tongue is knocked back.
+inline void BurnBulletOrKnockBack(GameObject& o, float knockback, Transform& from) {
+    if (o.CompareTag("EnemyProjectile")) {
+        o.SetActive(false);
+        return;
+    }
+    Enemy* e = HittableEnemy(o);
+    if (e && !e->eattenInstantly) e->ExcuteDamagedAndKnockback(knockback, from, true);
+}
+
 // An enemy still worth hunting: not removed, not being swallowed, not held by the tongue.
 inline bool Huntable(const Enemy& e) {
     return !e.gameObject()->destroyed() && !e.isEatten && !e.eattenInstantly &&

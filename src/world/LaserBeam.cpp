@@ -8,13 +8,7 @@ namespace qv {
 QV_DEFINE_FIELDS(LaserBeam);
 
 void LaserBeam::OnTriggerEnter2D(Collider2D& other) {
-    GameObject* o = other.gameObject();
-    if (o->CompareTag("EnemyProjectile")) {
-        o->SetActive(false);
-        return;
-    }
-    Enemy* e = HittableEnemy(*o);
-    if (e && !e->eattenInstantly) e->ExcuteDamagedAndKnockback(knockbackAmount, transform(), true);
+    BurnBulletOrKnockBack(*other.gameObject(), knockbackAmount, transform());
 }
 
 }  // namespace qv

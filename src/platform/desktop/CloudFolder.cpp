@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/desktop/SmallFile.h"
 #include "platform/store/Sha256.h"
 
 namespace qv {
@@ -30,28 +31,6 @@ std::string Hex(const Sha256::Digest& d) {
         s += digits[b & 15];
     }
     return s;
-}
-
-// Reads a regular file of bounded size; never blocks on a pipe or a device.
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMostBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
 }
 
 bool SyncFolder(const std::filesystem::path& dir) {
@@ -96,7 +75,7 @@ bool CloudFolder::Usable(std::string* why) const {
 }
 
 std::optional<CloudFolder::Entry> CloudFolder::ReadEntry(const std::filesystem::path& file) const {
-    auto text = ReadSmallFile(file);
+    auto text = ReadSmallFile(file, kMostBytes);
     auto skip = [&](const std::string& why) -> std::optional<Entry> {
         if (log_) log_("cloud folder: skipped " + file.filename().string() + ": " + why);
         return std::nullopt;
@@ -223,7 +202,7 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
     std::filesystem::directory_iterator it(BoardFolder(leaderboardId), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".score") continue;
-        auto text = ReadSmallFile(it->path());
+        auto text = ReadSmallFile(it->path(), kMostBytes);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
         if (!j.is_object() || !j.contains("player") || !j["player"].is_string() || !j.contains("score") ||
             !j["score"].is_number_integer()) {

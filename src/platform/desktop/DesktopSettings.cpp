@@ -9,36 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop/SmallFile.h"
+
 namespace qv {
 
 namespace {
 
 constexpr std::size_t kMostBytes = 64 * 1024;
-
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, bool* missing) {
-    *missing = false;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT;
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMostBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
-}
 
 }  // namespace
 
@@ -46,7 +23,7 @@ DesktopSettings DesktopSettings::Load(const std::filesystem::path& saveDir, cons
     DesktopSettings s;
     s.file_ = saveDir / kFileName;
     bool missing = false;
-    auto text = ReadRegularFile(s.file_, &missing);
+    auto text = ReadSmallFile(s.file_, kMostBytes, &missing);
     if (!text) {
         if (!missing && log)
             log("desktop settings " + s.file_.string() + " cannot be read; defaults are used");
