@@ -24,6 +24,7 @@
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Translate.h"
 #include "run/BGMove.h"
 #include "run/GameManager.h"
 #include "run/LevelFlag.h"
@@ -108,6 +109,8 @@ void RegisterGameTypes() {
     RegisterType<AdsManager>();
     // presentation
     RegisterType<SoundManager>();
+    RegisterType<Translate>();
+    RegisterType<StaticText>();
     // tutorial
     RegisterType<TutorialManager>();
 }
