@@ -9,8 +9,10 @@
 #include "platform/draw/WorldText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusHint.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
@@ -33,6 +35,8 @@ void RegisterPresentationTypes() {
     RegisterType<GridLayoutGroup>();
     RegisterType<ScrollList>();
     RegisterType<UITween>();
+    RegisterType<FocusHint>();
+    RegisterType<KeyShortcut>();
     RegisterType<AudioSource>();
 }
 
