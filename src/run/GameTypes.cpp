@@ -25,6 +25,7 @@
 #include "player/Unicorn.h"
 #include "presentation/ControlsText.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Translate.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -112,6 +113,8 @@ void RegisterGameTypes() {
     RegisterType<AdsManager>();
     // presentation
     RegisterType<SoundManager>();
+    RegisterType<Translate>();
+    RegisterType<StaticText>();
     // tutorial
     RegisterType<TutorialManager>();
 }
