@@ -24,6 +24,7 @@
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
 #include "presentation/ControlsText.h"
+#include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
     RegisterType<ControlsText>();
+    RegisterType<PanelSwitch>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
