@@ -26,6 +26,7 @@
 #include "presentation/ControlsText.h"
 #include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Translate.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -114,6 +115,8 @@ void RegisterGameTypes() {
     RegisterType<AdsManager>();
     // presentation
     RegisterType<SoundManager>();
+    RegisterType<Translate>();
+    RegisterType<StaticText>();
     // tutorial
     RegisterType<TutorialManager>();
 }
