@@ -30,8 +30,9 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
         lastHeld_ = false;
         lastKeys_.reset();
         e.AddPhaseHook(Phase::Input, [this, &e] { ObserveInput(e); });
-        if (window_) window_->Attach(e);
+        // The caller's set-up first (the log file), so the window's start-up notes reach it.
         if (user) user(e);
+        if (window_) window_->Attach(e);
     };
 }
 

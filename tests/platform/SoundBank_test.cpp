@@ -101,6 +101,13 @@ TEST(SoundBankTest, SamplesAreRenderedOnceAndKept) {
     EXPECT_EQ(&first, &bank.Samples("blip", 1));
     EXPECT_THROW(bank.Samples("blip", 2), std::out_of_range);
     EXPECT_THROW(bank.Samples("nothing", 0), std::out_of_range);
+
+    // A released variant is gone from memory and comes back the same when asked for again.
+    const std::vector<float> kept = first;
+    bank.Release("blip", 1);
+    EXPECT_TRUE(first.empty() && first.capacity() == 0);
+    EXPECT_EQ(bank.Samples("blip", 1), kept);
+    EXPECT_THROW(bank.Release("nothing", 0), std::out_of_range);
 }
 
 TEST(SoundBankTest, BadDataFailsAtLoadNamingFileClipVariantAndKey) {

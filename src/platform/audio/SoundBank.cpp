@@ -112,6 +112,10 @@ const std::vector<float>& SoundBank::Samples(const std::string& name, int varian
     return cached;
 }
 
+void SoundBank::Release(const std::string& name, int variant) {
+    std::vector<float>().swap(Find(*this, name, variant).rendered[static_cast<std::size_t>(variant)]);
+}
+
 double SoundBank::DurationSeconds(const std::string& name, int variant) const {
     const Entry& entry = Find(*this, name, variant);
     const std::size_t count =

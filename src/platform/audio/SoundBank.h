@@ -36,6 +36,9 @@ class SoundBank {
     // Samples of an effect variant or of a music loop (variant 0), mono, at SampleRate().
     // Throws std::out_of_range for an unknown name or variant.
     const std::vector<float>& Samples(const std::string& name, int variant = 0);
+    // Lets go of the rendered samples of a variant once the player keeps its own copy; a later
+    // Samples() renders them again.
+    void Release(const std::string& name, int variant = 0);
     // Length of what Samples() gives, known without rendering.
     double DurationSeconds(const std::string& name, int variant = 0) const;
     // Every clip's length under each name a sound may be played by: "clip" (variant 0) and "clip:v".

@@ -85,6 +85,7 @@ void SdlAudio::Prepare(const std::string& name) {
         slot.second = std::move(stereo);
         slot.first = chunk;
         if (chunk) chunk->abuf = reinterpret_cast<Uint8*>(slot.second.data());
+        bank_->Release(clip, v);  // the chunk is the one copy now
     }
 }
 

@@ -99,13 +99,22 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     if (!b->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     b->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowMinimumSize(b->window_, 320, 180);
+    // The software renderer's window shows its pixels through shared memory, not a GL texture: left
+    // to decide, SDL loads the GL driver once to probe it, and the driver (about 60 MiB with a
+    // software GL) stays loaded for nothing.
+    auto softwareWindow = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && SDL_strcasecmp(forced, "software") == 0) softwareWindow();
     if (!options.offscreen) {
         b->renderer_ = SDL_CreateRenderer(
             b->window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!b->renderer_)
             b->startupNotes_.push_back(std::string("sdl: no accelerated renderer: ") + SDL_GetError());
     }
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        softwareWindow();
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!b->renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
