@@ -1,5 +1,10 @@
 #include "app/Program.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -21,6 +26,39 @@ namespace qv {
 namespace {
 
 enum class Mode { Window, Script, Bot, Replay, Frames };
+
+// What a window session cost: its frames per second, the CPU time it took and the memory it holds,
+// for the log ("window: 600 frames in 10.0 s ...").
+struct WindowUsage {
+    std::chrono::steady_clock::time_point wall;
+    double cpuSeconds = 0;
+
+    static WindowUsage Now() {
+        WindowUsage u;
+        u.wall = std::chrono::steady_clock::now();
+        rusage r{};
+        if (getrusage(RUSAGE_SELF, &r) == 0)
+            u.cpuSeconds = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+        return u;
+    }
+    std::string Since(const WindowUsage& start, uint64_t frames) const {
+        const double seconds = std::chrono::duration<double>(wall - start.wall).count();
+        const double cpu = cpuSeconds - start.cpuSeconds;
+        long residentKiB = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) residentKiB = std::atol(line.c_str() + 6);
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "window: %llu frames in %.2f s (%.1f per second), CPU %.2f s (%.0f %% of a core), "
+                      "resident %.1f MiB",
+                      static_cast<unsigned long long>(frames), seconds,
+                      seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, cpu,
+                      seconds > 0 ? 100 * cpu / seconds : 0.0, static_cast<double>(residentKiB) / 1024);
+        return text;
+    }
+};
 
 // Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
 constexpr std::size_t kPlayLogLines = 256;
@@ -223,6 +261,13 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 #ifdef __EMSCRIPTEN__
             if (mode == Mode::Window) RunInBrowser(std::move(ownedSession), std::move(window));
 #endif
+            if (mode == Mode::Window) {
+                const WindowUsage before = WindowUsage::Now();
+                uint64_t frames = 0;
+                for (; !session.budgetExhausted() && !session.quitRequested(); ++frames) session.Step();
+                session.engine().log().Write(WindowUsage::Now().Since(before, frames));
+                break;
+            }
             while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
             break;
     }
