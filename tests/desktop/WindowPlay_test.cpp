@@ -145,6 +145,22 @@ TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {
     }
     SDL_FreeSurface(rgb);
     EXPECT_GT(colours.size(), 100u) << "the window's picture looks blank";
+
+    // The log file names the renderer; an OpenGL the CPU draws is passed over for the software one.
+    const std::string log = ReadFile(files.path() / "save" / "quorvid.log");
+    EXPECT_NE(log.find("sdl: renderer "), std::string::npos) << log;
+    if (log.find("drawn by the CPU") != std::string::npos) {
+        EXPECT_NE(log.find("sdl: renderer software"), std::string::npos) << log;
+    }
+
+    // A plain window session ends with its account in the log: frames, time, CPU, memory.
+    Child session({program.string(), "--save-dir", (files.path() / "save2").string(), "--seconds", "1"},
+                  {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, -1,
+                  files.path() / "session.err");
+    ASSERT_EQ(session.Wait(std::chrono::seconds(60)), 0) << ReadFile(files.path() / "session.err");
+    const std::string log2 = ReadFile(files.path() / "save2" / "quorvid.log");
+    EXPECT_NE(log2.find("window: 60 frames in "), std::string::npos) << log2;
+    EXPECT_NE(log2.find("% of a core), resident "), std::string::npos) << log2;
 }
 
 }  // namespace

@@ -15,6 +15,22 @@ namespace qv {
 
 namespace {
 
+// The GL renderer's name when the renderer draws through an OpenGL that the CPU rasterises
+// (Mesa's llvmpipe, softpipe or swrast); empty otherwise.
+std::string CpuDrawnGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return {};
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (gl.find(cpu) != std::string::npos) return gl;
+    return {};
+}
+
 // Faces used when there is no fonts.json: the Debian fonts the setup script installs.
 std::vector<FontFace> DefaultChain() {
     std::vector<FontFace> chain;
@@ -110,6 +126,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
             b->window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!b->renderer_)
             b->startupNotes_.push_back(std::string("sdl: no accelerated renderer: ") + SDL_GetError());
+        // OpenGL drawn by the CPU (no GPU driver, a virtual display) costs several times what the
+        // software renderer with its own blitter does for the same picture; unless the player chose
+        // the renderer, take the software one.
+        const std::string gl = b->renderer_ && !forced ? CpuDrawnGl(b->renderer_) : std::string();
+        if (!gl.empty()) {
+            b->startupNotes_.push_back("sdl: OpenGL here is drawn by the CPU (" + gl +
+                                       "): using the software renderer");
+            SDL_DestroyRenderer(b->renderer_);
+            b->renderer_ = nullptr;
+        }
     }
     if (!b->renderer_) {
         softwareWindow();
