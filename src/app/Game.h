@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/LanguageSetting.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace qv {
@@ -24,6 +26,9 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // The interface language for this start (0 English … 3 Chinese), over the settings file's
+    // choice: the command line's --language, or a recording's.
+    std::optional<int> language;
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
@@ -48,6 +53,7 @@ class Game {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PreferencesStore> preferences_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<LanguageSetting> language_;
     std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
     bool quit_ = false;
 };

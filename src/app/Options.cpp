@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/services/LanguageSetting.h"
+
 namespace qv {
 
 namespace {
@@ -137,6 +139,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--data", text(o.dataDir)},
         {"--save-dir", text(o.saveDir)},
         {"--cloud-dir", text(o.cloudDir)},
+        {"--language",
+         [&](const std::string& v) -> std::string {
+             if (!LanguageFromCode(v)) return "expects eng, kor, rom or chs, got \"" + v + "\"";
+             o.language = v;
+             return "";
+         }},
         {"--record", text(o.record)},
         {"--replay", text(o.replay)},
         {"--screenshot", text(o.screenshot)},
@@ -213,6 +221,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
   --cloud-dir DIR     cloud saved games and leaderboard, e.g. a synchronised folder (kept in the
                       save folder's settings.json; default: the save folder's cloud/)
+  --language LANG     eng, kor, rom or chs: the interface language (kept in settings.json, as
+                      the settings panel's choice is; default: chs)
   --record FILE       write the seed, options and every input with its frame
   --replay FILE       play a recording back and print its state digest
   --screenshot FILE   write a PNG of the last frame

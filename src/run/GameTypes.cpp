@@ -23,8 +23,9 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
-#include "presentation/ControlsText.h"
+#include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Translate.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -62,7 +63,7 @@ void RegisterGameTypes() {
     RegisterType<BGMove>();
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
-    RegisterType<ControlsText>();
+    RegisterType<PanelSwitch>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
@@ -112,6 +113,8 @@ void RegisterGameTypes() {
     RegisterType<AdsManager>();
     // presentation
     RegisterType<SoundManager>();
+    RegisterType<Translate>();
+    RegisterType<StaticText>();
     // tutorial
     RegisterType<TutorialManager>();
 }
