@@ -440,6 +440,12 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
         if (playing) {
             if (ReadBool(config_.runManagerPath, config_.runManagerType + ".gameOver").value_or(false))
                 return finish("game over");
+            // A run whose manager is gone (the scene was unloaded or failed to load) cannot end.
+            if (!session_.engine().FindPath(config_.runManagerPath)) {
+                log << "bot: the run manager " << config_.runManagerPath << " is gone during run " << r.run
+                    << std::endl;
+                return finish("run manager gone");
+            }
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
                 return finish("run time limit");
             if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);

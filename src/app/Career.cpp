@@ -364,6 +364,8 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
         CareerRunResult r;
         careerRun_ = &r;
         lobbyVisited_ = false;
+        r.goldBefore = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
+        r.gateLevelBefore = static_cast<int>(ReadNumber(c.profilePath, "DataManager.gateLevel", 0));
         r.run = PlayRun(i, log);
         careerRun_ = nullptr;
         if (r.run.ended != "game over" && r.run.ended != "run time limit") {

@@ -212,14 +212,17 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                 auto career = bot.PlayCareer(o.career, statsFile.is_open() ? &statsFile : nullptr, err);
                 for (const auto& r : career) {
                     out << r.run.Summary() << ", gate " << r.gateLevel << ", cause " << r.cause << '\n';
-                    if (r.run.ended == "no start" || r.run.ended == "restart failed") code = 1;
+                    if (r.run.ended == "no start" || r.run.ended == "restart failed" ||
+                        r.run.ended == "run manager gone")
+                        code = 1;
                 }
                 break;
             }
             auto results = bot.Play(runs, statsFile.is_open() ? &statsFile : nullptr, err);
             for (const auto& r : results) {
                 out << r.Summary() << '\n';
-                if (r.ended == "no start" || r.ended == "restart failed") code = 1;
+                if (r.ended == "no start" || r.ended == "restart failed" || r.ended == "run manager gone")
+                    code = 1;
             }
             if (fallbackBot) code = code ? code : 0;
             break;
