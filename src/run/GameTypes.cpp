@@ -23,7 +23,7 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
-#include "presentation/ControlsText.h"
+#include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
 #include "presentation/UIAnim.h"
@@ -64,7 +64,7 @@ void RegisterGameTypes() {
     RegisterType<BGMove>();
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
-    RegisterType<ControlsText>();
+    RegisterType<PanelSwitch>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
