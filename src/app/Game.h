@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/DesktopHost.h"
 #include "platform/services/GameServices.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -24,6 +25,9 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // The desktop host opens addresses in the browser only when a player is at the window;
+    // headless, an address is logged instead.
+    bool openAddresses = false;
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
@@ -49,6 +53,7 @@ class Game {
     std::unique_ptr<PreferencesStore> preferences_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
+    std::unique_ptr<DesktopHost> host_;           // the host activity and the ad services
     bool quit_ = false;
 };
 
