@@ -14,6 +14,7 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/services/Clock.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
 
 namespace qv {
@@ -55,6 +56,8 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     // Presses and releases of the pointer reach the interface buttons; a press that began on a
     // button does not also steer the creature while it is held.
     InterfaceInput::Install(engine).swallowHeldOnInterface = true;
+    // The arrows, Enter and the gamepad move a focus over the same buttons and press them.
+    FocusNavigator::Install(engine);
     // Without a window's sound player the headless one records the sounds; either way the clips'
     // lengths come from the sound bank, so a sound ends when it would have been heard ending.
     if (!engine.service<AudioSystem>()) {

@@ -46,6 +46,12 @@ std::string CheckEvent(const Json& j) {
         if (!number("x") || !number("y")) return "pointer event needs numbers \"x\" and \"y\"";
         if (!j.contains("down") || !j["down"].is_boolean())
             return "pointer event needs \"down\": true or false";
+    } else if (kind == "key") {
+        if (!j.contains("key") || !j["key"].is_string() || !InputKeyFromName(j["key"].get<std::string>()))
+            return "key event needs a known \"key\" name (" + std::string(InputKeyNames()) + ")";
+        const bool tap = j.contains("tap") && j["tap"] == true;
+        if (!tap && !(j.contains("down") && j["down"].is_boolean()))
+            return "key event needs \"down\": true or false, or \"tap\": true";
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
@@ -146,6 +152,14 @@ bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::str
         s.Release();
     } else if (input == "escape") {
         s.PressEscape();
+    } else if (input == "key") {
+        const InputKey key = *InputKeyFromName(ev.value("key", ""));
+        if (ev.value("tap", false)) {
+            s.SetKey(key, true);
+            s.SetKey(key, false);
+        } else {
+            s.SetKey(key, ev.value("down", false));
+        }
     } else if (input == "pointer") {
         s.engine().PushPointerEvent(
             {Vec2{ev.value("x", 0.0f), ev.value("y", 0.0f)}, ev.value("down", false)});

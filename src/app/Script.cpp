@@ -13,6 +13,8 @@
 #include "app/StateDump.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 
 namespace qv {
 
@@ -355,12 +357,57 @@ struct Script::Commands {
         return true;
     }
 
-    static bool Key(Script& s, const Call& c) {
-        if (c.w[1] != "escape") {
-            c.error = "key: unknown key \"" + c.w[1] + "\" (known keys: escape)";
+    // A keyboard key ("key up") or a pad button ("pad a") by the word after the command.
+    static bool KeyWord(const Call& c, bool pad, InputKey& out) {
+        const std::string name = pad ? "pad-" + c.w[1] : c.w[1];
+        const auto key = InputKeyFromName(name);
+        if (!key || (!pad && name.starts_with("pad-"))) {
+            std::string known;
+            for (std::size_t i = 0; i < kInputKeyCount; ++i) {
+                std::string n(InputKeyName(static_cast<InputKey>(i)));
+                if (n.starts_with("pad-") != pad) continue;
+                known += (known.empty() ? "" : ", ") + (pad ? n.substr(4) : n);
+            }
+            c.error = c.cmd() + ": unknown " + (pad ? "pad button" : "key") + " \"" + c.w[1] + "\" (known " +
+                      (pad ? "buttons: " : "keys: ") + known + ")";
             return false;
         }
-        s.session_.PressEscape();
+        out = *key;
+        return true;
+    }
+
+    // key / pad: down and up before the next frame; -down and -up hold and let go.
+    template <bool Pad, int Mode>
+    static bool KeyInput(Script& s, const Call& c) {
+        InputKey key;
+        if (!KeyWord(c, Pad, key)) return false;
+        if (Mode >= 0) s.session_.SetKey(key, true);
+        if (Mode <= 0) s.session_.SetKey(key, false);
+        return true;
+    }
+
+    static std::string FocusPath(Script& s) {
+        FocusNavigator* nav = FocusNavigator::Of(s.session_.engine());
+        Button* b = nav ? nav->focused() : nullptr;
+        return b ? b->gameObject()->Path() : "";
+    }
+
+    static bool Focus(Script& s, const Call&) {
+        const std::string path = FocusPath(s);
+        FocusNavigator* nav = FocusNavigator::Of(s.session_.engine());
+        s.out_ << Json{{"focus", path.empty() ? Json() : Json(path)}, {"shown", nav && nav->visible()}}.dump()
+               << '\n';
+        return true;
+    }
+
+    static bool ExpectFocus(Script& s, const Call& c) {
+        const std::string want = c.w[1] == "none" ? "" : PathWord(c.w[1]);
+        const std::string path = FocusPath(s);
+        if (path != want) {
+            c.error = "expect-focus failed: expected " + (want.empty() ? "none" : want) + ", found " +
+                      (path.empty() ? "none" : path);
+            return false;
+        }
         return true;
     }
 
@@ -561,7 +608,14 @@ const Script::Command Script::kCommands[] = {
     {"wait-until", "wait-until SECONDS PATH COMPONENT.FIELD OP JSON", 5, 5, &Commands::WaitUntil},
     {"hold", "hold", 0, 0, &Commands::Hold},
     {"release", "release", 0, 0, &Commands::Release},
-    {"key", "key escape", 1, 1, &Commands::Key},
+    {"key", "key NAME", 1, 1, &Commands::KeyInput<false, 0>},
+    {"key-down", "key-down NAME", 1, 1, &Commands::KeyInput<false, 1>},
+    {"key-up", "key-up NAME", 1, 1, &Commands::KeyInput<false, -1>},
+    {"pad", "pad BUTTON", 1, 1, &Commands::KeyInput<true, 0>},
+    {"pad-down", "pad-down BUTTON", 1, 1, &Commands::KeyInput<true, 1>},
+    {"pad-up", "pad-up BUTTON", 1, 1, &Commands::KeyInput<true, -1>},
+    {"focus", "focus", 0, 0, &Commands::Focus},
+    {"expect-focus", "expect-focus PATH|none", 1, 1, &Commands::ExpectFocus},
     {"click", "click PATH", 1, 1, &Commands::Click},
     {"call", "call PATH COMPONENT.METHOD [ARGS...]", 2, kAny, &Commands::CallMethod},
     {"get", "get PATH COMPONENT.FIELD", 2, 2, &Commands::Get},

@@ -28,6 +28,7 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
     auto user = settings_.game.onEngineCreated;
     settings_.game.onEngineCreated = [this, user](Engine& e) {
         lastHeld_ = false;
+        lastKeys_.reset();
         e.AddPhaseHook(Phase::Input, [this, &e] { ObserveInput(e); });
         if (window_) window_->Attach(e);
         if (user) user(e);
@@ -99,7 +100,16 @@ void Session::ObserveInput(Engine& e) {
         lastHeld_ = in.pointerHeld;
         Record(Json{{"input", in.pointerHeld ? "hold" : "release"}});
     }
-    if (in.escapeDown) Record(Json{{"input", "escape"}});
+    // The back key's own event only when no key of the back action (recorded below) raised it.
+    if (in.escapeDown && !in.ActionDown(InputAction::Back)) Record(Json{{"input", "escape"}});
+    for (std::size_t i = 0; i < kInputKeyCount; ++i) {
+        const std::string name(InputKeyName(static_cast<InputKey>(i)));
+        if (in.keysDown.test(i) && !in.keysHeld.test(i))
+            Record(Json{{"input", "key"}, {"key", name}, {"tap", true}});
+        else if (in.keysHeld.test(i) != lastKeys_.test(i))
+            Record(Json{{"input", "key"}, {"key", name}, {"down", in.keysHeld.test(i)}});
+    }
+    lastKeys_ = in.keysHeld;
     for (const PointerEvent& p : in.pointerEvents)
         Record(Json{{"input", "pointer"}, {"x", p.screen.x}, {"y", p.screen.y}, {"down", p.down}});
 }
@@ -111,6 +121,7 @@ void Session::Record(const Json& event) {
 void Session::Hold() { engine().SetPointerHeld(true); }
 void Session::Release() { engine().SetPointerHeld(false); }
 void Session::PressEscape() { engine().PressEscape(); }
+void Session::SetKey(InputKey key, bool down) { engine().SetKey(key, down); }
 
 bool Session::Click(const std::string& path, std::string* why) {
     GameObject* go = engine().FindPath(path);

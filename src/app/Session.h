@@ -48,6 +48,8 @@ class Session {
     void Hold();
     void Release();
     void PressEscape();
+    // A key or pad button down or up (both before a frame: a press inside that frame).
+    void SetKey(InputKey key, bool down);
     bool Click(const std::string& path, std::string* why);
     void PauseApp(bool paused);
     bool RestartApp(std::string* error);
@@ -72,6 +74,7 @@ class Session {
     std::unique_ptr<Game> game_;
     uint64_t frame_ = 0;
     bool lastHeld_ = false;
+    InputKeySet lastKeys_;
     Recorder* recorder_ = nullptr;
     Window* window_ = nullptr;
     std::unique_ptr<Window> ownedWindow_;

@@ -27,8 +27,10 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
+#include "presentation/ControlsText.h"
 #include "presentation/SoundManager.h"
 #include "run/BGMove.h"
+#include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
 #include "run/LevelFlag.h"
 #include "run/StartAnimation.h"
@@ -63,6 +65,8 @@ void RegisterGameTypes() {
     RegisterType<StartAnimation>();
     RegisterType<BGMove>();
     RegisterType<LevelFlag>();
+    RegisterType<FocusOutsideRun>();
+    RegisterType<ControlsText>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();

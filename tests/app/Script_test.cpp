@@ -44,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"wait soon", "wait: bad number \"soon\""},
         ErrorCase{"wait-game -1", "wait-game: bad number \"-1\""},
         ErrorCase{"wait-until x Probe DriverProbe.count == 3", "wait-until: bad number \"x\""},
-        ErrorCase{"key space", "key: unknown key \"space\" (known keys: escape)"},
+        ErrorCase{"key space",
+                  "key: unknown key \"space\" (known keys: escape, up, down, left, right, enter, p, shift)"},
+        ErrorCase{"pad z",
+                  "pad: unknown pad button \"z\" (known buttons: a, b, x, y, start, back, lb, rb, lt, "
+                  "rt, up, down, left, right)"},
+        ErrorCase{"key pad-a", "key: unknown key \"pad-a\""},
         ErrorCase{"click Canvas/Nowhere", "click: no object at path \"Canvas/Nowhere\""},
         ErrorCase{"click Bare", kNotAButton},
         ErrorCase{"click \"Canvas/Result Panel/Restart\"",

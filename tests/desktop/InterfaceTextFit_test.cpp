@@ -18,7 +18,9 @@
 #include "platform/sdl/TextRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace qv::testing {
 namespace {
@@ -96,6 +98,35 @@ class InterfaceTextFit : public SceneFixture {
             shown.push_back({title, "rom", row.romName});
             shown.push_back({title, "chs", row.chsName});
         }
+        // The tutorial's pages, each in the box of its step's text, and the reward names of the
+        // first box's steps.
+        const TutorialManager& tutorial = Get<TutorialManager>("TutorialManager");
+        auto add = [&](const CompRef<Text>& text, const std::vector<std::string>* pages[4]) {
+            if (!text) return;
+            const std::string path = text->gameObject()->Path();
+            covered[path] = true;
+            for (int i = 0; i < 4; ++i)
+                for (const std::string& page : *pages[i]) shown.push_back({path, kLanguages[i], page});
+        };
+        for (const auto& step : tutorial.tutorialList) {
+            const std::vector<std::string>* pages[4] = {&step.engExplanation, &step.korExplanation,
+                                                        &step.romExplanation, &step.chsExplanation};
+            add(step.explanationText, pages);
+        }
+        const auto& hat = Get<ShopManager>("ShopManager").normalHatPro.at(0);
+        const std::vector<std::string> hatNames[4] = {
+            {hat.engName}, {hat.korName}, {hat.romName}, {hat.chsName}};
+        const std::vector<std::string>* hatPages[4] = {&hatNames[0], &hatNames[1], &hatNames[2],
+                                                       &hatNames[3]};
+        add(tutorial.boxcard0Text, hatPages);
+        const auto& box = Get<BoxcardManager>("BoxcardManager");
+        const std::vector<std::string> itemNames[4] = {{box.consumableItemEngName.at(1)},
+                                                       {box.consumableItemKorName.at(1)},
+                                                       {box.consumableItemRomName.at(1)},
+                                                       {box.consumableItemChsName.at(1)}};
+        const std::vector<std::string>* itemPages[4] = {&itemNames[0], &itemNames[1], &itemNames[2],
+                                                        &itemNames[3]};
+        add(tutorial.boxcard1Text, itemPages);
         // The supply depot's offer rows: each text of the table in its own box, in four languages.
         const ShopManager& shop = Get<ShopManager>("ShopManager");
         for (std::size_t i = 0; i < shop.iapList.size() && i < shop.iapPro.size(); ++i) {

@@ -30,6 +30,9 @@ class Cards : public SceneFixture {
         DataManager& p = *DataManager::Instance();
         p.tutorial = {true, true};
         p.wearHatNumber = -1;
+        // The scene again, started for a player past the tutorial (no step held, the puff free).
+        engine->LoadSceneNow(1);
+        Step();
     }
     void StartRun() {
         LoadGame();

@@ -254,6 +254,7 @@ class Locks : public SceneFixture {
         engine->LoadSceneNow(1);
         Step();
         DataManager::Instance()->gateLevel = gate;
+        DataManager::Instance()->tutorial = {true, true};  // a returning player: no step over the shop
         engine->LoadSceneNow(1);  // the locks follow the gate level at the next scene start
         Step();
     }

@@ -70,12 +70,22 @@ void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
     (phase == Phase::Input ? inputHooks_ : drawHooks_).push_back(std::move(hook));
 }
 
+void Engine::SetKey(InputKey key, bool down) {
+    const auto i = static_cast<std::size_t>(key);
+    if (i >= kInputKeyCount) return;
+    if (down && !pendingKeysHeld_.test(i)) pendingKeysDown_.set(i);
+    pendingKeysHeld_.set(i, down);
+}
+
 // ---- the loop --------------------------------------------------------------------------------
 void Engine::Step(float frameSeconds) {
     insideFrame_ = true;
     // 1 input
     input_.pointerHeld = pendingPointerHeld_;
-    input_.escapeDown = pendingEscape_;
+    input_.keysHeld = pendingKeysHeld_;
+    input_.keysDown = pendingKeysDown_;
+    pendingKeysDown_.reset();
+    input_.escapeDown = pendingEscape_ || input_.ActionDown(InputAction::Back);
     pendingEscape_ = false;
     input_.pointerEvents.swap(pendingPointerEvents_);
     pendingPointerEvents_.clear();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/InputKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -49,6 +50,14 @@ struct InputState {
     Vec2 pointerPosition;                     // canvas reference pixels, origin bottom-left
     std::vector<PointerEvent> pointerEvents;  // this frame's presses and releases
     float scrollWheel = 0;                    // wheel notches this frame; positive turns away from the user
+    InputKeySet keysHeld;                     // keys and pad buttons held now
+    InputKeySet keysDown;                     // went down this frame (a tap inside one frame too)
+
+    bool KeyHeld(InputKey k) const { return keysHeld.test(static_cast<std::size_t>(k)); }
+    bool KeyDown(InputKey k) const { return keysDown.test(static_cast<std::size_t>(k)); }
+    // One of the action's keys went down this frame / is held.
+    bool ActionDown(InputAction a) const { return (keysDown & KeysOf(a)).any(); }
+    bool ActionHeld(InputAction a) const { return (keysHeld & KeysOf(a)).any(); }
 };
 
 enum class Phase { Input, Draw };
@@ -91,6 +100,9 @@ class Engine {
     // Input as a player gives it; applied in the next frame's input phase.
     void SetPointerHeld(bool held) { pendingPointerHeld_ = held; }
     void PressEscape() { pendingEscape_ = true; }
+    // A key or pad button goes down or up; a down and an up before the next frame still count
+    // as a press in that frame. A key of the back action also sets escapeDown.
+    void SetKey(InputKey key, bool down);
     void PushPointerEvent(PointerEvent e) { pendingPointerEvents_.push_back(e); }
     void AddScrollWheel(float notches) { pendingScrollWheel_ += notches; }
 
@@ -243,6 +255,7 @@ class Engine {
     InputState input_;
     bool pendingPointerHeld_ = false;
     bool pendingEscape_ = false;
+    InputKeySet pendingKeysHeld_, pendingKeysDown_;
     std::vector<PointerEvent> pendingPointerEvents_;
     float pendingScrollWheel_ = 0;
     std::unique_ptr<Physics2D> physics_;

@@ -8,8 +8,10 @@
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusHint.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
@@ -31,6 +33,8 @@ void RegisterPresentationTypes() {
     RegisterType<GridLayoutGroup>();
     RegisterType<ScrollList>();
     RegisterType<UITween>();
+    RegisterType<FocusHint>();
+    RegisterType<KeyShortcut>();
     RegisterType<AudioSource>();
 }
 

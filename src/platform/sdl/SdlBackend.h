@@ -2,10 +2,12 @@
 // The desktop back end (SdlWindow.cpp, SdlInput.cpp, SdlDraw.cpp): a resizable window showing the engine's
 // presentation models (world sprites and particles through the main camera, then the interface canvases),
 // 16:9 letterboxed at any window size; the player's mouse, touch and keys as engine input; sound through
-// SDL_mixer.
+// SDL_mixer. Gamepads through SDL's game controller API, connected and removed while playing.
 #include <SDL.h>
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,6 +107,10 @@ class SdlBackend {
                   bool flipX, bool flipY, SDL_Color color);
     void WarnOnce(const std::string& what);
     void UpdateHeld(Engine& engine);
+    // Gamepads: connected and gone, buttons, the triggers and the left stick as pad keys.
+    void PadEvent(Engine& engine, const SDL_Event& ev);
+    void SetPadDirection(Engine& engine, int direction, bool dpad, bool held);
+    void ReleaseKeys(Engine& engine);
     void SetPaused(Engine& engine, bool paused);
 
     BackendOptions options_;
@@ -137,6 +143,11 @@ class SdlBackend {
     // Pointer sources held now: any one keeps the pointer held.
     bool mouseHeld_ = false, spaceHeld_ = false;
     std::set<SDL_FingerID> fingers_;
+    bool padsUp_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    // Up, down, left, right held on the D-pad and on the left stick; either holds the direction.
+    std::array<bool, 4> dpad_{}, stick_{};
+    std::array<bool, 2> triggers_{};
     bool paused_ = false;
 };
 

@@ -81,6 +81,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     }
     if (!videoUp) return fail(std::string("cannot open a display: ") + SDL_GetError());
     b->ownsSdl_ = true;
+    // Gamepads for a player's window; connected ones and later ones arrive as device events.
+    if (!options.offscreen) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            b->padsUp_ = true;
+        else
+            b->startupNotes_.push_back(std::string("sdl: no gamepad support: ") + SDL_GetError());
+    }
     if (TTF_Init() != 0) return fail(std::string("cannot start the font renderer: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
@@ -159,6 +166,9 @@ SdlBackend::~SdlBackend() {
     frame_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (ownsSdl_) {
         IMG_Quit();
         TTF_Quit();

@@ -171,7 +171,9 @@ TextLayout TextRenderer::LayOut(const TextStyle& style, Faces& faces) {
                 k = t;
                 continue;
             }
-            if (!spaces && width + tw > style.wrapWidth && k > start) {
+            // The line as drawn (runs measured whole): glyph advances alone can come out a few
+            // pixels short of it for some faces, and the line would run past its box.
+            if (!spaces && k > start && std::max(width + tw, measure(start, t)) > style.wrapWidth) {
                 pushLine(start, k);
                 start = k;
                 width = 0;

@@ -70,6 +70,24 @@ Button* InterfaceInput::HitTest(Vec2 p) const {
     return nullptr;
 }
 
+bool InterfaceInput::Reachable(const Button& button) const {
+    const GameObject& go = *button.gameObject();
+    if (go.destroyed() || !button.enabled() || !button.interactable || !Canvas::IsShown(go)) return false;
+    const RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return false;
+    const Rect r = rt->CanvasRect();
+    if (r.w <= 0 || r.h <= 0) return false;
+    const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    const Vec2 points[] = {c,
+                           {c.x - r.w / 4, c.y - r.h / 4},
+                           {c.x + r.w / 4, c.y - r.h / 4},
+                           {c.x - r.w / 4, c.y + r.h / 4},
+                           {c.x + r.w / 4, c.y + r.h / 4}};
+    for (Vec2 p : points)
+        if (HitTest(p) == &button) return true;
+    return false;
+}
+
 bool InterfaceInput::ClickAt(Vec2 p) {
     Button* b = HitTest(p);
     if (b) b->Click();

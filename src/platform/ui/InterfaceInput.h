@@ -26,6 +26,9 @@ class InterfaceInput {
     GameObject* ElementAt(Vec2 canvasPoint) const;
     // True when the point is over an element that takes the pointer, so the game should ignore it.
     bool IsOverInterface(Vec2 canvasPoint) const { return ElementAt(canvasPoint) != nullptr; }
+    // A click could reach the button now: it is shown, enabled and interactable, has a size, and
+    // some part of it (its centre or a point halfway to a corner) is not covered by an element above.
+    bool Reachable(const Button& button) const;
     // Press and release at the point now; returns whether a button was clicked.
     bool ClickAt(Vec2 canvasPoint);
     // Clicks a button as the driver's "click PATH" does: fails with a reason when the button is

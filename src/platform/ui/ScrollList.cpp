@@ -25,6 +25,16 @@ int ScrollList::itemCount() const {
     return n;
 }
 
+int ScrollList::IndexOf(const GameObject& item) const {
+    int i = 0;
+    for (const GameObject* child : Content().transform.children()) {
+        if (child->destroyed() || !child->GetComponent<RectTransform>()) continue;
+        if (child == &item) return i;
+        ++i;
+    }
+    return -1;
+}
+
 int ScrollList::visibleCount() const {
     const RectTransform* rt = gameObject()->GetComponent<RectTransform>();
     if (!rt || pitch() <= 0) return 1;

@@ -44,6 +44,10 @@ class ScrollList : public Component {
     int itemCount() const;
     // Items that fit in the list's rect (at least 1).
     int visibleCount() const;
+    // The object whose children are the items.
+    GameObject& Content() const;
+    // The index of an item (a child of the content), or -1.
+    int IndexOf(const GameObject& item) const;
     // Places and shows or hides the items now (Update does this every frame).
     void Layout();
 
@@ -52,7 +56,6 @@ class ScrollList : public Component {
     void OnDisable() override { dragging_ = false; }
 
   private:
-    GameObject& Content() const;
     float pitch() const { return itemHeight + spacing; }
     int first_ = 0;
     QV_STATE(first_, qv::As("firstShown"));

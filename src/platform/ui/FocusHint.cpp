@@ -1,0 +1,7 @@
+#include "platform/ui/FocusHint.h"
+
+namespace qv {
+
+QV_DEFINE_FIELDS(FocusHint);
+
+}  // namespace qv
