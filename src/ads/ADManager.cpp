@@ -44,14 +44,15 @@ ADManager::CallBacks& ADManager::CallBackDictionary() {
 }
 
 void ADManager::Awake() {
-    if (!instance_) instance_ = CompRef<ADManager>(this);
+    // The first one lives on, marked at once so a scene left in its first frame does not take it
+    // along; a copy in a reloaded scene goes with that scene, so copies do not pile up.
+    if (instance_) return;
+    instance_ = CompRef<ADManager>(this);
+    engine().DontDestroyOnLoad(gameObject());
 }
 
 void ADManager::Start() {
     if (!callBacksBuilt) InitCallBacks();
-    // Only the first one lives on: a copy in a reloaded scene goes with that scene, so copies do
-    // not pile up run after run.
-    if (instance_.get() == this) engine().DontDestroyOnLoad(gameObject());
 }
 
 void ADManager::OnDestroy() {
