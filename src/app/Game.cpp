@@ -12,6 +12,7 @@
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
@@ -53,6 +54,10 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
     engine.SetService<PreferencesStore>(game->preferences_.get());
     if (settings.clock) engine.SetService<Clock>(settings.clock);
+    // The interface language the player chose, read before the first scene sets any text.
+    game->language_ = std::make_unique<DesktopLanguageSetting>(
+        settings.saveDir, settings.language, [log](const std::string& line) { log->Write(line); });
+    engine.SetService<LanguageSetting>(game->language_.get());
     // Presses and releases of the pointer reach the interface buttons; a press that began on a
     // button does not also steer the creature while it is held.
     InterfaceInput::Install(engine).swallowHeldOnInterface = true;
@@ -135,6 +140,7 @@ Game::~Game() {
     audio_.reset();
     gameServices_.reset();
     host_.reset();
+    language_.reset();
 }
 
 void Game::Quit() {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/LanguageSetting.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace qv {
@@ -28,6 +30,9 @@ struct GameSettings {
     // The desktop host opens addresses in the browser only when a player is at the window;
     // headless, an address is logged instead.
     bool openAddresses = false;
+    // The interface language for this start (0 English … 3 Chinese), over the settings file's
+    // choice: the command line's --language, or a recording's.
+    std::optional<int> language;
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
@@ -52,6 +57,7 @@ class Game {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PreferencesStore> preferences_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<LanguageSetting> language_;
     std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
     std::unique_ptr<DesktopHost> host_;           // the host activity and the ad services
     bool quit_ = false;

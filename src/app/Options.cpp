@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/services/LanguageSetting.h"
+
 namespace qv {
 
 namespace {
@@ -130,6 +132,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--data", text(o.dataDir)},
         {"--save-dir", text(o.saveDir)},
         {"--cloud-dir", text(o.cloudDir)},
+        {"--language",
+         [&](const std::string& v) -> std::string {
+             if (!LanguageFromCode(v)) return "expects eng, kor, rom or chs, got \"" + v + "\"";
+             o.language = v;
+             return "";
+         }},
         {"--record", text(o.record)},
         {"--replay", text(o.replay)},
         {"--screenshot", text(o.screenshot)},
@@ -204,6 +212,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
                       save folder's settings.json; default: the save folder's cloud/)
   --no-ads            turn the sponsor breaks off: videos count as watched at once (kept in
                       settings.json; the settings panel switches them back on)
+  --language LANG     eng, kor, rom or chs: the interface language (kept in settings.json, as
+                      the settings panel's choice is; default: chs)
   --record FILE       write the seed, options and every input with its frame
   --replay FILE       play a recording back and print its state digest
   --screenshot FILE   write a PNG of the last frame

@@ -11,6 +11,8 @@
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
+#include "persistence/SaveAndLoad.h"
+#include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/LogFile.h"
 
@@ -19,6 +21,9 @@ namespace qv {
 namespace {
 
 enum class Mode { Window, Script, Bot, Replay, Frames };
+
+// Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
+constexpr std::size_t kPlayLogLines = 256;
 
 }  // namespace
 
@@ -83,13 +88,29 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
         if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
+    // A language on the command line is used for this program and remembered, like a choice made
+    // in the settings panel; a replay shows the language it was recorded in.
+    if (!o.language.empty()) {
+        settings.game.language = LanguageFromCode(o.language);
+        if (o.replay.empty() && settings.game.language)
+            DesktopLanguageSetting::Store(
+                settings.game.saveDir, *settings.game.language,
+                [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+    } else if (!o.replay.empty() && recording.header.contains("language") &&
+               recording.header["language"].is_string()) {
+        settings.game.language = LanguageFromCode(recording.header["language"].get<std::string>());
+    }
 
     // The log of this sitting, on disk in the save folder (and on standard error if asked).
     LogFile logFile(settings.game.saveDir, o.logToStderr);
     if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
     logFile.Write(VersionText() + " started");
-    settings.game.onEngineCreated = [&logFile](Engine& e) {
+    // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
+    // log is in the file), so a long sitting does not grow.
+    const bool readsLog = !o.script.empty() || !o.replay.empty();
+    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
         e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+        if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
     };
 
     Mode mode = !o.script.empty()   ? Mode::Script
@@ -145,7 +166,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     {"seed", o.seed},
                     {"dt", o.dt},
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
-                    {"options", o.args}};
+                    {"options", o.args},
+                    {"language", LanguageCode(SaveAndLoad::languageNum)}};
         if (!recorder.Open(o.record, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
     }

@@ -8,6 +8,7 @@
 #include "persistence/DataManager.h"
 #include "platform/services/Clock.h"
 #include "platform/services/HostActivity.h"
+#include "platform/services/LanguageSetting.h"
 #include "platform/store/PreferencesStore.h"
 #include "presentation/NumberFormat.h"
 #include "run/GameManager.h"
@@ -223,6 +224,10 @@ void SaveAndLoad::Awake() {
     if (isNotFirst) return;
     LoadData();
     SetLanguage();
+    // A language the player chose (the desktop's settings file or command line) goes over the
+    // default; the save string does not hold it.
+    if (const LanguageSetting* chosen = engine().service<LanguageSetting>())
+        if (auto language = chosen->Chosen()) languageNum = *language;
     isNotFirst = true;
     CallSupplyTimer();
 }

@@ -12,6 +12,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/services/LanguageSetting.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
@@ -20,6 +21,7 @@
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "run/LevelFlag.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
@@ -31,6 +33,7 @@ bool GameManager::gameStart = false;
 float GameManager::playerMoveSpeed = 8;
 bool GameManager::notFirstGameConnect = false;
 bool GameManager::unlockPanelOpen = false;
+bool GameManager::reopenSettingPanel = false;
 
 QV_DEFINE_FIELDS(GameManager);
 
@@ -59,6 +62,7 @@ void GameManager::Start() {
     if (DataManager* p = DataManager::Instance()) tempGateLevel = p->gateLevel;
     currentHealth = maxHealth;
     OpenUnlockPanel();
+    if (reopenSettingPanel) ReopenSettingPanel();
     SetHealthText();
     SetGoldText();
     SetDistanceText();
@@ -87,6 +91,7 @@ void GameManager::Update() {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* p = settingPanel.get()) p->SetActive(true);
             if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
+            if (GameObject* row = languageRow.get()) row->SetActive(false);
         }
     }
     if (gameStart) {
@@ -141,7 +146,11 @@ Routine GameManager::IncreaseDistance() {
         SetDistanceText();
         if (tempGateLevel >= 0 && tempGateLevel < static_cast<int>(nextGateDistance.size()) &&
             distance >= nextGateDistance[static_cast<std::size_t>(tempGateLevel)] - 15) {
-            if (!levelFlag.empty()) engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+            if (!levelFlag.empty()) {
+                GameObject* flag = engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+                if (LevelFlag* f = flag ? flag->GetComponent<LevelFlag>() : nullptr)
+                    f->ShowDistance(nextGateDistance[static_cast<std::size_t>(tempGateLevel)]);
+            }
             ++tempGateLevel;
         }
         co_await WaitGame{0.2};
@@ -699,6 +708,36 @@ void GameManager::ClickSettingButton() {
         g->SetActive(false);
     }
     SetSoundButton();
+    SetLanguageButtons();
+}
+
+// The language row is for the lobby: a new language reloads the game scene, which a run would not
+// survive.
+void GameManager::SetLanguageButtons() {
+    if (GameObject* row = languageRow.get()) row->SetActive(!gameStart);
+    if (languageButtonSprite.size() < 2) return;
+    for (std::size_t i = 0; i < languageButtonImage.size(); ++i)
+        if (Image* image = languageButtonImage[i].get())
+            image->sprite = languageButtonSprite[static_cast<int>(i) == SaveAndLoad::languageNum ? 1 : 0];
+}
+
+void GameManager::ClickLanguageButton(int language) {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (gameStart || language < 0 || language >= kLanguageCount || language == SaveAndLoad::languageNum)
+        return;
+    SaveAndLoad::languageNum = language;
+    if (LanguageSetting* setting = engine().service<LanguageSetting>()) setting->Choose(language);
+    // Every text of the scene is chosen when it is set: a fresh load sets them all anew.
+    reopenSettingPanel = true;
+    engine().LoadScene(1);
+}
+
+void GameManager::ReopenSettingPanel() {
+    reopenSettingPanel = false;
+    if (GameObject* panel = settingPanel.get()) panel->SetActive(true);
+    if (GameObject* g = giveUpButtonGB.get()) g->SetActive(false);
+    SetSoundButton();
+    SetLanguageButtons();
 }
 
 void GameManager::ClickResumeButton() {

@@ -265,6 +265,17 @@ class GameManager : public Component {
     QV_FIELD(adsErrorPanel);
     CompRef<Text> adsErrorText;
     QV_FIELD(adsErrorText);
+    // The settings panel's language row: one button per language index, the chosen one drawn
+    // with picture 1 of languageButtonSprite (0 the others). Shown in the lobby only.
+    ObjRef languageRow;
+    QV_FIELD(languageRow);
+    std::vector<CompRef<Image>> languageButtonImage;
+    QV_FIELD(languageButtonImage);
+    std::vector<SpriteRef> languageButtonSprite;
+    QV_FIELD(languageButtonSprite);
+    // The game scene reloads in a new language with the settings panel open again.
+    static bool reopenSettingPanel;
+    QV_STATIC(reopenSettingPanel);
 
     // Links
     ObjRef player;
@@ -378,6 +389,9 @@ class GameManager : public Component {
     void OpenReviewPanel() {}
     QV_METHOD(OpenReviewPanel);
     void SetSoundButton();
+    void ClickLanguageButton(int language);
+    QV_METHOD(ClickLanguageButton);
+    void SetLanguageButtons();
 
     Spawner* spawner() const { return spawner_.get(); }
     CardManager* cardManager() const { return cardManager_.get(); }
@@ -397,6 +411,7 @@ class GameManager : public Component {
     Routine DamagedColorAnimation();
     Routine ZoomInPlayerWhenDead();
     void PlayResultSound();
+    void ReopenSettingPanel();
     void ShowBoostLook(bool withShell);
     void EndBoostLook();
     bool cardPanelShowing() const;

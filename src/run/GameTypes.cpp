@@ -27,8 +27,9 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
-#include "presentation/ControlsText.h"
+#include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Translate.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -66,7 +67,7 @@ void RegisterGameTypes() {
     RegisterType<BGMove>();
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
-    RegisterType<ControlsText>();
+    RegisterType<PanelSwitch>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
@@ -123,6 +124,8 @@ void RegisterGameTypes() {
     RegisterType<AdBreakRow>();
     // presentation
     RegisterType<SoundManager>();
+    RegisterType<Translate>();
+    RegisterType<StaticText>();
     // tutorial
     RegisterType<TutorialManager>();
 }

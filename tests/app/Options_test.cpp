@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--size 1920x-1080",
                 "option --size expects WIDTHxHEIGHT from 320x180 to 7680x4320, got \"1920x-1080\""},
         BadLine{"--data= --bot", "option --data needs a non-empty value"},
+        BadLine{"--language fr --bot", "option --language expects eng, kor, rom or chs, got \"fr\""},
+        BadLine{"--language ENG --bot", "option --language expects eng, kor, rom or chs, got \"ENG\""},
         BadLine{"--script a --replay b", "--script and --replay cannot be used together"},
         BadLine{"--bot --script a", "--bot and --script cannot be used together"},
         BadLine{"--bot --replay a", "--bot and --replay cannot be used together"},
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Options, GoodLinesGiveTheirValues) {
     OptionsResult r = ParseOptions(
         Words("--headless --dt 0.02 --seed 42 --bot --runs 5 --seconds 30 --frames=900 --data d --save-dir s "
-              "--record r.jsonl --screenshot shot.png --stats st.jsonl --size 1920x1080 --fullscreen"));
+              "--record r.jsonl --screenshot shot.png --stats st.jsonl --size 1920x1080 --fullscreen "
+              "--language=rom"));
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -94,6 +97,7 @@ TEST(Options, GoodLinesGiveTheirValues) {
     EXPECT_EQ(o.width, 1920);
     EXPECT_EQ(o.height, 1080);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.language, "rom");
     // 30 s at 0.02 s is 1500 frames; the smaller limit wins.
     EXPECT_EQ(o.FrameBudget(), 900u);
 }

@@ -18,6 +18,7 @@
 #include "platform/sdl/TextRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/Translate.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
@@ -51,6 +52,9 @@ class InterfaceTextFit : public SceneFixture {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
         fonts_.Load(fs::path(QV_SOURCE_DATA_DIR) / "fonts.json");
         engine->LoadSceneNow(1);
+        // English at the start, so every element keeps its own font; each language's font is
+        // chosen per text below.
+        SaveAndLoad::languageNum = 0;
         Step();
     }
     void TearDown() override {
@@ -78,6 +82,7 @@ class InterfaceTextFit : public SceneFixture {
                 }
             }
         }
+        AddStaticTexts(shown, covered);
         // The result's next-gate line once every gate is passed.
         const std::string nextLevel = "Canvas/ResultPanel/Body/NextLevel/Value";
         const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
@@ -161,6 +166,22 @@ class InterfaceTextFit : public SceneFixture {
         return shown;
     }
 
+    // The texts the scene's static-text components show, in each language (a language without a
+    // text of its own shows the English one in the element's own font).
+    void AddStaticTexts(std::vector<Shown>& shown, std::map<std::string, bool>& covered) {
+        for (StaticText* st : Path("Canvas")->GetComponentsInChildren<StaticText>(true)) {
+            const std::string path = st->gameObject()->Path();
+            covered[path] = true;
+            for (int i = 0; i < 4; ++i) {
+                const bool own = i == 0 || !(i == 1   ? st->korText
+                                             : i == 2 ? st->romText
+                                                      : st->chsText)
+                                                .empty();
+                shown.push_back({path, own ? kLanguages[i] : "eng", st->TextFor(i)});
+            }
+        }
+    }
+
     // What is wrong with the text in its box at a canvas scale; empty when it fits.
     std::string Problem(const Shown& s, float scale) {
         const Text& text = *Path(s.path)->GetComponent<Text>();
@@ -218,8 +239,11 @@ TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInEveryLanguageAndSize) {
     engine->LoadSceneNow(0);
     Step();
     std::vector<Shown> start;
+    std::map<std::string, bool> covered;
+    AddStaticTexts(start, covered);
     for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
-        if (!t->text.empty()) start.push_back({t->gameObject()->Path(), "scene", t->text});
+        if (!covered.count(t->gameObject()->Path()) && !t->text.empty())
+            start.push_back({t->gameObject()->Path(), "scene", t->text});
     failures += Check(start);
     EXPECT_TRUE(failures.empty()) << "texts that do not fit:" << failures;
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The player's choice of interface language, where the platform offers one (a desktop settings
+// file, a command-line option). The game reads it once when its profile has loaded and tells it
+// when the player picks another language in the settings panel.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The language codes of the data files, by language index: 0 English, 1 Korean, 2 Romanian,
+// 3 Chinese (simplified).
+inline constexpr const char* kLanguageCodes[] = {"eng", "kor", "rom", "chs"};
+inline constexpr int kLanguageCount = 4;
+
+// The index of a code ("eng", "kor", "rom", "chs"), or nothing for any other text.
+std::optional<int> LanguageFromCode(std::string_view code);
+// The code of an index; English for an index out of range.
+const char* LanguageCode(int language);
+
+class LanguageSetting {
+  public:
+    virtual ~LanguageSetting() = default;
+    // The language chosen, or nothing when none was ever chosen (the game's default then holds).
+    virtual std::optional<int> Chosen() const = 0;
+    // Remembers a new choice.
+    virtual void Choose(int language) = 0;
+};
+
+// A choice held in memory only (tests, and platforms with nowhere to keep it).
+class MemoryLanguageSetting : public LanguageSetting {
+  public:
+    explicit MemoryLanguageSetting(std::optional<int> chosen = std::nullopt) : chosen_(chosen) {}
+    std::optional<int> Chosen() const override { return chosen_; }
+    void Choose(int language) override { chosen_ = language; }
+
+  private:
+    std::optional<int> chosen_;
+};
+
+}  // namespace qv
