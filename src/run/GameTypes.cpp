@@ -30,6 +30,7 @@
 #include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
+#include "presentation/UIAnim.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -126,6 +127,7 @@ void RegisterGameTypes() {
     RegisterType<SoundManager>();
     RegisterType<Translate>();
     RegisterType<StaticText>();
+    RegisterType<UIAnim>();
     // tutorial
     RegisterType<TutorialManager>();
 }
