@@ -102,6 +102,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                 desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
             }
         }
+        if (o.noAds && desktop.GetBool("noAds") != true) {
+            desktop.Set("noAds", true);
+            desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+        }
         if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
         if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
@@ -166,6 +170,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         if (!window) return fail("--screenshot: no renderer: " + why);
     }
     settings.realClock = mode == Mode::Window;
+    settings.game.openAddresses = mode == Mode::Window;
 
     // On the heap: the browser build hands the session to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);

@@ -93,7 +93,7 @@ TEST_F(Scenes, StartSceneThenGameSceneWithEveryReferenceResolved) {
     Click("Canvas/StartButton");
     Step(2);
     ASSERT_EQ(engine->activeSceneIndex(), 1);
-    EXPECT_TRUE(engine->log().Contains("ad point ShowStart"));
+    EXPECT_TRUE(engine->log().Contains("ShowAD:ShowStart"));
 
     // The second scene's single-instance objects removed themselves.
     EXPECT_EQ(CountOf<DataManager>(*engine), 1);
