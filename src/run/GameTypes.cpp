@@ -1,7 +1,11 @@
 #include "run/GameTypes.h"
 
+#include "ads/ADMaker.h"
 #include "ads/ADManager.h"
+#include "ads/AdBreakRow.h"
 #include "ads/AdsManager.h"
+#include "ads/IAPManager.h"
+#include "ads/PublisherPanels.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GPGSManager.h"
@@ -26,6 +30,7 @@
 #include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
+#include "presentation/UIAnim.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -111,10 +116,18 @@ void RegisterGameTypes() {
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();
+    RegisterType<IAPManager>();
+    RegisterType<PolicyManager>();
+    RegisterType<MoreGameManager>();
+    RegisterType<ZhuxiaoManager>();
+    RegisterType<EmailManager>();
+    RegisterType<ADMaker>();
+    RegisterType<AdBreakRow>();
     // presentation
     RegisterType<SoundManager>();
     RegisterType<Translate>();
     RegisterType<StaticText>();
+    RegisterType<UIAnim>();
     // tutorial
     RegisterType<TutorialManager>();
 }
