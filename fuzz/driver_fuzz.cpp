@@ -32,7 +32,8 @@ void StartGame(Driver& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Driver d;
+    // Never destroyed: the engine's own statics may go first at exit.
+    static Driver& d = *new Driver;
     const std::string text(reinterpret_cast<const char*>(data), size);
     // Commands that write files or restart the game are left out: they test the disk, not the parser.
     if (text.find("screenshot") != std::string::npos || text.find("restart-app") != std::string::npos)
