@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both,
-# then, with QV_FUZZ_SECONDS=N (N > 0), a run of N seconds of each fuzzer (off by default until its
-# CI time is measured).
+# then builds the fuzzers and runs each for QV_FUZZ_SECONDS (default 60; 0 leaves the fuzzers out).
 # Where emscripten is installed (scripts/setup-debian.sh --web), the browser build is made too and
 # checked against the release build (the web.browser_build test; skipped without it).
 set -euo pipefail
@@ -21,8 +20,10 @@ for preset in ci ci-asan; do
   fi
   ctest --preset "$preset" -j "$jobs"
 done
-fuzz_seconds=${QV_FUZZ_SECONDS:-0}
+fuzz_seconds=${QV_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ]; then
   echo "== fuzz"
+  start=$(date +%s)
   bash scripts/fuzz.sh "$fuzz_seconds"
+  echo "== fuzz build and runs took $(($(date +%s) - start)) s"
 fi
