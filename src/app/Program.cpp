@@ -22,6 +22,9 @@ namespace {
 
 enum class Mode { Window, Script, Bot, Replay, Frames };
 
+// Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
+constexpr std::size_t kPlayLogLines = 256;
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -98,8 +101,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     LogFile logFile(settings.game.saveDir, o.logToStderr);
     if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
     logFile.Write(VersionText() + " started");
-    settings.game.onEngineCreated = [&logFile](Engine& e) {
+    // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
+    // log is in the file), so a long sitting does not grow.
+    const bool readsLog = !o.script.empty() || !o.replay.empty();
+    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
         e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+        if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
     };
 
     Mode mode = !o.script.empty()   ? Mode::Script

@@ -21,6 +21,7 @@
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "run/LevelFlag.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
@@ -145,7 +146,11 @@ Routine GameManager::IncreaseDistance() {
         SetDistanceText();
         if (tempGateLevel >= 0 && tempGateLevel < static_cast<int>(nextGateDistance.size()) &&
             distance >= nextGateDistance[static_cast<std::size_t>(tempGateLevel)] - 15) {
-            if (!levelFlag.empty()) engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+            if (!levelFlag.empty()) {
+                GameObject* flag = engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+                if (LevelFlag* f = flag ? flag->GetComponent<LevelFlag>() : nullptr)
+                    f->ShowDistance(nextGateDistance[static_cast<std::size_t>(tempGateLevel)]);
+            }
             ++tempGateLevel;
         }
         co_await WaitGame{0.2};

@@ -17,6 +17,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/Screen.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/WorldText.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/ui/Canvas.h"
@@ -429,6 +430,80 @@ TEST_F(Render, TextsAreRasterisedOnceAndTintedWhenDrawn) {
     text->text = "other";
     b->Render(engine);
     EXPECT_EQ(b->textCache().rasterised(), 2u);
+}
+
+// The box around the pixels near `colour` and how many there are.
+struct Found {
+    int count = 0, x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    float cx() const { return 0.5f * static_cast<float>(x0 + x1); }
+    float cy() const { return 0.5f * static_cast<float>(y0 + y1); }
+    int w() const { return x1 - x0 + 1; }
+    int h() const { return y1 - y0 + 1; }
+};
+Found FindColour(const Picture& pic, Rgb colour) {
+    Found f;
+    auto near = [&colour](Rgb p) {
+        return std::abs(p.r - colour.r) <= 40 && std::abs(p.g - colour.g) <= 40 &&
+               std::abs(p.b - colour.b) <= 40;
+    };
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (near(pic.At(x, y))) {
+                ++f.count;
+                f.x0 = std::min(f.x0, x);
+                f.x1 = std::max(f.x1, x);
+                f.y0 = std::min(f.y0, y);
+                f.y1 = std::max(f.y1, y);
+            }
+    return f;
+}
+
+// A world text sits centred on its object, as high as its size in world units at the camera's
+// scale, stretched by its object's scale, and among the sprites by its sorting order.
+TEST_F(Render, WorldTextsAreCentredOnTheirObjectAtTheirSizeAndInOrder) {
+    auto b = Open(1280, 720);
+    ASSERT_TRUE(b);
+    Camera* cam = AddCamera();  // 72 px per world unit
+    GameObject* go = engine.CreateObject("Sign");
+    go->transform.localPosition = {-3, 1, 0};
+    auto* text = go->AddComponent<WorldText>();
+    text->text = "HHH";
+    text->fontSize = 1;
+    text->color = {1, 0, 0, 1};
+    text->sortingOrder = 2;
+
+    const Found plain = FindColour(Shoot(*b), kRed);
+    ASSERT_GT(plain.count, 200);
+    // Centred across; the capitals stand a little above the middle of the line (room for descenders).
+    EXPECT_NEAR(plain.cx(), 640 - 3 * 72, 4);
+    EXPECT_LT(plain.cy(), 360 - 72);
+    EXPECT_GT(plain.cy(), 360 - 72 - 0.3f * 72);
+    // Capitals are about three quarters of the font size high.
+    EXPECT_NEAR(plain.h(), 0.73f * 72, 8);
+
+    go->transform.localScale = {2, 2, 1};
+    const Found doubled = FindColour(Shoot(*b), kRed);
+    EXPECT_NEAR(static_cast<float>(doubled.w()) / static_cast<float>(plain.w()), 2, 0.1);
+    EXPECT_NEAR(doubled.cx(), plain.cx(), 4);
+    go->transform.localScale = {1, 1, 1};
+
+    cam->orthographicSize = 10;  // half the pixels per unit: half the size, half as far from the centre
+    const Found far = FindColour(Shoot(*b), kRed);
+    EXPECT_NEAR(static_cast<float>(far.w()) / static_cast<float>(plain.w()), 0.5, 0.08);
+    EXPECT_NEAR(far.cx(), 640 - 1.5f * 72, 4);
+    cam->orthographicSize = 5;
+
+    // A sprite of a higher order covers the text; of a lower order it lies under it.
+    engine.assets().AddSprite({"square", "", {400, 200}, 100, {0.5f, 0.5f}, false});
+    SpriteRenderer* over = AddSprite("square", {-3, 1}, 3, {0, 1, 0, 1});
+    EXPECT_EQ(FindColour(Shoot(*b), kRed).count, 0);
+    over->sortingOrder = 1;
+    const Picture under = Shoot(*b);
+    EXPECT_EQ(FindColour(under, kRed).count, plain.count);
+    EXPECT_TRUE(Near(under.At(640 - 3 * 72, 360 - 72 + 60), kGreen)) << "the sprite shows below the text";
+
+    text->SetEnabled(false);
+    EXPECT_EQ(FindColour(Shoot(*b), kRed).count, 0);
 }
 
 TEST_F(Render, ScreenFollowsThePictureNotTheWindow) {
