@@ -26,6 +26,7 @@
 #include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
+#include "presentation/UIAnim.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -115,6 +116,7 @@ void RegisterGameTypes() {
     RegisterType<SoundManager>();
     RegisterType<Translate>();
     RegisterType<StaticText>();
+    RegisterType<UIAnim>();
     // tutorial
     RegisterType<TutorialManager>();
 }

@@ -47,6 +47,15 @@ void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, Vec2 at, Vec2 size
     SDL_RenderGeometry(renderer, texture, vx, 4, idx, 6);
 }
 
+// The turn of an interface element on screen: its own and its parents' turns about z, in degrees
+// (counter-clockwise positive).
+float InterfaceTurn(const GameObject& go) {
+    float turn = 0;
+    for (const GameObject* o = &go; o; o = o->transform.parentObject())
+        turn += o->transform.localEulerAngles.z;
+    return turn;
+}
+
 }  // namespace
 
 SoftFrame* SdlBackend::Blitter() {
@@ -352,6 +361,13 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         return;
     }
     const ScreenRect dst = corners.rect();
+    // A turned element (a spinning badge or glow) is drawn whole, turned about its pivot.
+    if (const float turn = InterfaceTurn(*image.gameObject());
+        turn != 0 && a && !sliced && !radial && image.fillMethod == FillMethod::None) {
+        const Vec2 at{dst.x + rt->pivot.x * dst.w, dst.y + (1 - rt->pivot.y) * dst.h};
+        DrawQuad(name, at, {dst.w, dst.h}, rt->pivot, -turn, false, false, c);
+        return;
+    }
     if (sliced && !software_) {
         const SlicePatches patches = NineSlice(src, dst, image.sliceBorder, border);
         for (int i = 0; i < patches.count; ++i) {
