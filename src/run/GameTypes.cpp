@@ -1,7 +1,11 @@
 #include "run/GameTypes.h"
 
+#include "ads/ADMaker.h"
 #include "ads/ADManager.h"
+#include "ads/AdBreakRow.h"
 #include "ads/AdsManager.h"
+#include "ads/IAPManager.h"
+#include "ads/PublisherPanels.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GPGSManager.h"
@@ -112,6 +116,13 @@ void RegisterGameTypes() {
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();
+    RegisterType<IAPManager>();
+    RegisterType<PolicyManager>();
+    RegisterType<MoreGameManager>();
+    RegisterType<ZhuxiaoManager>();
+    RegisterType<EmailManager>();
+    RegisterType<ADMaker>();
+    RegisterType<AdBreakRow>();
     // presentation
     RegisterType<SoundManager>();
     RegisterType<Translate>();
