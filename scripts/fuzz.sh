@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz preset, clang) and runs each on its seed corpus.
-#   scripts/fuzz.sh [SECONDS_EACH]   (default 60; CI runs it through scripts/test.sh)
-# New inputs found go to build/fuzz/corpus/NAME, crashes to build/fuzz/crashes/.
+# Builds the libFuzzer targets (fuzz preset, clang, address and undefined-behaviour sanitizers) and
+# runs each on its seed corpus with its dictionary.
+#   scripts/fuzz.sh [SECONDS_EACH]   (default 60; scripts/test.sh runs it so)
+# New inputs found go to build/fuzz/corpus/NAME, what a target trips on to build/fuzz/crashes/, and
+# each target's output to build/fuzz/NAME.log. Every target runs; the script fails if any tripped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${QV_JOBS:-$(nproc)}"
 mkdir -p build/fuzz/crashes
+status=0
 for name in prefs save_string driver scene; do
   echo "== fuzz_$name ($seconds s)"
   mkdir -p "build/fuzz/corpus/$name"
-  ASAN_OPTIONS=detect_leaks=0 "build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build/fuzz/crashes/$name-" \
-    "build/fuzz/corpus/$name" "fuzz/corpus/$name" 2>&1 | tail -n 12
+  dict=()
+  if [ -f "fuzz/dict/$name.dict" ]; then dict=(-dict="fuzz/dict/$name.dict"); fi
+  log="build/fuzz/$name.log"
+  if ! ASAN_OPTIONS=detect_leaks=0 "build/fuzz/fuzz/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" \
+      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="build/fuzz/crashes/$name-" "build/fuzz/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+    status=1
+    echo "fuzz_$name tripped (the input is in build/fuzz/crashes/):"
+    grep -v '^#' "$log" | tail -n 60
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" || true
 done
+exit "$status"

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
                       {"distance", gm ? gm->distance : 0.0f},
                       {"objects", e.liveObjectCount()},
                       {"routines", e.routineCount()},
+                      {"logLines", e.log().Lines().size()},
                       {"rssKiB", ResidentKiB()}};
         if (qv::ObjectPooler* p = qv::ObjectPooler::current) {
             line["pools"] = {{"coin", p->coinPooledObjects.size()},
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: cannot start the game: %s\n", why.c_str());
         return 1;
     }
+    // As the program's own players: the log stays in memory only as its last lines.
+    session.engine().log().SetMemoryLimit(256);
     qv::BotConfig config;
     if (!qv::BotConfig::Load(settings.game.dataDir, config, &why)) {
         std::fprintf(stderr, "soak: %s\n", why.c_str());

@@ -10,7 +10,9 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
 #include "platform/desktop/DesktopGameServices.h"
+#include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
+#include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
@@ -91,6 +93,31 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         engine.SetService<GameServices>(game->gameServices_.get());
     }
 
+    // The host activity and the ad services: the desktop's breaks, panels and browser. Whether the
+    // breaks are off is the desktop settings file's noAds, read at every start of the game so a
+    // restart keeps what the settings row chose.
+    {
+        auto host =
+            std::make_unique<DesktopHost>(engine, [log](const std::string& line) { log->Write(line); });
+        host->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        const std::filesystem::path saveDir = settings.saveDir;
+        host->SetBreaksOffWithoutStoring(DesktopSettings::Load(saveDir).GetBool("noAds").value_or(false));
+        host->SetBreaksOffStore([saveDir, log](bool off) {
+            DesktopSettings desktop = DesktopSettings::Load(saveDir);
+            desktop.Set("noAds", off);
+            desktop.Save([log](const std::string& line) { log->Write(line); });
+        });
+        if (!settings.openAddresses)
+            host->SetLauncher([log](const std::vector<std::string>& argv, std::string*) {
+                log->Write("address not opened without a window: " + (argv.size() > 1 ? argv[1] : ""));
+                return true;
+            });
+        game->host_ = std::move(host);
+        engine.SetService<HostActivity>(game->host_.get());
+        engine.SetService<AdService>(game->host_.get());
+        engine.SetService<AdBreakSwitch>(game->host_.get());
+    }
+
     if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
         return fail("no scenes/index.json in data folder " + settings.dataDir.string());
     try {
@@ -112,6 +139,7 @@ Game::~Game() {
     preferences_.reset();
     audio_.reset();
     gameServices_.reset();
+    host_.reset();
     language_.reset();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/DesktopHost.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/LanguageSetting.h"
 #include "platform/store/PreferencesStore.h"
@@ -26,6 +27,9 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // The desktop host opens addresses in the browser only when a player is at the window;
+    // headless, an address is logged instead.
+    bool openAddresses = false;
     // The interface language for this start (0 English … 3 Chinese), over the settings file's
     // choice: the command line's --language, or a recording's.
     std::optional<int> language;
@@ -55,6 +59,7 @@ class Game {
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<LanguageSetting> language_;
     std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
+    std::unique_ptr<DesktopHost> host_;           // the host activity and the ad services
     bool quit_ = false;
 };
 

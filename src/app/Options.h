@@ -21,6 +21,7 @@ struct Options {
     bool bot = false;
     int runs = 1;
     bool runsGiven = false;
+    int career = 0;  // runs of a bot career (0: plain bot runs)
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     std::string dataDir;   // empty: installed or source tree
@@ -33,6 +34,7 @@ struct Options {
     std::string stats;
     int width = 1280, height = 720;  // the window, or the picture of a headless screenshot
     bool fullscreen = false;
+    bool noAds = false;        // turn the ad breaks off (kept in the save folder's settings.json)
     bool logToStderr = false;  // the log also goes to standard error (it always goes to the save folder)
     bool help = false;
     bool version = false;

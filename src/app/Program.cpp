@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
@@ -21,6 +22,9 @@ namespace qv {
 namespace {
 
 enum class Mode { Window, Script, Bot, Replay, Frames };
+
+// Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
+constexpr std::size_t kPlayLogLines = 256;
 
 }  // namespace
 
@@ -57,6 +61,26 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     SessionSettings settings;
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    // A career without a save folder starts from a new profile of its own, removed at the end.
+    struct Scratch {
+        std::filesystem::path dir;
+        ~Scratch() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } scratch;
+    if (o.career && o.saveDir.empty()) {
+        std::error_code ec;
+        scratch.dir = std::filesystem::temp_directory_path(ec) /
+                      ("quorvid-career-" + std::to_string(o.seed) + "-" +
+                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(scratch.dir, ec);
+        if (ec) {
+            err << "quorvid: --career: cannot make a new profile folder: " << ec.message() << std::endl;
+            return 1;
+        }
+        settings.game.saveDir = scratch.dir;
+    }
     settings.game.seed = o.seed;
     settings.dt = o.dt;
     settings.frameBudget = o.FrameBudget();
@@ -78,6 +102,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                 desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
             }
         }
+        if (o.noAds && desktop.GetBool("noAds") != true) {
+            desktop.Set("noAds", true);
+            desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+        }
         if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
         if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
@@ -98,8 +126,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     LogFile logFile(settings.game.saveDir, o.logToStderr);
     if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
     logFile.Write(VersionText() + " started");
-    settings.game.onEngineCreated = [&logFile](Engine& e) {
+    // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
+    // log is in the file), so a long sitting does not grow.
+    const bool readsLog = !o.script.empty() || !o.replay.empty();
+    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
         e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+        if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
     };
 
     Mode mode = !o.script.empty()   ? Mode::Script
@@ -138,6 +170,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         if (!window) return fail("--screenshot: no renderer: " + why);
     }
     settings.realClock = mode == Mode::Window;
+    settings.game.openAddresses = mode == Mode::Window;
 
     // On the heap: the browser build hands the session to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
@@ -187,10 +220,21 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             BotConfig config;
             if (!BotConfig::Load(settings.game.dataDir, config, &why)) return fail(why);
             Bot bot(session, config);
+            if (o.career) {
+                auto career = bot.PlayCareer(o.career, statsFile.is_open() ? &statsFile : nullptr, err);
+                for (const auto& r : career) {
+                    out << r.run.Summary() << ", gate " << r.gateLevel << ", cause " << r.cause << '\n';
+                    if (r.run.ended == "no start" || r.run.ended == "restart failed" ||
+                        r.run.ended == "run manager gone")
+                        code = 1;
+                }
+                break;
+            }
             auto results = bot.Play(runs, statsFile.is_open() ? &statsFile : nullptr, err);
             for (const auto& r : results) {
                 out << r.Summary() << '\n';
-                if (r.ended == "no start" || r.ended == "restart failed") code = 1;
+                if (r.ended == "no start" || r.ended == "restart failed" || r.ended == "run manager gone")
+                    code = 1;
             }
             if (fallbackBot) code = code ? code : 0;
             break;

@@ -40,6 +40,8 @@ class Session {
     double dt() const { return settings_.dt; }
     uint64_t frame() const { return frame_; }  // frames stepped in this session, across restarts
     bool budgetExhausted() const { return settings_.frameBudget && frame_ >= *settings_.frameBudget; }
+    // A new frame budget: `frames` more from now.
+    void AllowFrames(uint64_t frames) { settings_.frameBudget = frame_ + frames; }
     bool quitRequested() const;
 
     void Step();

@@ -1,7 +1,9 @@
 #include "persistence/CloudStatusText.h"
 
 #include "persistence/GPGSManager.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/ui/Text.h"
+#include "presentation/LanguageText.h"
 
 namespace qv {
 
@@ -12,7 +14,7 @@ void CloudStatusText::OnEnable() {
     if (!t) t = GetComponent<Text>();
     if (!t) return;
     const GPGSManager* g = GPGSManager::Instance();
-    t->text = g ? g->StatusText() : "signed out";
+    SetLangText(t, g ? g->StatusText() : "signed out", SaveAndLoad::languageNum);
 }
 
 }  // namespace qv

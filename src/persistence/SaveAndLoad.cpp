@@ -7,6 +7,7 @@
 
 #include "persistence/DataManager.h"
 #include "platform/services/Clock.h"
+#include "platform/services/HostActivity.h"
 #include "platform/services/LanguageSetting.h"
 #include "platform/store/PreferencesStore.h"
 #include "presentation/NumberFormat.h"
@@ -390,7 +391,11 @@ void SaveAndLoad::ExitGame() {
     // During a run only the time stamp is written: what the run gained reaches storage at its
     // restart (or a box reveal, or an ad reward), so a run that is quit loses its gold.
     if (!GameManager::gameStart) SaveData();
-    engine().RequestQuit();
+    // The host ends the application; without one the program's loop stops after the frame.
+    if (HostActivity* host = engine().service<HostActivity>())
+        host->Quit();
+    else
+        engine().RequestQuit();
 }
 
 void SaveAndLoad::OnApplicationQuit() {

@@ -21,6 +21,7 @@
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "run/LevelFlag.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
@@ -33,6 +34,8 @@ float GameManager::playerMoveSpeed = 8;
 bool GameManager::notFirstGameConnect = false;
 bool GameManager::unlockPanelOpen = false;
 bool GameManager::reopenSettingPanel = false;
+bool GameManager::reviewPanelDue = false;
+bool GameManager::reviewAskedThisSitting = false;
 
 QV_DEFINE_FIELDS(GameManager);
 
@@ -61,6 +64,7 @@ void GameManager::Start() {
     if (DataManager* p = DataManager::Instance()) tempGateLevel = p->gateLevel;
     currentHealth = maxHealth;
     OpenUnlockPanel();
+    OpenReviewPanelIfDue();
     if (reopenSettingPanel) ReopenSettingPanel();
     SetHealthText();
     SetGoldText();
@@ -145,7 +149,11 @@ Routine GameManager::IncreaseDistance() {
         SetDistanceText();
         if (tempGateLevel >= 0 && tempGateLevel < static_cast<int>(nextGateDistance.size()) &&
             distance >= nextGateDistance[static_cast<std::size_t>(tempGateLevel)] - 15) {
-            if (!levelFlag.empty()) engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+            if (!levelFlag.empty()) {
+                GameObject* flag = engine().Instantiate(levelFlag.name, {11, -1.4f, 0});
+                if (LevelFlag* f = flag ? flag->GetComponent<LevelFlag>() : nullptr)
+                    f->ShowDistance(nextGateDistance[static_cast<std::size_t>(tempGateLevel)]);
+            }
             ++tempGateLevel;
         }
         co_await WaitGame{0.2};
@@ -590,6 +598,7 @@ void GameManager::SetResultText() {
     if (result_currentDistance) SetUiText(result_currentDistance, Format0(distance) + "m");
     if (distance > p->farthestDistance) {
         p->farthestDistance = distance;
+        reviewPanelDue = true;
         if (result_bestRecordText) result_bestRecordText->gameObject()->SetActive(true);
     }
     while (p->gateLevel < gateMaxLevel && p->gateLevel >= 0 &&
@@ -821,15 +830,57 @@ void GameManager::CloseAdsErrorPanel() {
     if (GameObject* a = adsErrorPanel.get()) a->SetActive(false);
 }
 
+void GameManager::SetReviewText() {
+    static const char* const texts[4][3] = {{"Rate us!", "Yes!", "Nope"},
+                                            {"리뷰 남겨줄래?", "응!", "아니오"},
+                                            {"Ne evalua!", "Da!", "Nu"},
+                                            {"给我们评分!", "是!", "没有"}};
+    const int lang = SaveAndLoad::languageNum;
+    const auto& t = texts[lang >= 1 && lang <= 3 ? lang : 0];
+    SetLangText(reviewExplanationText.get(), t[0], lang);
+    SetLangText(yesReviewText.get(), t[1], lang);
+    SetLangText(noReviewText.get(), t[2], lang);
+}
+
+void GameManager::OpenReviewPanel() {
+    SetReviewText();
+    if (GameObject* r = reviewPanel.get()) r->SetActive(true);
+}
+
+// The moment a player is most willing to rate the game is just after a record of their own, and
+// once they have played a little; one question a sitting at most, and an answer is final. A record
+// whose lobby shows the unlock panel leaves the question to a later record.
+void GameManager::OpenReviewPanelIfDue() {
+    if (!reviewPanelDue) return;
+    DataManager* p = DataManager::Instance();
+    if (unlockPanel && unlockPanel->activeSelf()) return;
+    reviewPanelDue = false;
+    if (!p || gameStart || reviewAskedThisSitting || p->reviewPanelOpen || !p->tutorial[0] ||
+        !p->tutorial[1] || p->playNumber < reviewAfterRuns)
+        return;
+    reviewAskedThisSitting = true;
+    OpenReviewPanel();
+}
+
 void GameManager::YesReview() {
     ADManager::OpenStorePage();
     if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
     if (GameObject* r = reviewPanel.get()) r->SetActive(false);
+    AnswerReview();
 }
 
 void GameManager::NoReview() {
     if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
     if (GameObject* r = reviewPanel.get()) r->SetActive(false);
+    AnswerReview();
+}
+
+// An answer either way is kept in the profile's review flag, so the question is not asked again.
+void GameManager::AnswerReview() {
+    DataManager* p = DataManager::Instance();
+    if (!p || p->reviewPanelOpen) return;
+    p->reviewPanelOpen = true;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->SaveData();
 }
 
 }  // namespace qv

@@ -273,6 +273,14 @@ class GameManager : public Component {
     QV_FIELD(languageButtonImage);
     std::vector<SpriteRef> languageButtonSprite;
     QV_FIELD(languageButtonSprite);
+    // The review question: asked at the lobby after a run that beat the best record, from the
+    // reviewAfterRuns-th run on, once a sitting at most, and never again once answered.
+    int reviewAfterRuns = 3;
+    QV_FIELD(reviewAfterRuns);
+    static bool reviewPanelDue;
+    QV_STATIC(reviewPanelDue);
+    static bool reviewAskedThisSitting;
+    QV_STATIC(reviewAskedThisSitting);
     // The game scene reloads in a new language with the settings panel open again.
     static bool reopenSettingPanel;
     QV_STATIC(reopenSettingPanel);
@@ -386,8 +394,12 @@ class GameManager : public Component {
     QV_METHOD(YesReview);
     void NoReview();
     QV_METHOD(NoReview);
-    void OpenReviewPanel() {}
+    void OpenReviewPanel();
     QV_METHOD(OpenReviewPanel);
+    void SetReviewText();
+    // Opens the review panel when a record run has made it due (see reviewAfterRuns).
+    void OpenReviewPanelIfDue();
+    QV_METHOD(OpenReviewPanelIfDue);
     void SetSoundButton();
     void ClickLanguageButton(int language);
     QV_METHOD(ClickLanguageButton);
@@ -412,6 +424,7 @@ class GameManager : public Component {
     Routine ZoomInPlayerWhenDead();
     void PlayResultSound();
     void ReopenSettingPanel();
+    void AnswerReview();
     void ShowBoostLook(bool withShell);
     void EndBoostLook();
     bool cardPanelShowing() const;

@@ -1,7 +1,11 @@
 #include "run/GameTypes.h"
 
+#include "ads/ADMaker.h"
 #include "ads/ADManager.h"
+#include "ads/AdBreakRow.h"
 #include "ads/AdsManager.h"
+#include "ads/IAPManager.h"
+#include "ads/PublisherPanels.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GPGSManager.h"
@@ -23,9 +27,10 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
-#include "presentation/ControlsText.h"
+#include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
+#include "presentation/UIAnim.h"
 #include "run/BGMove.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
@@ -63,7 +68,7 @@ void RegisterGameTypes() {
     RegisterType<BGMove>();
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
-    RegisterType<ControlsText>();
+    RegisterType<PanelSwitch>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();
@@ -111,10 +116,18 @@ void RegisterGameTypes() {
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();
+    RegisterType<IAPManager>();
+    RegisterType<PolicyManager>();
+    RegisterType<MoreGameManager>();
+    RegisterType<ZhuxiaoManager>();
+    RegisterType<EmailManager>();
+    RegisterType<ADMaker>();
+    RegisterType<AdBreakRow>();
     // presentation
     RegisterType<SoundManager>();
     RegisterType<Translate>();
     RegisterType<StaticText>();
+    RegisterType<UIAnim>();
     // tutorial
     RegisterType<TutorialManager>();
 }

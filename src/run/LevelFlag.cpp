@@ -1,6 +1,8 @@
 #include "run/LevelFlag.h"
 
+#include "platform/draw/WorldText.h"
 #include "platform/physics/Physics2D.h"
+#include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 
@@ -8,6 +10,11 @@ namespace qv {
 
 void LevelFlag::Update() {
     transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
+}
+
+void LevelFlag::ShowDistance(float metres) {
+    if (WorldText* sign = gameObject()->GetComponentInChildren<WorldText>(true))
+        sign->text = Format0(metres) + "m";
 }
 
 void LevelFlag::OnTriggerEnter2D(Collider2D& other) {

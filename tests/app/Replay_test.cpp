@@ -82,6 +82,49 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     EXPECT_NE(StateDigest(other.session->engine()), recorded);
 }
 
+// Keys and pad buttons are recorded as they reach the frame: held and let go, or tapped inside it.
+TEST(Replay, KeysAndPadButtonsReplayToTheSameDigest) {
+    const char* play =
+        "frames 10\npad-down a\nframes 30\npad-up a\nkey p\nframes 5\npad start\nkey-down up\nframes "
+        "3\nkey-up up\nframes 20\n";
+    test::TempFolder files;
+    auto recording = files.path() / "keys.jsonl";
+    std::string recorded;
+    {
+        SessionFixture f("driver-runner", 5);
+        Recorder rec;
+        ASSERT_TRUE(
+            rec.Open(recording, Json{{"quorvid", "recording"}, {"seed", 5}, {"dt", 1.0 / 60}}, nullptr));
+        f.session->SetRecorder(&rec);
+        ASSERT_EQ(f.Run(play), 0) << f.err.str();
+        recorded = StateDigest(f.session->engine());
+        rec.Close(f.session->frame(), recorded);
+    }
+    std::vector<Json> events;
+    for (const std::string& l : ReadLines(recording)) events.push_back(Json::parse(l));
+    auto has = [&](const Json& e) { return std::find(events.begin(), events.end(), e) != events.end(); };
+    EXPECT_TRUE(has(Json{{"frame", 10}, {"input", "key"}, {"key", "pad-a"}, {"down", true}}));
+    EXPECT_TRUE(has(Json{{"frame", 40}, {"input", "key"}, {"key", "pad-a"}, {"down", false}}));
+    EXPECT_TRUE(has(Json{{"frame", 40}, {"input", "key"}, {"key", "p"}, {"tap", true}}));
+    EXPECT_TRUE(has(Json{{"frame", 45}, {"input", "key"}, {"key", "pad-start"}, {"tap", true}}));
+    EXPECT_FALSE(has(Json{{"frame", 45}, {"input", "escape"}})) << "the back key comes from the pad button";
+
+    Recording r;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(recording, r, &why)) << why;
+    SessionFixture again("driver-runner", 5);
+    ASSERT_TRUE(PlayRecording(
+        *again.session, r,
+        [&](const std::string& line, std::string* e) { return again.script->RunLine(line, e); }, &why))
+        << why;
+    EXPECT_EQ(StateDigest(again.session->engine()), recorded);
+
+    // Pad A held with nothing to press steered the runner: without it the run ends elsewhere.
+    SessionFixture still("driver-runner", 5);
+    ASSERT_EQ(still.Run("frames 68\n"), 0) << still.err.str();
+    EXPECT_NE(StateDigest(still.session->engine()), recorded);
+}
+
 TEST(Replay, RecordedBotRunReplaysToTheSameState) {
     test::TempFolder files;
     std::string data = Fixture("driver-runner").string();
@@ -153,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                      ":2: event needs a \"frame\""},
         BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 5, \"input\": "
                      "\"hold\"}\n{\"frame\": 4, \"input\": \"release\"}\n",
-                     ":3: events out of frame order"}));
+                     ":3: events out of frame order"},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 5, \"input\": "
+                     "\"key\", \"key\": \"space\", \"down\": true}\n",
+                     ":2: key event needs a known \"key\" name"},
+        BadRecording{"{\"quorvid\": \"recording\", \"seed\": 1, \"dt\": 0.1}\n{\"frame\": 5, \"input\": "
+                     "\"key\", \"key\": \"pad-a\"}\n",
+                     ":2: key event needs \"down\": true or false, or \"tap\": true"}));
 
 TEST(Replay, MissingFileIsAnError) {
     ProgramRun run = Program({"--headless", "--replay", "/nonexistent/r.jsonl"});

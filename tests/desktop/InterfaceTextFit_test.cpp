@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../run/SceneFixture.h"
+#include "ads/IAPManager.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/TextRenderer.h"
@@ -130,6 +132,33 @@ class InterfaceTextFit : public SceneFixture {
         const std::vector<std::string>* itemPages[4] = {&itemNames[0], &itemNames[1], &itemNames[2],
                                                         &itemNames[3]};
         add(tutorial.boxcard1Text, itemPages);
+        // The supply depot's offer rows: each text of the table in its own box, in four languages.
+        const ShopManager& shop = Get<ShopManager>("ShopManager");
+        for (std::size_t i = 0; i < shop.iapList.size() && i < shop.iapPro.size(); ++i) {
+            const auto& o = shop.iapPro[i];
+            const auto& w = shop.iapList[i];
+            const std::pair<const CompRef<Text>*, std::array<const std::string*, 4>> parts[] = {
+                {&w.titleText, {&o.engName, &o.korName, &o.romName, &o.chsName}},
+                {&w.explanationText,
+                 {&o.engExplanation, &o.korExplanation, &o.romExplanation, &o.chsExplanation}},
+                {&w.currentPriceText, {&o.engPrice, &o.korPrice, &o.romPrice, &o.chsPrice}}};
+            for (const auto& [widget, inLanguages] : parts) {
+                if (!widget->get()) continue;
+                const std::string path = widget->get()->gameObject()->Path();
+                covered[path] = true;
+                for (std::size_t lang = 0; lang < 4; ++lang)
+                    if (!inLanguages[lang]->empty())
+                        shown.push_back({path, kLanguages[lang], *inLanguages[lang]});
+            }
+        }
+        // The supply timer in the first row's price: its longest form and "Get!" in each language.
+        if (!shop.iapList.empty() && shop.iapList[0].currentPriceText) {
+            const std::string path = shop.iapList[0].currentPriceText->gameObject()->Path();
+            const auto& gets = Get<IAPManager>("IAPManager").getTexts;
+            shown.push_back({path, "eng", "23:59:59"});
+            for (int lang = 0; lang < 4; ++lang)
+                shown.push_back({path, kLanguages[lang], gets[static_cast<std::size_t>(lang)]});
+        }
         for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true)) {
             const std::string path = t->gameObject()->Path();
             if (!covered.count(path) && !t->text.empty()) shown.push_back({path, "scene", t->text});

@@ -115,5 +115,43 @@ TEST(LogTest, LinesReadBackInOrderAndTakeNewGivesOnlyFresh) {
     EXPECT_THAT(log.TakeNew(), ElementsAre("four"));
 }
 
+// A bounded log keeps the newest lines and its reader's place in them; the sink sees every line.
+TEST(LogTest, AMemoryLimitKeepsTheNewestLinesAndTheSinkGetsAll) {
+    struct Case {
+        std::size_t limit;
+        int written;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {4, 3, {"0", "1", "2"}},
+        {4, 7, {"4", "5", "6"}},  // at 4 lines the older half went, then again
+        {1, 5, {"4"}},
+        {0, 5, {}},
+    };
+    for (const Case& c : cases) {
+        qv::Log log;
+        std::vector<std::string> sunk;
+        log.SetSink([&sunk](const std::string& line) { sunk.push_back(line); });
+        log.SetMemoryLimit(c.limit);
+        for (int i = 0; i < c.written; ++i) log.Write(std::to_string(i));
+        EXPECT_EQ(log.Lines(), c.kept) << "limit " << c.limit;
+        EXPECT_EQ(log.TakeNew(), c.kept) << "limit " << c.limit;
+        EXPECT_EQ(sunk.size(), static_cast<std::size_t>(c.written));
+    }
+
+    // Lines already taken stay taken when older ones go; lowering the limit keeps the newest.
+    qv::Log log;
+    log.SetMemoryLimit(4);
+    log.Write("a");
+    log.Write("b");
+    log.Write("c");
+    EXPECT_THAT(log.TakeNew(), ElementsAre("a", "b", "c"));
+    log.Write("d");
+    log.Write("e");  // a and b go
+    EXPECT_THAT(log.TakeNew(), ElementsAre("d", "e"));
+    log.SetMemoryLimit(2);
+    EXPECT_THAT(log.Lines(), ElementsAre("d", "e"));
+    EXPECT_TRUE(log.TakeNew().empty());
+}
+
 }  // namespace
 }  // namespace qvtest

@@ -7,6 +7,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/services/HostActivity.h"
 #include "player/Player.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
@@ -129,14 +130,14 @@ TEST_F(EndOfRun, DoubleGoldCreditsTheRunsGoldAgainEachTimeTheHostReports) {
     EXPECT_TRUE(engine->FindPath("Result/X2Button")->activeSelf());
     gm.X2GoldButtonClick();
     EXPECT_EQ(ADManager::CurrentAD(), ADManager::ADName::ShowVideo_GetX2Money);
-    ADManager manager;  // the host's reply goes through the ad manager's message handler
-    manager.Video_CallBack("");
+    // The host's report is a message to the object "ADManager" (made by the first ad point).
+    SendHostReply(*engine, "ADManager", "Video_CallBack", "");
     EXPECT_TRUE(p.doubleGoldClaimed);
     EXPECT_EQ(p.currentGold, 1200);
     EXPECT_EQ(TextOf("Result/Gold"), "200");
     EXPECT_TRUE(engine->FindPath("Result/X2Line")->activeSelf());
     EXPECT_FALSE(engine->FindPath("Result/X2Button")->activeSelf());
-    manager.Video_CallBack("");  // reported twice: credited twice
+    SendHostReply(*engine, "ADManager", "Video_CallBack", "");  // reported twice: credited twice
     EXPECT_EQ(p.currentGold, 1400);
 }
 

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/WorldText.h"
 #include "platform/ui/Image.h"
+#include "run/LevelFlag.h"
 
 namespace qv::testing {
 namespace {
@@ -83,6 +86,32 @@ TEST_F(RunManager, GateFlagsAtMostOnePerStepAndNoneBeyondTheTable) {
     EXPECT_EQ(Field<int>(gm, "tempGateLevel"), 2);
     StepSeconds(1.0);
     EXPECT_EQ(Field<int>(gm, "tempGateLevel"), 3);  // the table has three entries
+}
+
+// Each flag is placed 15 m before its gate and carries that gate's distance on its sign.
+TEST_F(RunManager, EachGateFlagShowsItsGatesDistanceOnItsSign) {
+    engine->SetDataDir(QV_SOURCE_DATA_DIR);  // the game's own flag template
+    engine->assets().Load(QV_SOURCE_DATA_DIR);
+    GameManager& gm = MakeRun(R"({"levelFlag": "LevelFlag"})");
+    std::vector<std::string> signs;
+    auto newSigns = [&] {
+        std::vector<std::string> now;
+        for (LevelFlag* f : engine->FindObjectsOfType<LevelFlag>()) {
+            const WorldText* sign = f->gameObject()->GetComponentInChildren<WorldText>();
+            EXPECT_NE(sign, nullptr);
+            if (sign) now.push_back(sign->text);
+        }
+        return now;
+    };
+    gm.distance = 480;
+    gm.ActivateStartTrigger();
+    EXPECT_TRUE(newSigns().empty()) << "no flag before 15 m short of the gate";
+    gm.distance = 485;
+    StepSeconds(0.2);
+    EXPECT_EQ(newSigns(), std::vector<std::string>{"500m"});
+    gm.distance = 1186;
+    StepSeconds(0.2);
+    EXPECT_EQ(newSigns(), (std::vector<std::string>{"500m", "1200m"}));
 }
 
 TEST_F(RunManager, DistanceCountsAndShowsWholeMetres) {

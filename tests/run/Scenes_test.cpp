@@ -93,7 +93,7 @@ TEST_F(Scenes, StartSceneThenGameSceneWithEveryReferenceResolved) {
     Click("Canvas/StartButton");
     Step(2);
     ASSERT_EQ(engine->activeSceneIndex(), 1);
-    EXPECT_TRUE(engine->log().Contains("ad point ShowStart"));
+    EXPECT_TRUE(engine->log().Contains("ShowAD:ShowStart"));
 
     // The second scene's single-instance objects removed themselves.
     EXPECT_EQ(CountOf<DataManager>(*engine), 1);
@@ -122,7 +122,7 @@ TEST_F(Scenes, GameSceneStartsOnItsOwnWithEveryRunFieldSet) {
     EXPECT_GT(CheckSceneReferences(*engine, SceneData("game.json")), 100);
 
     GameManager& gm = Run();
-    EXPECT_EQ(gm.nextGateDistance, (std::vector<float>{500, 1200, 2200, 3500, 5000}));
+    EXPECT_EQ(gm.nextGateDistance, (std::vector<float>{750, 1200, 2200, 3500, 6000}));
     EXPECT_FLOAT_EQ(gm.multipleDefencePoint, 1);
     EXPECT_FLOAT_EQ(gm.multipleDecreaseHpDownSpeed, 1);
     EXPECT_EQ(gm.levelFlag.name, "LevelFlag");

@@ -17,6 +17,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/Screen.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/WorldText.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/ui/Canvas.h"
@@ -431,6 +432,80 @@ TEST_F(Render, TextsAreRasterisedOnceAndTintedWhenDrawn) {
     EXPECT_EQ(b->textCache().rasterised(), 2u);
 }
 
+// The box around the pixels near `colour` and how many there are.
+struct Found {
+    int count = 0, x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    float cx() const { return 0.5f * static_cast<float>(x0 + x1); }
+    float cy() const { return 0.5f * static_cast<float>(y0 + y1); }
+    int w() const { return x1 - x0 + 1; }
+    int h() const { return y1 - y0 + 1; }
+};
+Found FindColour(const Picture& pic, Rgb colour) {
+    Found f;
+    auto near = [&colour](Rgb p) {
+        return std::abs(p.r - colour.r) <= 40 && std::abs(p.g - colour.g) <= 40 &&
+               std::abs(p.b - colour.b) <= 40;
+    };
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (near(pic.At(x, y))) {
+                ++f.count;
+                f.x0 = std::min(f.x0, x);
+                f.x1 = std::max(f.x1, x);
+                f.y0 = std::min(f.y0, y);
+                f.y1 = std::max(f.y1, y);
+            }
+    return f;
+}
+
+// A world text sits centred on its object, as high as its size in world units at the camera's
+// scale, stretched by its object's scale, and among the sprites by its sorting order.
+TEST_F(Render, WorldTextsAreCentredOnTheirObjectAtTheirSizeAndInOrder) {
+    auto b = Open(1280, 720);
+    ASSERT_TRUE(b);
+    Camera* cam = AddCamera();  // 72 px per world unit
+    GameObject* go = engine.CreateObject("Sign");
+    go->transform.localPosition = {-3, 1, 0};
+    auto* text = go->AddComponent<WorldText>();
+    text->text = "HHH";
+    text->fontSize = 1;
+    text->color = {1, 0, 0, 1};
+    text->sortingOrder = 2;
+
+    const Found plain = FindColour(Shoot(*b), kRed);
+    ASSERT_GT(plain.count, 200);
+    // Centred across; the capitals stand a little above the middle of the line (room for descenders).
+    EXPECT_NEAR(plain.cx(), 640 - 3 * 72, 4);
+    EXPECT_LT(plain.cy(), 360 - 72);
+    EXPECT_GT(plain.cy(), 360 - 72 - 0.3f * 72);
+    // Capitals are about three quarters of the font size high.
+    EXPECT_NEAR(plain.h(), 0.73f * 72, 8);
+
+    go->transform.localScale = {2, 2, 1};
+    const Found doubled = FindColour(Shoot(*b), kRed);
+    EXPECT_NEAR(static_cast<float>(doubled.w()) / static_cast<float>(plain.w()), 2, 0.1);
+    EXPECT_NEAR(doubled.cx(), plain.cx(), 4);
+    go->transform.localScale = {1, 1, 1};
+
+    cam->orthographicSize = 10;  // half the pixels per unit: half the size, half as far from the centre
+    const Found far = FindColour(Shoot(*b), kRed);
+    EXPECT_NEAR(static_cast<float>(far.w()) / static_cast<float>(plain.w()), 0.5, 0.08);
+    EXPECT_NEAR(far.cx(), 640 - 1.5f * 72, 4);
+    cam->orthographicSize = 5;
+
+    // A sprite of a higher order covers the text; of a lower order it lies under it.
+    engine.assets().AddSprite({"square", "", {400, 200}, 100, {0.5f, 0.5f}, false});
+    SpriteRenderer* over = AddSprite("square", {-3, 1}, 3, {0, 1, 0, 1});
+    EXPECT_EQ(FindColour(Shoot(*b), kRed).count, 0);
+    over->sortingOrder = 1;
+    const Picture under = Shoot(*b);
+    EXPECT_EQ(FindColour(under, kRed).count, plain.count);
+    EXPECT_TRUE(Near(under.At(640 - 3 * 72, 360 - 72 + 60), kGreen)) << "the sprite shows below the text";
+
+    text->SetEnabled(false);
+    EXPECT_EQ(FindColour(Shoot(*b), kRed).count, 0);
+}
+
 TEST_F(Render, ScreenFollowsThePictureNotTheWindow) {
     auto b = Open(1280, 800);
     ASSERT_TRUE(b);
@@ -525,6 +600,105 @@ TEST_F(Render, EventsBecomePointerInputThroughTheLetterbox) {
     push(e);
     b->PumpEvents(engine);
     EXPECT_TRUE(b->quitRequested());
+}
+
+TEST_F(Render, KeysAndGamepadEventsBecomeNamedKeys) {
+    auto b = Open(1280, 800);
+    ASSERT_TRUE(b);
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto frame = [&] {
+        b->PumpEvents(engine);
+        engine.Step(1.0f / 60);
+    };
+    auto key = [&](SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        push(e);
+    };
+    auto button = [&](Uint8 which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = which;
+        push(e);
+    };
+    auto axis = [&](Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        push(e);
+    };
+    const InputState& in = engine.input();
+
+    struct KeyCase {
+        SDL_Keycode sym;
+        InputKey key;
+    };
+    for (KeyCase c : {KeyCase{SDLK_UP, InputKey::Up}, KeyCase{SDLK_RIGHT, InputKey::Right},
+                      KeyCase{SDLK_RETURN, InputKey::Enter}, KeyCase{SDLK_KP_ENTER, InputKey::Enter},
+                      KeyCase{SDLK_p, InputKey::P}, KeyCase{SDLK_RSHIFT, InputKey::Shift}}) {
+        key(c.sym, true);
+        frame();
+        EXPECT_TRUE(in.KeyDown(c.key) && in.KeyHeld(c.key)) << InputKeyName(c.key);
+        key(c.sym, false);
+        frame();
+        EXPECT_FALSE(in.KeyHeld(c.key)) << InputKeyName(c.key);
+    }
+
+    struct PadCase {
+        Uint8 button;
+        InputKey key;
+    };
+    for (PadCase c :
+         {PadCase{SDL_CONTROLLER_BUTTON_A, InputKey::PadA}, PadCase{SDL_CONTROLLER_BUTTON_B, InputKey::PadB},
+          PadCase{SDL_CONTROLLER_BUTTON_X, InputKey::PadX},
+          PadCase{SDL_CONTROLLER_BUTTON_START, InputKey::PadStart},
+          PadCase{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, InputKey::PadLeftShoulder},
+          PadCase{SDL_CONTROLLER_BUTTON_DPAD_DOWN, InputKey::PadDown}}) {
+        button(c.button, true);
+        frame();
+        EXPECT_TRUE(in.KeyDown(c.key)) << InputKeyName(c.key);
+        button(c.button, false);
+        frame();
+        EXPECT_FALSE(in.KeyHeld(c.key)) << InputKeyName(c.key);
+    }
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    frame();
+    EXPECT_TRUE(in.escapeDown) << "Start is the back key";
+    button(SDL_CONTROLLER_BUTTON_START, false);
+
+    // The stick and the D-pad share a direction: it is held while either holds it.
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);  // up
+    frame();
+    EXPECT_TRUE(in.KeyDown(InputKey::PadUp));
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -15000);  // under the press mark, over the release mark
+    frame();
+    EXPECT_TRUE(in.KeyHeld(InputKey::PadUp));
+    EXPECT_FALSE(in.KeyDown(InputKey::PadUp)) << "no second press";
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frame();
+    EXPECT_TRUE(in.KeyHeld(InputKey::PadUp)) << "the D-pad still holds it";
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    frame();
+    EXPECT_FALSE(in.KeyHeld(InputKey::PadUp));
+
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32000);
+    frame();
+    EXPECT_TRUE(in.ActionDown(InputAction::Puff)) << "a trigger puffs";
+
+    // Losing the window's focus lets go of every key and button held.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    key(SDLK_LEFT, true);
+    frame();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = SDL_GetWindowID(b->window());
+    push(e);
+    frame();
+    EXPECT_TRUE(in.keysHeld.none());
 }
 
 TEST(SdlAudioDevice, SourcesPlayAndStopThroughTheMixer) {

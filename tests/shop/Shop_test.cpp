@@ -97,7 +97,7 @@ TEST_F(Shop, TooLittleGoldChangesNothingButTheTab) {
     EXPECT_EQ(TextAt("Canvas/Shop/Title"), "SUPPLY DEPOT");
     EXPECT_EQ(Played("errorClip"), 1u);
     EXPECT_EQ(Played("buyClip"), 0u);
-    EXPECT_TRUE(engine->log().Contains("ad point ShowShopButton"));
+    EXPECT_TRUE(engine->log().Contains("ShowAD:ShowShopButton"));
 }
 
 TEST_F(Shop, TheLastLevelShowsMaxAndTheNextTapOpensTheSupplyDepot) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../run/SceneFixture.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
@@ -204,6 +206,29 @@ TEST_F(Tutorial, ASceneReloadDuringSteps6To8ShowsStep6Again) {
         Ok(7);
         EXPECT_EQ(ShownSteps(), std::vector<int>{8});
     }
+}
+
+// A step takes the taps meant for what lies under it: the lobby cannot be used around the tutorial,
+// also once step 0's panel has switched its own button off.
+TEST_F(Tutorial, TheLobbyUnderAStepTakesNoTap) {
+    InterfaceInput& router = InterfaceInput::Install(*engine);
+    Load();
+    Press("Canvas/TitlePanel");  // the first start's title fades out over the tutorial
+    StepSeconds(0.6);
+    const Vec2 tab = Get<RectTransform>("Canvas/Shop/Tab2").CanvasRect().center();
+    const Vec2 lobbyStart = Get<RectTransform>("Canvas/StartGroup/StartButton").CanvasRect().center();
+    EXPECT_EQ(router.HitTest(tab), &Get<Button>(StepPath(0))) << "a tap anywhere turns the page";
+    Press(StepPath(0));
+    ASSERT_FALSE(Get<Button>(StepPath(0)).interactable);
+    Button* hit = router.HitTest(tab);
+    EXPECT_NE(hit, &Get<Button>("Canvas/Shop/Tab2"));
+    EXPECT_TRUE(hit == nullptr || hit->onClick.empty()) << "nothing happens on a tap beside the start button";
+    EXPECT_EQ(router.HitTest(lobbyStart), &Get<Button>(StepPath(0) + "/StartButton"));
+
+    ReloadWith(true, false);
+    ASSERT_EQ(ShownSteps(), std::vector<int>{6});
+    EXPECT_EQ(router.HitTest(tab), nullptr);
+    EXPECT_EQ(router.HitTest(lobbyStart), nullptr);
 }
 
 // A first run that ends before step 3 leaves the static flag set; the next scene start of a

@@ -348,7 +348,6 @@ gate_flag() { # the gate barricade: striped boards on a post with a lamp; the ba
   echo "<rect x=\"18\" y=\"380\" width=\"264\" height=\"8\" fill=\"#ffffff\" opacity=\"0.25\"/>"
   # a plate for the distance numbers and a lamp on top
   shaded "#eef3f6" "#ffffff" "$E_STEEL" "$(rrect 90 222 120 56 8)" 5 3
-  line "M106,250 H194" 5 "$E_STEEL"
   lamp 150 46
 }
 

@@ -8,12 +8,19 @@ namespace qv {
 void Log::Write(std::string line) {
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
     if (sink_) sink_(line);
-    // Keep memory bounded in very long runs; tests never come near this.
-    if (lines_.size() >= 100000) {
-        lines_.erase(lines_.begin(), lines_.begin() + 50000);
-        taken_ = taken_ > 50000 ? taken_ - 50000 : 0;
-    }
+    if (limit_ == 0) return;
+    if (lines_.size() >= limit_) Drop(lines_.size() - limit_ / 2);
     lines_.push_back(std::move(line));
+}
+
+void Log::SetMemoryLimit(std::size_t lines) {
+    limit_ = lines;
+    if (lines_.size() > limit_) Drop(lines_.size() - limit_);
+}
+
+void Log::Drop(std::size_t oldest) {
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    taken_ = taken_ > oldest ? taken_ - oldest : 0;
 }
 
 std::vector<std::string> Log::TakeNew() {

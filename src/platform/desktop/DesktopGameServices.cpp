@@ -300,9 +300,22 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         });
 }
 
+// The settings panel's status line, in the player's language.
 std::string DesktopGameServices::Describe() const {
-    return (authenticated_ ? "signed in as " + player_ : std::string("signed out")) + " · " +
-           folder_.folder().string();
+    std::string line = Text(authenticated_ ? "signedIn" : "signedOut");
+    auto fill = [&line](const std::string& field, const std::string& value) {
+        if (auto at = line.find(field); at != std::string::npos) line.replace(at, field.size(), value);
+    };
+    fill("{player}", player_);
+    // A folder in the player's home reads from "~", as a shell shows it.
+    std::string folder = folder_.folder().string();
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        std::string prefix = home;
+        if (prefix.back() != '/') prefix += '/';
+        if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
+    }
+    fill("{folder}", folder);
+    return line;
 }
 
 }  // namespace qv

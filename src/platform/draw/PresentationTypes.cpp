@@ -6,6 +6,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/WorldText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusHint.h"
@@ -22,6 +23,7 @@ namespace qv {
 void RegisterPresentationTypes() {
     RegisterEngineTypes();
     RegisterType<SpriteRenderer>();
+    RegisterType<WorldText>();
     RegisterType<Camera>();
     RegisterType<ParticleSystem>();
     RegisterType<Animator>();

@@ -28,6 +28,7 @@ class Engine;
 class GameObject;
 class Image;
 class Text;
+class WorldText;
 
 struct BackendOptions {
     int width = 1280, height = 720;
@@ -105,6 +106,8 @@ class SdlBackend {
     // A world-space quad: pivot at screen point, size in output pixels, picture or placeholder.
     void DrawQuad(const std::string& sprite, Vec2 pivotScreen, Vec2 size, Vec2 pivot, float angleDeg,
                   bool flipX, bool flipY, SDL_Color color);
+    // A world text centred on its object, at the camera's scale.
+    void DrawWorldText(const WorldText& text, const WorldView& view);
     void WarnOnce(const std::string& what);
     void UpdateHeld(Engine& engine);
     // Gamepads: connected and gone, buttons, the triggers and the left stick as pad keys.

@@ -11,6 +11,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/WorldText.h"
 #include "platform/sdl/DrawGeometry.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/ui/Button.h"
@@ -44,6 +45,15 @@ void TurnedQuad(SDL_Renderer* renderer, SDL_Texture* texture, Vec2 at, Vec2 size
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, vx, 4, idx, 6);
+}
+
+// The turn of an interface element on screen: its own and its parents' turns about z, in degrees
+// (counter-clockwise positive).
+float InterfaceTurn(const GameObject& go) {
+    float turn = 0;
+    for (const GameObject* o = &go; o; o = o->transform.parentObject())
+        turn += o->transform.localEulerAngles.z;
+    return turn;
 }
 
 }  // namespace
@@ -163,12 +173,16 @@ void SdlBackend::DrawWorld(Engine& engine) {
         int order;
         const SpriteRenderer* sprite;
         const ParticleSystem* particles;
+        const WorldText* text;
     };
     std::vector<Item> items;
     for (const SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>())
-        if (s->enabled() && !s->sprite.name.empty()) items.push_back({s->sortingOrder, s, nullptr});
+        if (s->enabled() && !s->sprite.name.empty()) items.push_back({s->sortingOrder, s, nullptr, nullptr});
     for (const ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>())
-        if (p->enabled() && p->particleCount() > 0) items.push_back({p->sortingOrder, nullptr, p});
+        if (p->enabled() && p->particleCount() > 0) items.push_back({p->sortingOrder, nullptr, p, nullptr});
+    for (const WorldText* t : engine.FindObjectsOfType<WorldText>())
+        if (t->enabled() && !t->text.empty() && t->color.a > 0)
+            items.push_back({t->sortingOrder, nullptr, nullptr, t});
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.order < b.order; });
 
@@ -194,6 +208,8 @@ void SdlBackend::DrawWorld(Engine& engine) {
             const bool fx = s->flipX != (scale.x < 0), fy = s->flipY != (scale.y < 0);
             DrawQuad(name, view.ToScreen(pos), {size.x * k, size.y * k}, pivot, -t.rotationZ(), fx, fy,
                      ToSdl(s->color));
+        } else if (it.text) {
+            DrawWorldText(*it.text, view);
         } else {
             const ParticleSystem* p = it.particles;
             const std::string& name = p->sprite.name;
@@ -209,6 +225,44 @@ void SdlBackend::DrawWorld(Engine& engine) {
             }
         }
     }
+}
+
+void SdlBackend::DrawWorldText(const WorldText& text, const WorldView& view) {
+    TextStyle style;
+    style.font = text.font.name.empty() ? FontLibrary::kDefaultFont : text.font.name;
+    if (!fonts_.Has(style.font)) {
+        WarnOnce("font " + style.font + " is not in fonts.json; using " + FontLibrary::kDefaultFont);
+        style.font = FontLibrary::kDefaultFont;
+    }
+    style.text = text.text;
+    // Rasterised at the size it is seen at (kept within what a glyph cache can hold); the object's
+    // scale stretches that picture.
+    style.pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * view.k)), 1, 1024);
+    style.outlinePixels =
+        text.outline ? std::clamp(static_cast<int>(std::lround(text.outlineWidth * view.k)), 1, 64) : 0;
+    style.outlineColor = ToSdl(text.outlineColor);
+    const TextTexture& t = texts_->Get(style);
+    if (!t.texture) return;
+    const Transform& tr = text.transform();
+    const Vec3 scale = tr.lossyScale();
+    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+    if (sx <= 0 || sy <= 0) return;
+    const Vec2 size{static_cast<float>(t.width) * sx, static_cast<float>(t.height) * sy};
+    const Vec2 pos = tr.position().xy();
+    if (!view.Visible(pos, (size.x + size.y) / view.k)) return;
+    const QuadPlacement q = PlaceQuad(view.ToScreen(pos), size, {0.5f, 0.5f}, false, false);
+    const float angle = -tr.rotationZ();
+    const SDL_Color c = ToSdl(text.color);
+    if (SoftFrame* f = t.picture && sx == 1 && sy == 1 && angle == 0 ? Blitter() : nullptr) {
+        f->Blit(*t.picture, {0, 0, t.width, t.height}, {static_cast<int>(q.dst.x), static_cast<int>(q.dst.y)},
+                c);
+        return;
+    }
+    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
+    const SDL_FRect dst = ToSdl(q.dst);
+    const SDL_FPoint centre = ToSdl(q.centre);
+    SDL_RenderCopyExF(draw_, t.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
 }
 
 void SdlBackend::DrawInterface(Engine& engine) {
@@ -307,6 +361,13 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         return;
     }
     const ScreenRect dst = corners.rect();
+    // A turned element (a spinning badge or glow) is drawn whole, turned about its pivot.
+    if (const float turn = InterfaceTurn(*image.gameObject());
+        turn != 0 && a && !sliced && !radial && image.fillMethod == FillMethod::None) {
+        const Vec2 at{dst.x + rt->pivot.x * dst.w, dst.y + (1 - rt->pivot.y) * dst.h};
+        DrawQuad(name, at, {dst.w, dst.h}, rt->pivot, -turn, false, false, c);
+        return;
+    }
     if (sliced && !software_) {
         const SlicePatches patches = NineSlice(src, dst, image.sliceBorder, border);
         for (int i = 0; i < patches.count; ++i) {

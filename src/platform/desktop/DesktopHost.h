@@ -1,0 +1,99 @@
+#pragma once
+// The desktop in place of a phone's host application and ad services. A video point shows a
+// sponsor break in the game (a panel that counts a few seconds of real time down, with the reward
+// it earns) and then reports the watched video to the object "ADManager"; the interstitial is a
+// short break with a close button; the other ad points are only logged. The publisher panels and
+// the package check are answered from data/desktop_host.json, and addresses open in the desktop's
+// browser (https only, as one argument, never through a shell). With the breaks turned off every
+// video counts as watched at once.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/JsonCodec.h"
+#include "platform/core/Object.h"
+#include "platform/services/AdService.h"
+#include "platform/services/AnswerQueue.h"
+#include "platform/services/HostActivity.h"
+
+namespace qv {
+
+class Engine;
+
+class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch {
+  public:
+    using LogFn = std::function<void(const std::string&)>;
+    // Starts a program from an argument list; false with the reason when it could not.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string* why)>;
+
+    // Reads the engine's data folder's desktop_host.json; a missing or bad file is logged and the
+    // defaults are used (five-second breaks, no panel answers, nothing installed).
+    DesktopHost(Engine& engine, LogFn log);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // The language of the breaks' texts (0 English, 1 Korean, 2 Romanian, 3 Chinese).
+    void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
+    // How addresses are opened (default: the desktop's opener, started without a shell).
+    void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+    // Where the player's choice to turn the breaks off is kept.
+    void SetBreaksOffStore(std::function<void(bool)> store) { storeBreaksOff_ = std::move(store); }
+    void SetBreaksOffWithoutStoring(bool off) { breaksOff_ = off; }
+
+    void CallActivity(const std::string& method, const std::vector<std::string>& args) override;
+    bool HasLaunchIntent(const std::string& packageId) override;
+    bool OpenAddress(const std::string& address) override;
+    void Quit() override;
+
+    std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
+    void ShowRewardedVideo(const std::string& reward, std::function<void()> completed) override;
+
+    bool BreaksOff() const override { return breaksOff_; }
+    void SetBreaksOff(bool off) override;
+
+    // The break on screen ("" none, "sponsor", "interstitial").
+    const std::string& breakShown() const { return break_.kind; }
+    double videoSeconds() const { return videoSeconds_; }
+
+  private:
+    class Interstitial;
+    struct Break {
+        std::string kind;
+        ObjRef screen;
+        double endsAt = 0;
+        std::function<void()> completed;  // sponsor: the reward
+        Interstitial* ad = nullptr;       // interstitial: whose close to report
+    };
+
+    void Pump();
+    void ShowSponsorBreak(const std::string& reward, std::function<void()> completed);
+    void ShowInterstitialBreak(Interstitial& ad);
+    GameObject* OpenScreen(const std::string& templateName);
+    void FillSponsor(GameObject& screen);
+    void EndBreak(bool watched);
+    std::string Text(const std::string& key) const;
+    std::string Localized(const Json& texts) const;
+    int Language() const;
+    double Now() const;
+    void Log(const std::string& line) const {
+        if (log_) log_(line);
+    }
+
+    Engine& engine_;
+    LogFn log_;
+    std::function<int()> language_;
+    Launcher launcher_;
+    std::function<void(bool)> storeBreaksOff_;
+    AnswerQueue answers_;
+    Json config_ = Json::object();
+    double videoSeconds_ = 5, interstitialSeconds_ = 3, loadSeconds_ = 1;
+    bool breaksOff_ = false;
+    Break break_;
+    std::vector<Interstitial*> ads_;
+    int sponsorTurn_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace qv
