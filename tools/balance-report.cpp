@@ -226,6 +226,8 @@ int main(int argc, char** argv) {
         // Block 2K+1: card, times taken, name.
         int total = 0;
         for (const auto& [card, n] : cardTaken) total += n;
+        // Every card of the table, the ones never taken too.
+        for (std::size_t card = 0; card < cardNames.size(); ++card) cardTaken[static_cast<int>(card)] += 0;
         for (const auto& [card, n] : cardTaken) {
             std::string name = card >= 0 && static_cast<std::size_t>(card) < cardNames.size()
                                    ? cardNames[static_cast<std::size_t>(card)]
