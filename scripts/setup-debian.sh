@@ -27,6 +27,7 @@ packages=(
   fonts-dejavu-core fonts-nanum fonts-noto-cjk
   xvfb xauth
   clang libclang-rt-14-dev clang-format
+  gnuplot-nox
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

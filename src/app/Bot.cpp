@@ -188,6 +188,39 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
         }
         if (j.contains("startTimeoutSeconds")) c.startTimeoutSeconds = j["startTimeoutSeconds"].get<double>();
         if (j.contains("maxRunSeconds")) c.maxRunSeconds = j["maxRunSeconds"].get<double>();
+        if (j.contains("career")) {
+            const Json& k = j["career"];
+            if (!k.is_object()) return fail("career: expected an object");
+            CareerPolicy& p = c.career;
+            auto ktext = [&](const char* key, std::string& into) {
+                if (k.contains(key)) into = k[key].get<std::string>();
+            };
+            auto klist = [&](const char* key, std::vector<std::string>& into) {
+                if (k.contains(key)) into = k[key].get<std::vector<std::string>>();
+            };
+            ktext("lobbyStartButton", p.lobbyStartButton);
+            klist("lobbyDismiss", p.lobbyDismiss);
+            klist("lobbyWaitFor", p.lobbyWaitFor);
+            klist("afterRunButtons", p.afterRunButtons);
+            klist("revealButtons", p.revealButtons);
+            klist("revealPanels", p.revealPanels);
+            ktext("revealBox", p.revealBox);
+            ktext("profilePath", p.profilePath);
+            ktext("shopPath", p.shopPath);
+            ktext("upgradeTab", p.upgradeTab);
+            ktext("hatTab", p.hatTab);
+            ktext("supplyTab", p.supplyTab);
+            ktext("upgradeList", p.upgradeList);
+            ktext("upgradeBuy", p.upgradeBuy);
+            ktext("upgradeLock", p.upgradeLock);
+            ktext("hatList", p.hatList);
+            ktext("hatWear", p.hatWear);
+            ktext("hatLock", p.hatLock);
+            klist("supplyButtons", p.supplyButtons);
+            if (k.contains("upgradePreference"))
+                p.upgradePreference = k["upgradePreference"].get<std::vector<double>>();
+            if (k.contains("hatCardWorth")) p.hatCardWorth = k["hatCardWorth"].get<double>();
+        }
         if (j.contains("lookAheadSeconds")) c.tuning.lookAheadSeconds = j["lookAheadSeconds"].get<float>();
         if (j.contains("hazardMargin")) c.tuning.hazardMargin = j["hazardMargin"].get<float>();
     } catch (const Json::exception& e) {
@@ -381,6 +414,10 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
         if (!playing) {
             if (RunStarted(r.missing)) {
                 playing = true;
+                lastHealth_ =
+                    ReadNumber(config_.runManagerPath, config_.runManagerType + ".currentHealth", 0);
+                recentLoss_.clear();
+                nearThreat_.clear();
                 runStart = session_.frame();
                 r.liveObjectsAtStart = session_.engine().liveObjectCount();
                 r.routinesAtStart = session_.engine().routineCount();
@@ -392,15 +429,28 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                     log << std::endl;
                     return finish("no start");
                 }
+                if (career_ && !lobbyVisited_ && careerRun_ &&
+                    ButtonPressableAt(config_.career.lobbyStartButton)) {
+                    lobbyVisited_ = true;
+                    VisitLobby(*careerRun_, log);
+                    continue;
+                }
                 if (elapsed % 30 == 0) PressFirstShown(config_.startButtons);
             }
         }
         if (playing) {
             if (ReadBool(config_.runManagerPath, config_.runManagerType + ".gameOver").value_or(false))
                 return finish("game over");
+            // A run whose manager is gone (the scene was unloaded or failed to load) cannot end.
+            if (!session_.engine().FindPath(config_.runManagerPath)) {
+                log << "bot: the run manager " << config_.runManagerPath << " is gone during run " << r.run
+                    << std::endl;
+                return finish("run manager gone");
+            }
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
                 return finish("run time limit");
             if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
+            if (career_) WatchHits();
             BotDecision d = DecideBotMove(ReadView(), config_.tuning);
             SetHeld(d.hold);
             if (d.puff && !config_.puffButton.empty()) PressFirstShown({config_.puffButton});

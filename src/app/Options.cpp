@@ -98,6 +98,14 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
              o.runsGiven = true;
              return "";
          }},
+        {"--career",
+         [&](const std::string& v) -> std::string {
+             uint64_t n;
+             if (!ParseUnsigned(v, n) || n < 1 || n > 1000000)
+                 return "expects a count of at least 1, got \"" + v + "\"";
+             o.career = static_cast<int>(n);
+             return "";
+         }},
         {"--seconds",
          [&](const std::string& v) -> std::string {
              double d;
@@ -179,6 +187,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     if (o.bot && !o.replay.empty()) return fail("--bot and --replay cannot be used together");
     if (!o.record.empty() && !o.replay.empty()) return fail("--record and --replay cannot be used together");
     if (o.runsGiven && !o.bot) return fail("--runs needs --bot");
+    if (o.career && !o.bot) return fail("--career needs --bot");
+    if (o.career && o.runsGiven) return fail("--career and --runs cannot be used together");
     if (!o.stats.empty() && !o.bot && o.replay.empty() && o.script.empty())
         return fail("--stats needs --bot, --script or --replay");
     if (o.headless && !o.bot && o.script.empty() && o.replay.empty() && !o.frames && !o.seconds)
@@ -204,6 +214,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --script FILE       run a driver script ("-" reads standard input); see docs/driver.md
   --bot               let the bot play
   --runs N            runs the bot plays (default 1)
+  --career N          the bot plays N runs as one player's career: lobby, shop, reveals, restart
+                      (a new profile in a temporary folder unless --save-dir is given)
   --seconds S         stop after S seconds of frame time (at most 1e9)
   --frames N          stop after N frames
   --data DIR          game data (default: installed data, else the source tree's)

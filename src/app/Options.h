@@ -21,6 +21,7 @@ struct Options {
     bool bot = false;
     int runs = 1;
     bool runsGiven = false;
+    int career = 0;  // runs of a bot career (0: plain bot runs)
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     std::string dataDir;   // empty: installed or source tree

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
@@ -60,6 +61,26 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     SessionSettings settings;
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    // A career without a save folder starts from a new profile of its own, removed at the end.
+    struct Scratch {
+        std::filesystem::path dir;
+        ~Scratch() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } scratch;
+    if (o.career && o.saveDir.empty()) {
+        std::error_code ec;
+        scratch.dir = std::filesystem::temp_directory_path(ec) /
+                      ("quorvid-career-" + std::to_string(o.seed) + "-" +
+                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(scratch.dir, ec);
+        if (ec) {
+            err << "quorvid: --career: cannot make a new profile folder: " << ec.message() << std::endl;
+            return 1;
+        }
+        settings.game.saveDir = scratch.dir;
+    }
     settings.game.seed = o.seed;
     settings.dt = o.dt;
     settings.frameBudget = o.FrameBudget();
@@ -199,10 +220,21 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             BotConfig config;
             if (!BotConfig::Load(settings.game.dataDir, config, &why)) return fail(why);
             Bot bot(session, config);
+            if (o.career) {
+                auto career = bot.PlayCareer(o.career, statsFile.is_open() ? &statsFile : nullptr, err);
+                for (const auto& r : career) {
+                    out << r.run.Summary() << ", gate " << r.gateLevel << ", cause " << r.cause << '\n';
+                    if (r.run.ended == "no start" || r.run.ended == "restart failed" ||
+                        r.run.ended == "run manager gone")
+                        code = 1;
+                }
+                break;
+            }
             auto results = bot.Play(runs, statsFile.is_open() ? &statsFile : nullptr, err);
             for (const auto& r : results) {
                 out << r.Summary() << '\n';
-                if (r.ended == "no start" || r.ended == "restart failed") code = 1;
+                if (r.ended == "no start" || r.ended == "restart failed" || r.ended == "run manager gone")
+                    code = 1;
             }
             if (fallbackBot) code = code ? code : 0;
             break;

@@ -70,11 +70,11 @@ TEST_F(PublisherPanels, EachButtonHidesOnMinusOneStaysOtherwiseAndPassesItsPress
 }
 
 TEST_F(PublisherPanels, TheEmailLabelShowsTheHostsMailboxAtTheServiceDomain) {
-    Json j = Json::parse(R"({"name": "Email", "components": [{"type": "Button"}, {"type": "Text"},
-        {"type": "EmailManager", "EmailNum": "Email", "TestValue": "-1"}]})");
+    Json j = Json::parse(R"({"name": "ServiceMail", "components": [{"type": "Button"}, {"type": "Text"},
+        {"type": "EmailManager", "EmailNum": "ServiceMail", "TestValue": "-1"}]})");
     host->setAnswers["SetEmail"] = "help";
     GameObject* go = engine->InstantiateJson(j, "test");
-    EXPECT_EQ(host->Count("SetEmail", {"Email", "setEmail", "-1"}), 1);
+    EXPECT_EQ(host->Count("SetEmail", {"ServiceMail", "setEmail", "-1"}), 1);
     EXPECT_FALSE(go->GetComponent<Button>()->interactable) << "the label is not pressable";
     Step(2);
     EXPECT_EQ(go->GetComponent<Text>()->text, "客服邮箱：help@" + AdsConfig::Of(*engine).mailDomain);

@@ -151,6 +151,23 @@ TEST(Bot, OutlastsAnIdlePlayer) {
     EXPECT_GT(results[0].values["gold"].get<double>(), 0);
 }
 
+// A run whose manager is gone (its scene unloaded, or a scene that failed to load) can never reach
+// game over: the bot says so at once instead of waiting out the run time limit.
+TEST(Bot, StopsWhenTheRunManagerIsGone) {
+    SessionFixture f("driver-runner", 7);
+    BotConfig c = RunnerConfig();
+    c.runManagerPath = "Elsewhere";
+    c.maxRunSeconds = 600;
+    Bot bot(*f.session, c);
+    std::ostringstream log;
+    auto results = bot.Play(3, nullptr, log);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].ended, "run manager gone");
+    EXPECT_LT(results[0].seconds, 1.0);
+    EXPECT_NE(log.str().find("bot: the run manager Elsewhere is gone during run 1"), std::string::npos)
+        << log.str();
+}
+
 TEST(Bot, SaysSoWhenNoRunStarts) {
     SessionFixture f("driver-probe");
     BotConfig c;

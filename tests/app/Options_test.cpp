@@ -80,7 +80,7 @@ TEST(Options, GoodLinesGiveTheirValues) {
     OptionsResult r = ParseOptions(
         Words("--headless --dt 0.02 --seed 42 --bot --runs 5 --seconds 30 --frames=900 --data d --save-dir s "
               "--record r.jsonl --screenshot shot.png --stats st.jsonl --size 1920x1080 --fullscreen "
-              "--language=rom"));
+              "--language=rom --no-ads"));
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -98,6 +98,7 @@ TEST(Options, GoodLinesGiveTheirValues) {
     EXPECT_EQ(o.height, 1080);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.language, "rom");
+    EXPECT_TRUE(o.noAds);
     // 30 s at 0.02 s is 1500 frames; the smaller limit wins.
     EXPECT_EQ(o.FrameBudget(), 900u);
 }

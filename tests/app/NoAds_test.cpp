@@ -1,0 +1,67 @@
+// Turning the sponsor breaks off on the desktop: --no-ads is remembered in settings.json beside
+// the other desktop choices, and with the breaks off a video offer rewards at once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../platform/TempFolder.h"
+#include "app/Program.h"
+#include "platform/core/Engine.h"
+
+namespace qv {
+namespace {
+
+int RunScript(const test::TempFolder& save, const std::string& script, std::vector<std::string> extra,
+              std::ostringstream& err) {
+    std::vector<std::string> args = {
+        "--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save.path().string(), "--script", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::istringstream in(script);
+    std::ostringstream out;
+    return RunProgram(args, in, out, err);
+}
+
+TEST(NoAds, TheOptionIsKeptBesideTheOtherChoicesAndVideosRewardAtOnce) {
+    test::TempFolder save;
+    {
+        std::ofstream f(save.path() / "settings.json");
+        f << R"({"playerName": "Tester", "language": "eng"})";
+    }
+    std::ostringstream err;
+    const char* goldVideo =
+        "set DataManager DataManager.tutorial [true, true]\n"
+        "click Canvas/StartButton\n"
+        "frames 2\n"
+        "click Canvas/TitlePanel\n"
+        "wait 1\n"
+        "click Canvas/Shop/Tab2\n"
+        "frames 1\n"
+        "click Canvas/Shop/SupplyDepotPanel/Offers/Row2/GoldVideo\n"
+        "frames 2\n"
+        "expect DataManager DataManager.currentGold == 15000\n";
+    ASSERT_EQ(RunScript(save, goldVideo, {"--no-ads"}, err), 0) << err.str();
+    const Json settings = ParseJsonFile(save.path() / "settings.json");
+    EXPECT_EQ(settings.value("noAds", false), true);
+    EXPECT_EQ(settings.value("playerName", ""), "Tester");
+    EXPECT_EQ(settings.value("language", ""), "eng");
+
+    // Remembered: the next sitting has the breaks off without the option.
+    ASSERT_EQ(
+        RunScript(
+            save,
+            "set DataManager DataManager.tutorial [true, true]\n"
+            "click Canvas/StartButton\n"
+            "frames 2\n"
+            "click Canvas/TitlePanel\n"
+            "wait 1\n"
+            "click Canvas/TopRight/SettingsButton\n"
+            "frames 2\n"
+            "expect Canvas/SettingPanel/Frame/SponsorBreaks/Label Text.text == \"Sponsor breaks: off\"\n",
+            {}, err),
+        0)
+        << err.str();
+}
+
+}  // namespace
+}  // namespace qv
