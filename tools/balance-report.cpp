@@ -226,6 +226,8 @@ int main(int argc, char** argv) {
         // Block 2K+1: card, times taken, name.
         int total = 0;
         for (const auto& [card, n] : cardTaken) total += n;
+        // Every card of the table, the ones never taken too.
+        for (std::size_t card = 0; card < cardNames.size(); ++card) cardTaken[static_cast<int>(card)] += 0;
         for (const auto& [card, n] : cardTaken) {
             std::string name = card >= 0 && static_cast<std::size_t>(card) < cardNames.size()
                                    ? cardNames[static_cast<std::size_t>(card)]
@@ -243,19 +245,20 @@ int main(int argc, char** argv) {
           << "data = " << Quote(dataFile.string()) << "\n";
         // Distance per run, one line per career, and the gate distances.
         g << "set output " << Quote((out / "distance.png").string()) << "\n"
-          << "set title 'Distance of each run, with the gate distances'\n"
-          << "set xlabel 'run'\nset ylabel 'distance (m)'\n";
+          << "set title 'Distance of each run, with the gate distances (log scale)'\n"
+          << "set xlabel 'run'\nset ylabel 'distance (m)'\nset logscale y\nset yrange [300:*]\n"
+          << "set style textbox opaque noborder\n";
         for (int i = 0; i < gateCount; ++i)
             g << "set arrow from graph 0, first " << gates[static_cast<std::size_t>(i)]
               << " to graph 1, first " << gates[static_cast<std::size_t>(i)]
               << " nohead dt 2 lc rgb '#aa3333'\n"
               << "set label 'gate " << i + 1 << "' at graph 0.005, first "
-              << gates[static_cast<std::size_t>(i)] << " offset 0,0.6 tc rgb '#aa3333'\n";
+              << gates[static_cast<std::size_t>(i)] << " offset 0,0.6 front boxed tc rgb '#aa3333'\n";
         g << "plot ";
         for (std::size_t k = 0; k < K; ++k)
             g << (k ? ", " : "") << "data index " << k << " using 1:2 with lines lw 1 title "
               << Quote(careers[k].name);
-        g << "\nunset arrow\nunset label\n";
+        g << "\nunset arrow\nunset label\nunset logscale y\nset autoscale y\n";
         // Gold earned and spent per run (mean over the careers).
         g << "set output " << Quote((out / "gold.png").string()) << "\n"
           << "set title 'Gold earned and spent in each run (mean of " << K << " careers)'\n"

@@ -80,7 +80,8 @@ void IAPManager::SetHoursAndMinutes(int totalSeconds) {
 }
 
 std::string IAPManager::SupplyTimerText(float leftSeconds, int languageNum) const {
-    if (!(leftSeconds > 0)) return getTexts[languageNum >= 1 && languageNum <= 3 ? languageNum : 0];
+    if (!(leftSeconds > 0))
+        return getTexts[languageNum >= 1 && languageNum <= 3 ? static_cast<std::size_t>(languageNum) : 0];
     const int s = leftSeconds >= 2147483520.0f ? 2147483647 : static_cast<int>(leftSeconds);
     const int h = s / 3600, m = (s % 3600) / 60, sec = s % 60;
     char buffer[32];

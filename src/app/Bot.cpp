@@ -200,6 +200,7 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
             };
             ktext("lobbyStartButton", p.lobbyStartButton);
             klist("lobbyDismiss", p.lobbyDismiss);
+            klist("lobbyWaitFor", p.lobbyWaitFor);
             klist("afterRunButtons", p.afterRunButtons);
             klist("revealButtons", p.revealButtons);
             klist("revealPanels", p.revealPanels);

@@ -66,6 +66,9 @@ int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& pref
 struct CareerPolicy {
     std::string lobbyStartButton = "Canvas/StartGroup/StartButton";
     std::vector<std::string> lobbyDismiss;  // greeting panels' buttons, pressed while shown
+    // Screens over the lobby (an ad break) that the bot waits out, pressing lobbyDismiss, before it
+    // touches the shop.
+    std::vector<std::string> lobbyWaitFor;
     // After a run: the found-box panel's open button, the reveal's buttons, then the restart.
     std::vector<std::string> afterRunButtons;
     std::vector<std::string> revealButtons;                       // the reveal alone (supply-depot boxes)

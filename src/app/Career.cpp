@@ -221,8 +221,9 @@ void Bot::TakeSupplies(CareerRunResult& r) {
     for (const auto& button : c.supplyButtons) {
         if (!ClickAndStep(button)) continue;
         ++r.supplyTaken;
-        // A reward may come a moment later (an ad's answer, a wait): give it time, then open its boxes.
-        for (int f = 0; f < static_cast<int>(2.0 / session_.dt()); ++f) {
+        // A reward may come a while later (after a sponsor break, or a second after a page opens):
+        // give it up to 12 s, then open its boxes.
+        for (int f = 0; f < static_cast<int>(12.0 / session_.dt()); ++f) {
             bool any = false;
             for (const auto& panel : c.revealPanels) any = any || Shown(panel);
             if (any) break;
@@ -325,6 +326,14 @@ void Bot::WearBestHat() {
 
 void Bot::VisitLobby(CareerRunResult& r, std::ostream&) {
     const CareerPolicy& c = config_.career;
+    // An ad break over the lobby closes only after a while: wait it out (at most 30 s).
+    for (int f = 0; f < static_cast<int>(30.0 / session_.dt()) && !session_.budgetExhausted(); ++f) {
+        bool blocked = false;
+        for (const auto& screen : c.lobbyWaitFor) blocked = blocked || Shown(screen);
+        if (!blocked) break;
+        if (f % 10 == 0) PressFirstShownPath(c.lobbyDismiss);
+        session_.Step();
+    }
     for (int i = 0; i < 10; ++i)
         if (PressFirstShownPath(c.lobbyDismiss).empty())
             break;

@@ -8,6 +8,7 @@
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "ads/PublisherPanels.h"
+#include "app/ButtonPress.h"
 #include "platform/desktop/AddressOpener.h"
 #include "platform/ui/Text.h"
 
@@ -130,6 +131,21 @@ TEST_F(Host, AVideoPointShowsASponsorBreakInRealTimeThenReportsTheVideo) {
     ADManager::ShowAD(AD::ShowSetting, nullptr);
     EXPECT_TRUE(Has("desktop host: ShowSetting"));
     EXPECT_EQ(host->breakShown(), "");
+}
+
+// A player cannot reach the screen under a break, and neither can the driver or the bot.
+TEST_F(Host, ButtonsUnderABreakCannotBePressed) {
+    GameObject& restart = *Path("Canvas/ResultPanel/Body/Restart");
+    Path("Canvas/ResultPanel")->SetActive(true);
+    ASSERT_TRUE(ButtonPressable(*engine, restart));
+    ADManager::ShowAD(AD::ShowVideo_GetX2Money, nullptr);
+    EXPECT_FALSE(ButtonPressable(*engine, restart));
+    std::string why;
+    EXPECT_FALSE(PressButton(*engine, restart, &why));
+    EXPECT_EQ(why, "Canvas/ResultPanel/Body/Restart: covered by SponsorBreak");
+    EXPECT_TRUE(ButtonPressable(*engine, *Path("SponsorBreak/Frame/Close")));
+    StepSeconds(5.2);
+    EXPECT_TRUE(ButtonPressable(*engine, restart));
 }
 
 TEST_F(Host, WithTheBreaksOffAVideoCountsAsWatchedAtOnce) {

@@ -68,6 +68,8 @@ class FocusTest : public ::testing::Test {
         Button* b = nav->focused();
         return b ? b->gameObject()->name : "none";
     }
+    // Frames until a press counts again after a panel took the focus.
+    static int PastGuard() { return static_cast<int>(FocusNavigator::kPanelGuard / kFrame) + 2; }
 
     Engine e;
     FocusNavigator* nav = nullptr;
@@ -89,7 +91,7 @@ class LobbyFocus : public FocusTest {
         MakeButton("Skipped", canvas, {200, 200, 300, 120})->gameObject()->AddComponent<FocusHint>()->skip =
             true;
         MakeButton("Settings", canvas, {1700, 900, 128, 128});
-        Step();
+        Step(PastGuard());
     }
 };
 
@@ -206,6 +208,11 @@ TEST_F(FocusTest, PadAHoldsLikeThePointerWhenThereIsNothingToPress) {
     Step();
     EXPECT_FALSE(e.input().pointerHeld);
     EXPECT_TRUE(clicks.empty());
+    // Pressed again at once, as a player still steering would: the panel ignores it a moment.
+    Tap(InputKey::PadA);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(e.input().pointerHeld);
+    Step(PastGuard());
     Tap(InputKey::PadA);
     EXPECT_EQ(clicks, std::vector<std::string>{"Card"});
 }
@@ -223,6 +230,8 @@ TEST_F(LobbyFocus, APanelTakesTheFocusAndGivesItBackWhenItCloses) {
     quit->SetActive(true);
     Step();
     EXPECT_EQ(Focused(), "No") << "the panel's marked button";
+    Tap(K::Enter);
+    EXPECT_TRUE(clicks.empty()) << "a press just as the panel opens is not taken";
     Tap(K::Left);
     EXPECT_EQ(Focused(), "Yes");
     Tap(K::Up);

@@ -32,7 +32,7 @@ class GamepadPlay : public SceneFixture {
         profile(p);
         // The scene again, as the next visit of the lobby finds the profile.
         engine->LoadSceneNow(1);
-        Step(2);
+        StepSeconds(0.5);
     }
     void Lobby() {
         Lobby([](DataManager&) {});
@@ -42,6 +42,8 @@ class GamepadPlay : public SceneFixture {
         StepSeconds(1.7);
         ASSERT_TRUE(GameManager::gameStart);
     }
+    // Past the moment a panel that just took the focus ignores presses.
+    void Settle() { StepSeconds(FocusNavigator::kPanelGuard + 0.05); }
     void Tap(InputKey k) {
         engine->SetKey(k, true);
         engine->SetKey(k, false);
@@ -106,7 +108,10 @@ TEST_F(GamepadPlay, PuffKeysKeepThePuffButtonsRules) {
         {"a boost runs", [](GamepadPlay&, GameManager& g) { g.boostState = true; },
          [](GamepadPlay&, GameManager& g) { g.boostState = false; }},
         {"the settings pause the run", [](GamepadPlay& t, GameManager&) { t.Tap(K::PadStart); },
-         [](GamepadPlay& t, GameManager&) { t.Tap(K::PadA); }},  // the focus is on Resume
+         [](GamepadPlay& t, GameManager&) {
+             t.Settle();
+             t.Tap(K::PadA);  // the focus is on Resume
+         }},
     };
     for (const Case& c : cases) {
         c.before(*this, gm);
@@ -150,6 +155,7 @@ TEST_F(GamepadPlay, StartAndBAreTheBackKeyWithItsGuards) {
     Tap(K::PadB);
     ASSERT_TRUE(Shown("Canvas/QuitPanel")) << "the lobby: the quit panel";
     EXPECT_EQ(Focused(), "Canvas/QuitPanel/Frame/No");
+    Settle();
     Tap(K::PadA);
     EXPECT_FALSE(Shown("Canvas/QuitPanel"));
     EXPECT_EQ(Focused(), "Canvas/StartGroup/StartButton") << "back where it was";
@@ -171,6 +177,7 @@ TEST_F(GamepadPlay, StartAndBAreTheBackKeyWithItsGuards) {
     Tap(K::PadB);
     Tap(K::Escape);
     EXPECT_EQ(PauseCount(), 1) << "not a second time over the open panel";
+    Settle();
     Tap(K::PadA);
     EXPECT_FALSE(Shown("Canvas/SettingPanel"));
     EXPECT_EQ(PauseCount(), 0);

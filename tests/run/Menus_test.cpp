@@ -6,6 +6,7 @@
 #include "SceneFixture.h"
 #include "ads/ADManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/services/RecordingHost.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -330,6 +331,8 @@ TEST_F(Menus, TheReviewPanelOpensAfterARecordRunAndNeverAgainOnceAnswered) {
 }
 
 TEST_F(Menus, ReviewYesOpensTheStorePageAndClosesThePanel) {
+    RecordingHostActivity host(*engine);
+    engine->SetService<HostActivity>(&host);
     Lobby();
     Run().OpenReviewPanel();
     Step();
@@ -337,6 +340,9 @@ TEST_F(Menus, ReviewYesOpensTheStorePageAndClosesThePanel) {
     Step();
     EXPECT_FALSE(Path("Canvas/ReviewPanel")->activeSelf());
     EXPECT_TRUE(DataManager::Instance()->reviewPanelOpen);
+    ASSERT_EQ(host.openedAddresses.size(), 1u);
+    EXPECT_EQ(host.openedAddresses[0], "https://quorvid.example.org/store/quorvid");
+    engine.reset();  // before the host it uses
 }
 
 // The pulse follows game time, so it stands still while the game is paused; it stops when its

@@ -602,6 +602,105 @@ TEST_F(Render, EventsBecomePointerInputThroughTheLetterbox) {
     EXPECT_TRUE(b->quitRequested());
 }
 
+TEST_F(Render, KeysAndGamepadEventsBecomeNamedKeys) {
+    auto b = Open(1280, 800);
+    ASSERT_TRUE(b);
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto frame = [&] {
+        b->PumpEvents(engine);
+        engine.Step(1.0f / 60);
+    };
+    auto key = [&](SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        push(e);
+    };
+    auto button = [&](Uint8 which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = which;
+        push(e);
+    };
+    auto axis = [&](Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        push(e);
+    };
+    const InputState& in = engine.input();
+
+    struct KeyCase {
+        SDL_Keycode sym;
+        InputKey key;
+    };
+    for (KeyCase c : {KeyCase{SDLK_UP, InputKey::Up}, KeyCase{SDLK_RIGHT, InputKey::Right},
+                      KeyCase{SDLK_RETURN, InputKey::Enter}, KeyCase{SDLK_KP_ENTER, InputKey::Enter},
+                      KeyCase{SDLK_p, InputKey::P}, KeyCase{SDLK_RSHIFT, InputKey::Shift}}) {
+        key(c.sym, true);
+        frame();
+        EXPECT_TRUE(in.KeyDown(c.key) && in.KeyHeld(c.key)) << InputKeyName(c.key);
+        key(c.sym, false);
+        frame();
+        EXPECT_FALSE(in.KeyHeld(c.key)) << InputKeyName(c.key);
+    }
+
+    struct PadCase {
+        Uint8 button;
+        InputKey key;
+    };
+    for (PadCase c :
+         {PadCase{SDL_CONTROLLER_BUTTON_A, InputKey::PadA}, PadCase{SDL_CONTROLLER_BUTTON_B, InputKey::PadB},
+          PadCase{SDL_CONTROLLER_BUTTON_X, InputKey::PadX},
+          PadCase{SDL_CONTROLLER_BUTTON_START, InputKey::PadStart},
+          PadCase{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, InputKey::PadLeftShoulder},
+          PadCase{SDL_CONTROLLER_BUTTON_DPAD_DOWN, InputKey::PadDown}}) {
+        button(c.button, true);
+        frame();
+        EXPECT_TRUE(in.KeyDown(c.key)) << InputKeyName(c.key);
+        button(c.button, false);
+        frame();
+        EXPECT_FALSE(in.KeyHeld(c.key)) << InputKeyName(c.key);
+    }
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    frame();
+    EXPECT_TRUE(in.escapeDown) << "Start is the back key";
+    button(SDL_CONTROLLER_BUTTON_START, false);
+
+    // The stick and the D-pad share a direction: it is held while either holds it.
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);  // up
+    frame();
+    EXPECT_TRUE(in.KeyDown(InputKey::PadUp));
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -15000);  // under the press mark, over the release mark
+    frame();
+    EXPECT_TRUE(in.KeyHeld(InputKey::PadUp));
+    EXPECT_FALSE(in.KeyDown(InputKey::PadUp)) << "no second press";
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frame();
+    EXPECT_TRUE(in.KeyHeld(InputKey::PadUp)) << "the D-pad still holds it";
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    frame();
+    EXPECT_FALSE(in.KeyHeld(InputKey::PadUp));
+
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32000);
+    frame();
+    EXPECT_TRUE(in.ActionDown(InputAction::Puff)) << "a trigger puffs";
+
+    // Losing the window's focus lets go of every key and button held.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    key(SDLK_LEFT, true);
+    frame();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = SDL_GetWindowID(b->window());
+    push(e);
+    frame();
+    EXPECT_TRUE(in.keysHeld.none());
+}
+
 TEST(SdlAudioDevice, SourcesPlayAndStopThroughTheMixer) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlAudio audio(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", true);

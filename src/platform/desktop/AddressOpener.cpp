@@ -1,5 +1,8 @@
 #include "platform/desktop/AddressOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,8 +47,9 @@ std::string CheckAddress(const std::string& address) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (c != scheme[i]) return "not an https address";
     }
-    for (unsigned char c : address)
-        if (!AddressCharacter(c)) return "holds a character that has no place in an address";
+    for (char c : address)
+        if (!AddressCharacter(static_cast<unsigned char>(c)))
+            return "holds a character that has no place in an address";
     const std::size_t hostEnd = address.find_first_of("/?#", scheme.size());
     const std::string host = address.substr(scheme.size(), hostEnd - scheme.size());
     if (host.empty() || host[0] == '@' || host[0] == ':' || host[0] == '-') return "names no host";
@@ -53,6 +57,20 @@ std::string CheckAddress(const std::string& address) {
 }
 
 std::vector<std::string> OpenerArguments(const std::string& address) { return {"xdg-open", address}; }
+
+bool LaunchOpener(const std::vector<std::string>& argv, std::string* why) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page opens the address in a new tab; it is handed over as a value.
+    if (argv.size() < 2) {
+        if (why) *why = "no address";
+        return false;
+    }
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, argv[1].c_str());
+    return true;
+#else
+    return SpawnProgram(argv, why);
+#endif
+}
 
 bool SpawnProgram(const std::vector<std::string>& argv, std::string* why) {
     if (argv.empty()) {

@@ -15,6 +15,10 @@ std::string CheckAddress(const std::string& address);
 // The argument list that opens the address with the desktop's opener.
 std::vector<std::string> OpenerArguments(const std::string& address);
 
+// Opens an address from the argument list OpenerArguments gives: the desktop's opener started with
+// SpawnProgram, or, in a browser, a new tab.
+bool LaunchOpener(const std::vector<std::string>& argv, std::string* why);
+
 // Starts the program argv[0] (looked up on PATH) with the arguments argv[1..], detached from
 // the game: no shell, standard input and output on /dev/null. False with the reason when it could
 // not be started. Finished children are collected by ReapOpenedPrograms().

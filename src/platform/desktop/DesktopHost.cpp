@@ -31,7 +31,8 @@ double NumberAt(const Json& j, const char* key, double fallback, double lo, doub
 // The address as a log line may show it: control characters escaped.
 std::string Printable(const std::string& s) {
     std::string out;
-    for (unsigned char c : s.substr(0, 200)) {
+    for (char ch : s.substr(0, 200)) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) {
             static const char* hex = "0123456789abcdef";
             out += "\\x";
@@ -108,7 +109,7 @@ class DesktopHost::Interstitial : public InterstitialAd {
 
 // ---- the host ----------------------------------------------------------------------------------
 DesktopHost::DesktopHost(Engine& engine, LogFn log)
-    : engine_(engine), log_(std::move(log)), launcher_(SpawnProgram) {
+    : engine_(engine), log_(std::move(log)), launcher_(LaunchOpener) {
     const auto file = engine_.dataDir() / "desktop_host.json";
     std::error_code ec;
     // A data folder without the file (a test's) gets the defaults quietly; a bad file is logged.

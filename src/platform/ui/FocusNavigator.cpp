@@ -117,6 +117,7 @@ void FocusNavigator::Refresh() {
         // Still there but covered: a panel opened over it. Come back to it when the panel closes.
         covered_.emplace_back(current);
         next = Default(candidates);
+        confirmGuard_ = kPanelGuard;
     } else {
         // Gone or hidden: return to the newest covered button a click reaches again.
         while (!covered_.empty()) {
@@ -142,7 +143,11 @@ void FocusNavigator::Refresh() {
                 }
             }
         }
-        if (!next) next = Default(candidates);
+        if (!next) {
+            next = Default(candidates);
+            // Buttons to press where there were none: a panel opened in a run, a scene started.
+            if (next && !current) confirmGuard_ = kPanelGuard;
+        }
     }
     Focus(next);
 }
@@ -267,7 +272,8 @@ void FocusNavigator::HandleInput() {
         }
     }
 
-    if (in.ActionDown(InputAction::Confirm)) {
+    if (confirmGuard_ > 0) confirmGuard_ -= engine_.time().unscaledDeltaTime;
+    if (in.ActionDown(InputAction::Confirm) && confirmGuard_ <= 0) {
         if (focus_) {
             visible_ = true;
             StartPress();

@@ -42,6 +42,9 @@ class FocusNavigator {
 
     // Seconds a held direction waits before it repeats, and between repeats.
     static constexpr float kRepeatDelay = 0.4f, kRepeatEvery = 0.12f;
+    // Seconds a press of Enter or pad A is ignored after a panel took the focus, so a press meant
+    // for the run (pad A pressed again just as the card panel opens) does not choose for the player.
+    static constexpr float kPanelGuard = 0.25f;
     // Reference pixels the frame stands outside the button.
     static constexpr float kFrameOutset = 14;
 
@@ -70,6 +73,7 @@ class FocusNavigator {
     bool padHoldsPointer_ = false;  // pad A went down with nothing to press
     InputAction repeatDirection_ = InputAction::Count;
     float repeatTimer_ = 0;
+    float confirmGuard_ = 0;
     ObjRef frame_;  // the drawn frame, made when first shown
 };
 
