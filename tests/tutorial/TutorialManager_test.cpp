@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../run/SceneFixture.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -210,6 +211,33 @@ TEST_F(Tutorial, ASceneReloadDuringSteps6To8ShowsStep6Again) {
 
 // A step takes the taps meant for what lies under it: the lobby cannot be used around the tutorial,
 // also once step 0's panel has switched its own button off.
+// A real press and release of the pointer on a step's OK closes it while the game is paused, through
+// the same interface router and focus the program installs (the driver's click bypasses both).
+TEST_F(Tutorial, APointerPressOnAStepsOkClosesItWhileTheGameIsPaused) {
+    InterfaceInput::Install(*engine).swallowHeldOnInterface = true;
+    FocusNavigator::Install(*engine);
+    Load();
+    Press("Canvas/TitlePanel");
+    StepSeconds(0.6);
+    Press(StepPath(0));
+    Press(StepPath(0) + "/StartButton");
+    StepSeconds(2);
+    ASSERT_TRUE(GameManager::gameStart);
+    StepSeconds(1.2);
+    ASSERT_EQ(ShownSteps(), std::vector<int>{1});
+    ASSERT_EQ(engine->timeScale(), 0);
+    StepSeconds(0.5);  // the panel has popped in
+    const Vec2 ok = Get<RectTransform>(StepPath(1) + "/Panel/OK").CanvasRect().center();
+    engine->PushPointerEvent({ok, true});
+    engine->SetPointerHeld(true);
+    StepSeconds(0.1);
+    engine->PushPointerEvent({ok, false});
+    engine->SetPointerHeld(false);
+    Step();
+    EXPECT_EQ(ShownSteps(), std::vector<int>{});
+    EXPECT_EQ(PauseCount(), 0);
+}
+
 TEST_F(Tutorial, TheLobbyUnderAStepTakesNoTap) {
     InterfaceInput& router = InterfaceInput::Install(*engine);
     Load();

@@ -79,6 +79,13 @@ try {
       await new Promise((ok) => setTimeout(ok, 100));
     }
   }
+  async function until(what, probe, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!(await probe())) {
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+  }
   // The page point of an interface element: the 16:9 picture is centred with bars around it.
   async function pointOf(path) {
     return page.evaluate((p) => {
@@ -90,12 +97,15 @@ try {
       return { x: ox + where.x * scale, y: oy + (1080 - where.y) * scale, pressable: where.pressable };
     }, path);
   }
+  // A finger rests on the glass for a few frames, as a real tap does.
   async function tap(path, seconds = 20) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
       const p = await pointOf(path);
       if (p && p.pressable) {
-        await page.touchscreen.tap(p.x, p.y);
+        await page.touchscreen.touchStart(p.x, p.y);
+        await new Promise((ok) => setTimeout(ok, 80));
+        await page.touchscreen.touchEnd();
         return;
       }
       if (Date.now() > until) throw new Error(`${path} never became pressable`);
@@ -133,9 +143,21 @@ try {
   const lobby = await shot("web-lobby.png");
   check(drawn(lobby), `the lobby is drawn (${lobby.length} bytes of PNG)`);
 
-  await tap("Canvas/StartGroup/StartButton");
+  // A new profile meets the first-run tutorial over the lobby: a tap turns its page, its button
+  // starts the run, and the next three steps open in the first seconds of play, each closed by touch.
+  await tap("Canvas/Tutorial/Step0");
+  await tap("Canvas/Tutorial/Step0/StartButton");
   await waitFor("the run to start", (s) => s.gameStart === true, 30);
   check(true, "touch alone started a run");
+  // Each step pops in; a player taps its button once it stands still, as the tap below does.
+  for (const step of [1, 2, 3]) {
+    const path = `Canvas/Tutorial/Step${step}/Panel/OK`;
+    await until(`tutorial step ${step}`, async () => (await pointOf(path))?.pressable === true, 30);
+    await new Promise((ok) => setTimeout(ok, 800));
+    await tap(path);
+    await until(`tutorial step ${step} to close`, async () => (await pointOf(path))?.pressable === false, 10);
+  }
+  check(true, "touch closed the tutorial's three steps in the run");
 
   // Hold in the middle of the play area, away from the buttons, then let go.
   const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left + b.width * 0.45, y: b.top + b.height * 0.5 }; });
