@@ -11,6 +11,6 @@ script=$(mktemp)
 trap 'rm -rf "$save" "$script"' EXIT
 mkdir -p "$out"
 sed "s|OUT/|$out/|g" scripts/screenshots.qvs >"$script"
-build/release/quorvid --headless --seed 1 --size "$size" --save-dir "$save" --script "$script"
+build/release/quorvid --headless --seed 1 --language eng --size "$size" --save-dir "$save" --script "$script"
 mv "$out/death.png" "$out/death-zoom.png"
 echo "screenshots in $out"
