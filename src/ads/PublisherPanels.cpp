@@ -16,20 +16,29 @@ void HideOnMinusOne(Component& c, const std::string& value) {
     c.gameObject()->SetActive(false);
 }
 
+// Shown: asks the host whether the element stays (its answer comes to `answer` on this object).
+// The first time, the element's button is bound to `press`, once, so a second showing adds no
+// second listener.
+template <class T>
+void AskHostAndBindOnce(T& self, void (T::*ask)(std::string, std::string, std::string), const char* answer,
+                        void (T::*press)()) {
+    (self.*ask)(self.gameObject()->name, answer, self.TestValue);
+    if (self.FirstEnable) return;
+    self.FirstEnable = true;
+    if (Button* b = self.gameObject()->template GetComponent<Button>()) {
+        CompRef<T> ref(&self);
+        b->AddListener([ref, press] {
+            if (T* me = ref.get()) (me->*press)();
+        });
+    }
+}
+
 }  // namespace
 
 QV_DEFINE_FIELDS(PolicyManager);
 
 void PolicyManager::OnEnable() {
-    SetPolicy(gameObject()->name, "setPolicy", TestValue);
-    if (FirstEnable) return;
-    FirstEnable = true;
-    if (Button* b = gameObject()->GetComponent<Button>()) {
-        CompRef<PolicyManager> self(this);
-        b->AddListener([self] {
-            if (PolicyManager* me = self.get()) me->Policy();
-        });
-    }
+    AskHostAndBindOnce(*this, &PolicyManager::SetPolicy, "setPolicy", &PolicyManager::Policy);
 }
 
 void PolicyManager::SetPolicy(std::string PolicyManagerName, std::string SetMethod, std::string testValue) {
@@ -44,15 +53,7 @@ void PolicyManager::Policy() { ADManager::CallHost("Policy", {}); }
 QV_DEFINE_FIELDS(MoreGameManager);
 
 void MoreGameManager::OnEnable() {
-    SetMoreGame(gameObject()->name, "setMoreGame", TestValue);
-    if (FirstEnable) return;
-    FirstEnable = true;
-    if (Button* b = gameObject()->GetComponent<Button>()) {
-        CompRef<MoreGameManager> self(this);
-        b->AddListener([self] {
-            if (MoreGameManager* me = self.get()) me->MoreGame();
-        });
-    }
+    AskHostAndBindOnce(*this, &MoreGameManager::SetMoreGame, "setMoreGame", &MoreGameManager::MoreGame);
 }
 
 void MoreGameManager::SetMoreGame(std::string MoreGameManagerName, std::string SetMethod,
@@ -68,15 +69,7 @@ void MoreGameManager::MoreGame() { ADManager::CallHost("MoreGame", {}); }
 QV_DEFINE_FIELDS(ZhuxiaoManager);
 
 void ZhuxiaoManager::OnEnable() {
-    SetZhuxiao(gameObject()->name, "setZhuxiao", TestValue);
-    if (FirstEnable) return;
-    FirstEnable = true;
-    if (Button* b = gameObject()->GetComponent<Button>()) {
-        CompRef<ZhuxiaoManager> self(this);
-        b->AddListener([self] {
-            if (ZhuxiaoManager* me = self.get()) me->Zhuxiao();
-        });
-    }
+    AskHostAndBindOnce(*this, &ZhuxiaoManager::SetZhuxiao, "setZhuxiao", &ZhuxiaoManager::Zhuxiao);
 }
 
 void ZhuxiaoManager::SetZhuxiao(std::string ZhuxiaoManagerName, std::string SetMethod,

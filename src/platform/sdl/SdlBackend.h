@@ -109,6 +109,8 @@ class SdlBackend {
     // A world text centred on its object, at the camera's scale.
     void DrawWorldText(const WorldText& text, const WorldView& view);
     void WarnOnce(const std::string& what);
+    // The font a text names, or the default one (with a warning once) when it is empty or unknown.
+    std::string FontOf(const std::string& name);
     void UpdateHeld(Engine& engine);
     // Gamepads: connected and gone, buttons, the triggers and the left stick as pad keys.
     void PadEvent(Engine& engine, const SDL_Event& ev);

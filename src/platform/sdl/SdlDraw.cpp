@@ -227,13 +227,16 @@ void SdlBackend::DrawWorld(Engine& engine) {
     }
 }
 
+std::string SdlBackend::FontOf(const std::string& name) {
+    const std::string font = name.empty() ? FontLibrary::kDefaultFont : name;
+    if (fonts_.Has(font)) return font;
+    WarnOnce("font " + font + " is not in fonts.json; using " + FontLibrary::kDefaultFont);
+    return FontLibrary::kDefaultFont;
+}
+
 void SdlBackend::DrawWorldText(const WorldText& text, const WorldView& view) {
     TextStyle style;
-    style.font = text.font.name.empty() ? FontLibrary::kDefaultFont : text.font.name;
-    if (!fonts_.Has(style.font)) {
-        WarnOnce("font " + style.font + " is not in fonts.json; using " + FontLibrary::kDefaultFont);
-        style.font = FontLibrary::kDefaultFont;
-    }
+    style.font = FontOf(text.font.name);
     style.text = text.text;
     // Rasterised at the size it is seen at (kept within what a glyph cache can hold); the object's
     // scale stretches that picture.
@@ -402,11 +405,7 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     if (!rt) return;
     const float s = letterbox_.canvasScale();
     TextStyle style;
-    style.font = text.font.name.empty() ? FontLibrary::kDefaultFont : text.font.name;
-    if (!fonts_.Has(style.font)) {
-        WarnOnce("font " + style.font + " is not in fonts.json; using " + FontLibrary::kDefaultFont);
-        style.font = FontLibrary::kDefaultFont;
-    }
+    style.font = FontOf(text.font.name);
     style.text = text.text;
     // Rasterised at the window's scale; element scales (tweens, presses) stretch the cached picture.
     style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * s)));
