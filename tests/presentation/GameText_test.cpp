@@ -64,7 +64,8 @@ TEST_F(GameTexts, ABadFileIsLoggedWithItsName) {
 TEST(FillText, ReplacesEveryMarkAndLeavesOthers) {
     EXPECT_EQ(FillText("{name} +{value}% ({value})", "value", "12"), "{name} +12% (12)");
     EXPECT_EQ(FillText("no marks", "value", "1"), "no marks");
-    EXPECT_EQ(FillText("{value}", "value", "{value}"), "{value}") << "a value holding the mark is not filled again";
+    EXPECT_EQ(FillText("{value}", "value", "{value}"), "{value}")
+        << "a value holding the mark is not filled again";
 }
 
 }  // namespace
