@@ -28,6 +28,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

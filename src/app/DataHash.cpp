@@ -13,7 +13,8 @@ std::string DataFolderHash(const std::filesystem::path& folder) {
     std::vector<std::string> files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(std::filesystem::relative(it->path(), folder, ec).generic_string());
+        if (it->is_regular_file(ec))
+            files.push_back(std::filesystem::relative(it->path(), folder, ec).generic_string());
     if (ec || files.empty()) return "";
     std::sort(files.begin(), files.end());
     Sha256 hash;

@@ -9,8 +9,8 @@
 #include <iostream>
 
 #include "app/Bot.h"
-#include "app/DataHash.h"
 #include "app/Browser.h"
+#include "app/DataHash.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Script.h"

@@ -1,11 +1,10 @@
 // PostgreSQL: a small pool of connections per server process; every piece of state is in the
 // database, so any number of processes may serve the same players. A lost connection is dropped
 // and made again on the next request; the request that met it fails as unavailable (retryable).
-#include <pqxx/pqxx>
-
 #include <charconv>
 #include <condition_variable>
 #include <mutex>
+#include <pqxx/pqxx>
 #include <stdexcept>
 
 #include "server/SqlStorage.h"
@@ -58,8 +57,10 @@ class PgTx : public SqlTx {
         for (const auto& row : r) {
             SqlRow out;
             for (const auto& field : row) {
-                if (field.is_null()) out.emplace_back();
-                else out.emplace_back(std::string(field.c_str(), field.size()));
+                if (field.is_null())
+                    out.emplace_back();
+                else
+                    out.emplace_back(std::string(field.c_str(), field.size()));
             }
             rows.push_back(std::move(out));
         }
@@ -148,8 +149,10 @@ class PostgresDatabase : public SqlDatabase {
     }
     void Give(std::unique_ptr<pqxx::connection> c) {
         std::lock_guard lock(mutex_);
-        if (c->is_open()) idle_.push_back(std::move(c));
-        else --open_;
+        if (c->is_open())
+            idle_.push_back(std::move(c));
+        else
+            --open_;
         ready_.notify_one();
     }
     // A connection that broke is not given back: one fewer open, so the next Take makes a new one.

@@ -14,12 +14,12 @@ namespace qv::server {
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0: any free port
+    int port = 0;                  // 0: any free port
     std::filesystem::path webDir;  // served at "/" when set
     int threads = 16;
-    int64_t maxRequestBytes = 2 << 20;   // a recording of a long sitting fits
-    int64_t maxSaveBytes = 64 << 10;     // one saved game
-    int64_t maxAccountBytes = 1 << 20;   // all of one player's saved games
+    int64_t maxRequestBytes = 2 << 20;  // a recording of a long sitting fits
+    int64_t maxSaveBytes = 64 << 10;    // one saved game
+    int64_t maxAccountBytes = 1 << 20;  // all of one player's saved games
     int maxJsonDepth = 16;
     int64_t tokenLifetimeMs = 60 * 60 * 1000;
     // Requests per second and the burst allowed, per signed-in player and per address.

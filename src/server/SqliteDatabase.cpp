@@ -46,7 +46,8 @@ class SqliteTx : public SqlTx {
 class SqliteDatabase : public SqlDatabase {
   public:
     explicit SqliteDatabase(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(file.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -89,9 +90,12 @@ class SqliteDatabase : public SqlDatabase {
             if (at == 0) continue;
             const SqlValue& v = params[i];
             int rc = SQLITE_OK;
-            if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(stmt, at);
-            else if (auto* n = std::get_if<int64_t>(&v)) rc = sqlite3_bind_int64(stmt, at, *n);
-            else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, at, *d);
+            if (std::holds_alternative<std::nullptr_t>(v))
+                rc = sqlite3_bind_null(stmt, at);
+            else if (auto* n = std::get_if<int64_t>(&v))
+                rc = sqlite3_bind_int64(stmt, at, *n);
+            else if (auto* d = std::get_if<double>(&v))
+                rc = sqlite3_bind_double(stmt, at, *d);
             else {
                 const std::string& s = std::get<std::string>(v);
                 rc = sqlite3_bind_text(stmt, at, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -110,7 +114,8 @@ class SqliteDatabase : public SqlDatabase {
                     row.emplace_back();
                 } else {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+                    row.emplace_back(
+                        std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
                 }
             }
             rows.push_back(std::move(row));
@@ -162,6 +167,8 @@ int64_t SqliteTx::Exec(const std::string& sql, const std::vector<SqlValue>& para
 
 }  // namespace
 
-std::unique_ptr<SqlDatabase> OpenSqlite(const std::string& file) { return std::make_unique<SqliteDatabase>(file); }
+std::unique_ptr<SqlDatabase> OpenSqlite(const std::string& file) {
+    return std::make_unique<SqliteDatabase>(file);
+}
 
 }  // namespace qv::server

@@ -65,23 +65,25 @@ class Storage {
 
     virtual std::vector<SaveMeta> ListSaves(int64_t account) = 0;
     // The metadata and the data of one of the account's saved games.
-    virtual std::optional<std::pair<SaveMeta, std::string>> ReadSave(int64_t account, const std::string& name) = 0;
+    virtual std::optional<std::pair<SaveMeta, std::string>> ReadSave(int64_t account,
+                                                                     const std::string& name) = 0;
     // Writes when the stored version is `replaces` (0: there is none yet) and the account's saves
     // then stay within `accountLimit` bytes.
-    virtual SaveWrite WriteSave(int64_t account, const std::string& name, int64_t replaces, const std::string& data,
-                                double playedSeconds, const std::string& description, int64_t nowMs,
-                                int64_t accountLimit) = 0;
+    virtual SaveWrite WriteSave(int64_t account, const std::string& name, int64_t replaces,
+                                const std::string& data, double playedSeconds, const std::string& description,
+                                int64_t nowMs, int64_t accountLimit) = 0;
     // False when there is no such saved game or its version is not `version` (0: any).
     virtual bool DeleteSave(int64_t account, const std::string& name, int64_t version) = 0;
 
     // Keeps the player's best on the board; true when `score` is now their best (raised or new).
-    virtual bool PostScore(const std::string& board, int64_t account, int64_t score, const std::string& recording,
-                           const std::string& track, int64_t nowMs) = 0;
+    virtual bool PostScore(const std::string& board, int64_t account, int64_t score,
+                           const std::string& recording, const std::string& track, int64_t nowMs) = 0;
     virtual std::vector<ScoreRow> Top(const std::string& board, int limit) = 0;
     virtual std::optional<ScoreRow> RankOf(const std::string& board, int64_t account) = 0;
     // Up to `each` rows above and below the player, with the player, best first.
     virtual std::vector<ScoreRow> Around(const std::string& board, int64_t account, int each) = 0;
-    virtual std::optional<StoredRecording> Recording(const std::string& board, const std::string& publicId) = 0;
+    virtual std::optional<StoredRecording> Recording(const std::string& board,
+                                                     const std::string& publicId) = 0;
 
     // A cheap round trip to the database.
     virtual bool Healthy() = 0;

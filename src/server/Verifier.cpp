@@ -86,7 +86,8 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     std::filesystem::create_directories(saveDir);
     // The profile the sitting started from, as the game keeps it.
     if (auto p = rec.header.find("profile"); p != rec.header.end()) {
-        if (!p->is_string() || p->get<std::string>().size() > 4096) return Refuse("the recording's profile is malformed");
+        if (!p->is_string() || p->get<std::string>().size() > 4096)
+            return Refuse("the recording's profile is malformed");
         FilePreferencesStore store(saveDir);
         store.SetString("SaveString", p->get<std::string>());
         if (!store.Save()) return Refuse("the server has no room to replay");
@@ -119,7 +120,8 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
         // One frame at a time, the events of that frame first, as an unbroken replay plays them.
         Recording piece;
         piece.frames = ++upTo;
-        while (next < rec.events.size() && rec.events[next].frame <= upTo) piece.events.push_back(rec.events[next++]);
+        while (next < rec.events.size() && rec.events[next].frame <= upTo)
+            piece.events.push_back(rec.events[next++]);
         played = PlayRecording(session, piece, noCommands, &why);
         GameManager* gm = session.engine().FindObjectOfType<GameManager>();
         if (!gm) continue;
@@ -127,8 +129,8 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
         if (upTo % every != 0) continue;
         if (GameObject* player = gm->player.get()) {
             const Vec3 at = player->transform.position();
-            out.track.push_back(Json::array({upTo, std::round(gm->distance * 10) / 10, std::round(at.x * 100) / 100,
-                                             std::round(at.y * 100) / 100}));
+            out.track.push_back(Json::array({upTo, std::round(gm->distance * 10) / 10,
+                                             std::round(at.x * 100) / 100, std::round(at.y * 100) / 100}));
         }
     }
     if (!played) {
@@ -137,15 +139,17 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     }
     out.frames = session.frame();
     out.distance = reached;
-    if (DataManager* p = DataManager::Instance()) out.distance = std::max(reached, static_cast<double>(p->farthestDistance));
+    if (DataManager* p = DataManager::Instance())
+        out.distance = std::max(reached, static_cast<double>(p->farthestDistance));
     session.Shutdown();
     out.ok = true;
     return out;
 }
 
 Json OutcomeToJson(const ReplayOutcome& o) {
-    return Json{{"ok", o.ok},         {"reason", o.reason}, {"distance", o.distance},
-                {"start", o.startDistance}, {"frames", o.frames}, {"track", o.track}};
+    return Json{
+        {"ok", o.ok},         {"reason", o.reason}, {"distance", o.distance}, {"start", o.startDistance},
+        {"frames", o.frames}, {"track", o.track}};
 }
 
 int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames) {
@@ -169,8 +173,8 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
     // Everything the child needs is made before the fork: after it, only system calls.
     const std::string exe = worker_.string(), data = dataDir_.string(),
                       frames = std::to_string(limits_.maxFrames);
-    const char* argv[] = {exe.c_str(), "--verify-replay", "--data", data.c_str(), "--max-frames", frames.c_str(),
-                          nullptr};
+    const char* argv[] = {exe.c_str(),    "--verify-replay", "--data", data.c_str(),
+                          "--max-frames", frames.c_str(),    nullptr};
     const rlim_t cpu = static_cast<rlim_t>(std::ceil(limits_.cpuSeconds));
     const rlim_t memory = static_cast<rlim_t>(limits_.memoryBytes);
     const pid_t pid = fork();
@@ -199,8 +203,8 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
     close(in[0]);
     close(out[1]);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(limits_.wallSeconds * 1000));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int64_t>(limits_.wallSeconds * 1000));
     std::size_t written = 0;
     std::string answer;
     bool timedOut = false;
@@ -212,7 +216,8 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
         }
         pollfd fds[2] = {{out[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -221,8 +226,10 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
         if (n < 0 && errno != EINTR) break;
         if (toChild >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t w = write(toChild, recording.data() + written, recording.size() - written);
-            if (w > 0) written += static_cast<std::size_t>(w);
-            else if (w < 0 && errno != EAGAIN) written = recording.size();  // the worker stopped reading
+            if (w > 0)
+                written += static_cast<std::size_t>(w);
+            else if (w < 0 && errno != EAGAIN)
+                written = recording.size();  // the worker stopped reading
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
@@ -240,8 +247,9 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
     if (timedOut) return Refuse("the replay took longer than the server allows");
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        return Refuse(sig == SIGXCPU || sig == SIGKILL ? "the replay took more time than the server allows"
-                                                       : "the replay stopped (signal " + std::to_string(sig) + ")");
+        return Refuse(sig == SIGXCPU || sig == SIGKILL
+                          ? "the replay took more time than the server allows"
+                          : "the replay stopped (signal " + std::to_string(sig) + ")");
     }
     try {
         const Json j = Json::parse(answer);
@@ -269,8 +277,8 @@ ReplayOutcome Verifier::Verify(const std::string& recording, int64_t claimed) co
                    std::to_string(static_cast<int64_t>(o.startDistance)) + " m)";
     } else if (reached != claimed) {
         o.ok = false;
-        o.reason = "the replay reaches " + std::to_string(reached) + " m, not the " + std::to_string(claimed) +
-                   " m claimed";
+        o.reason = "the replay reaches " + std::to_string(reached) + " m, not the " +
+                   std::to_string(claimed) + " m claimed";
     }
     return o;
 }

@@ -20,11 +20,11 @@ struct ReplayLimits {
 
 struct ReplayOutcome {
     bool ok = false;
-    std::string reason;         // why it was refused (for the player)
-    double distance = 0;        // the farthest a run of the replay went
-    double startDistance = 0;   // the best distance of the profile it started from
+    std::string reason;        // why it was refused (for the player)
+    double distance = 0;       // the farthest a run of the replay went
+    double startDistance = 0;  // the best distance of the profile it started from
     uint64_t frames = 0;
-    Json track = Json::array(); // [frame, distance, x, y] every half second of the runs
+    Json track = Json::array();  // [frame, distance, x, y] every half second of the runs
 };
 
 // In the worker: plays `recording` (the text of a recording) on `dataDir`, whose fingerprint is

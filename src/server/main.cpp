@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (qv::DataFolderHash(dataDir).empty()) {
-        std::cerr << "quorvid-server: cannot read the game data in " << dataDir << " (set --data)" << std::endl;
+        std::cerr << "quorvid-server: cannot read the game data in " << dataDir << " (set --data)"
+                  << std::endl;
         return 1;
     }
     std::error_code ec;

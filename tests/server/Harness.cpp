@@ -7,13 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <pqxx/pqxx>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <pqxx/pqxx>
 #include <sstream>
 
 #include "server/Crypto.h"
@@ -34,7 +33,8 @@ std::string Quote(const std::string& s) {
 }
 
 std::filesystem::path PgBin() {
-    for (const char* dir : {"/usr/lib/postgresql/17/bin", "/usr/lib/postgresql/16/bin", "/usr/lib/postgresql/15/bin"})
+    for (const char* dir :
+         {"/usr/lib/postgresql/17/bin", "/usr/lib/postgresql/16/bin", "/usr/lib/postgresql/15/bin"})
         if (std::filesystem::exists(std::filesystem::path(dir) / "initdb")) return dir;
     return {};
 }
@@ -88,8 +88,8 @@ bool PgCluster::Start(std::string* why) {
     }
     dir_ = MakeTempDir("pg");
     std::string initdb = (bin_ / "initdb").string() + " -D " + Quote((dir_ / "data").string()) +
-                         " -A trust -U qv --no-sync -E UTF8 --locale=C >" + Quote((dir_ / "initdb.log").string()) +
-                         " 2>&1";
+                         " -A trust -U qv --no-sync -E UTF8 --locale=C >" +
+                         Quote((dir_ / "initdb.log").string()) + " 2>&1";
     if (getuid() == 0) {
         if (!getpwnam("postgres")) {
             *why = "running as root and there is no postgres user to own the test cluster";
@@ -103,7 +103,9 @@ bool PgCluster::Start(std::string* why) {
         return false;
     }
     // Only a Unix socket in the cluster's own folder: no port to collide with, nothing on the network.
-    return Ctl("-w -o " + Quote("-k " + dir_.string() + " -c listen_addresses= -c max_connections=200") + " start", why);
+    return Ctl(
+        "-w -o " + Quote("-k " + dir_.string() + " -c listen_addresses= -c max_connections=200") + " start",
+        why);
 }
 
 void PgCluster::Stop() {
@@ -114,7 +116,8 @@ void PgCluster::Stop() {
 
 bool PgCluster::Restart(std::string* why) {
     return Ctl("-w -m immediate stop", why) &&
-           Ctl("-w -o " + Quote("-k " + dir_.string() + " -c listen_addresses= -c max_connections=200") + " start",
+           Ctl("-w -o " + Quote("-k " + dir_.string() + " -c listen_addresses= -c max_connections=200") +
+                   " start",
                why);
 }
 
@@ -152,10 +155,10 @@ const BotRun& TheBotRun() {
         BotRun r;
         const auto dir = MakeTempDir("botrun");
         const auto out = dir / "out.txt";
-        const std::string command = Quote(std::string(QV_BINARY_DIR) + "/quorvid") +
-                                    " --headless --bot --runs 1 --seed 7 --data " + Quote(DataDir().string()) +
-                                    " --save-dir " + Quote((dir / "save").string()) + " --record " +
-                                    Quote((dir / "run.qvrec").string()) + " >" + Quote(out.string()) + " 2>&1";
+        const std::string command =
+            Quote(std::string(QV_BINARY_DIR) + "/quorvid") + " --headless --bot --runs 1 --seed 7 --data " +
+            Quote(DataDir().string()) + " --save-dir " + Quote((dir / "save").string()) + " --record " +
+            Quote((dir / "run.qvrec").string()) + " >" + Quote(out.string()) + " 2>&1";
         if (RunCommand(command) != 0) throw std::runtime_error("the bot run failed");
         std::ifstream in(dir / "run.qvrec", std::ios::binary);
         std::stringstream ss;
@@ -229,7 +232,8 @@ Client SignedIn(int port, const std::string& name) {
 
 LocalServer::LocalServer(const std::string& dbSpec, ServerConfig config) {
     storage_ = OpenStorage(dbSpec, 4);
-    verifier_ = std::make_unique<Verifier>(std::string(QV_BINARY_DIR) + "/quorvid-server", DataDir(), ReplayLimits{});
+    verifier_ =
+        std::make_unique<Verifier>(std::string(QV_BINARY_DIR) + "/quorvid-server", DataDir(), ReplayLimits{});
     config.port = 0;
     server_ = std::make_unique<Server>(std::move(config), *storage_, verifier_.get());
     std::string why;
@@ -247,8 +251,9 @@ ServerProcess::ServerProcess(const std::string& dbSpec, const std::filesystem::p
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     const std::string exe = std::string(QV_BINARY_DIR) + "/quorvid-server", data = DataDir().string(),
                       log = logFile.string();
-    const char* argv[] = {exe.c_str(), "--db", dbSpec.c_str(), "--listen", "127.0.0.1:0", "--data", data.c_str(),
-                          "--access-log", log.c_str(), "--connections", "4", nullptr};
+    const char* argv[] = {exe.c_str(), "--db",       dbSpec.c_str(), "--listen",  "127.0.0.1:0",
+                          "--data",    data.c_str(), "--access-log", log.c_str(), "--connections",
+                          "4",         nullptr};
     pid_ = fork();
     if (pid_ == 0) {
         dup2(pipeFds[1], 1);
@@ -269,7 +274,8 @@ bool ServerProcess::Started(std::string* why) {
             const ssize_t n = read(out_, buffer, sizeof buffer);
             if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
-            if (auto at = text.find("listening on 127.0.0.1:"); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            if (auto at = text.find("listening on 127.0.0.1:");
+                at != std::string::npos && text.find('\n', at) != std::string::npos) {
                 port_ = std::stoi(text.substr(at + 23));
                 return true;
             }

@@ -10,7 +10,10 @@ namespace {
 class ServerTest : public EngineTest {};
 
 Json SaveBody(int64_t replaces, const std::string& data, double played = 10) {
-    return Json{{"replaces", replaces}, {"data", data}, {"playedSeconds", played}, {"description", "Saved Game at now"}};
+    return Json{{"replaces", replaces},
+                {"data", data},
+                {"playedSeconds", played},
+                {"description", "Saved Game at now"}};
 }
 
 TEST_P(ServerTest, SignInKeepsOneAccountPerDeviceAndRefusesAnotherSecret) {
@@ -38,8 +41,8 @@ TEST_P(ServerTest, SignInKeepsOneAccountPerDeviceAndRefusesAnotherSecret) {
     thief.token = "0000";
     EXPECT_EQ(thief.Get("/api/v1/saves").status, 401);
     // Malformed sign-ins are refused before they reach the database.
-    for (const Json& bad : {Json{{"device", "short"}, {"secret", RandomHex(20)}}, Json{{"device", device}},
-                            Json::array()}) {
+    for (const Json& bad :
+         {Json{{"device", "short"}, {"secret", RandomHex(20)}}, Json{{"device", device}}, Json::array()}) {
         Client x(server.port());
         EXPECT_EQ(x.Post("/api/v1/signin", bad).status, 400) << bad.dump();
     }
@@ -119,8 +122,10 @@ TEST_P(ServerTest, OversizeDeepAndMalformedBodiesAreRefused) {
         std::string path, body;
         int status;
     } cases[] = {
-        {"a save over the per-save limit", "/api/v1/saves/A", SaveBody(0, std::string(1001, 'x')).dump(), 413},
-        {"a request over the request limit", "/api/v1/saves/A", SaveBody(0, std::string(5000, 'x')).dump(), 413},
+        {"a save over the per-save limit", "/api/v1/saves/A", SaveBody(0, std::string(1001, 'x')).dump(),
+         413},
+        {"a request over the request limit", "/api/v1/saves/A", SaveBody(0, std::string(5000, 'x')).dump(),
+         413},
         {"nesting a thousand deep", "/api/v1/saves/A", deep, 400},
         {"not JSON", "/api/v1/saves/A", "{\"replaces\":", 400},
         {"no version", "/api/v1/saves/A", Json{{"data", "x"}}.dump(), 400},
@@ -129,7 +134,8 @@ TEST_P(ServerTest, OversizeDeepAndMalformedBodiesAreRefused) {
     };
     for (const auto& k : cases) {
         httplib::Client http("127.0.0.1", server.port());
-        auto r = http.Put(k.path.c_str(), {{"Authorization", "Bearer " + c.token}}, k.body, "application/json");
+        auto r =
+            http.Put(k.path.c_str(), {{"Authorization", "Bearer " + c.token}}, k.body, "application/json");
         ASSERT_TRUE(r) << k.what;
         EXPECT_EQ(r->status, k.status) << k.what << ": " << r->body;
     }
