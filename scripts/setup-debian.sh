@@ -28,6 +28,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
+  dpkg-dev help2man desktop-file-utils appstream
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
 )
 export DEBIAN_FRONTEND=noninteractive
