@@ -30,8 +30,10 @@ TEST_P(FaultTest, KillingTheServerMidStreamLosesNoAcknowledgedSave) {
         ASSERT_EQ(c.SignIn(device, secret).status, 200);
         std::thread writer([&] {
             for (int64_t v = 0; !stop && v < 100000; ++v) {
-                Reply r = c.Put("/api/v1/saves/QuorvidSave",
-                                Json{{"replaces", v}, {"data", DataOf(v + 1)}, {"playedSeconds", v}, {"description", "d"}});
+                Reply r = c.Put("/api/v1/saves/QuorvidSave", Json{{"replaces", v},
+                                                                  {"data", DataOf(v + 1)},
+                                                                  {"playedSeconds", v},
+                                                                  {"description", "d"}});
                 if (r.status != 200) break;  // the server is gone
                 acknowledged = v + 1;
             }
@@ -100,9 +102,11 @@ TEST(PostgresRestart, WritersRetryAndNothingAcknowledgedIsLost) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             int64_t v = 0;
             while (v < kWrites && std::chrono::steady_clock::now() < deadline) {
-                Reply r = clients[static_cast<std::size_t>(i)].Put(
-                    "/api/v1/saves/QuorvidSave",
-                    Json{{"replaces", v}, {"data", DataOf(v + 1)}, {"playedSeconds", v}, {"description", "d"}});
+                Reply r = clients[static_cast<std::size_t>(i)].Put("/api/v1/saves/QuorvidSave",
+                                                                   Json{{"replaces", v},
+                                                                        {"data", DataOf(v + 1)},
+                                                                        {"playedSeconds", v},
+                                                                        {"description", "d"}});
                 if (r.status == 200) {
                     ++v;
                     ++acknowledged;
@@ -111,7 +115,9 @@ TEST(PostgresRestart, WritersRetryAndNothingAcknowledgedIsLost) {
                 if (r.status == 409) {
                     // Committed while its answer was lost: the stored version says so.
                     Reply now = clients[static_cast<std::size_t>(i)].Get("/api/v1/saves/QuorvidSave");
-                    if (now.status == 200 && now.body["version"] == v + 1 && now.body["data"] == DataOf(v + 1)) ++v;
+                    if (now.status == 200 && now.body["version"] == v + 1 &&
+                        now.body["data"] == DataOf(v + 1))
+                        ++v;
                     continue;
                 }
                 ++retried;

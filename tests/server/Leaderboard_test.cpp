@@ -25,7 +25,9 @@ std::string EditRecording(const std::function<void(int, Json&)>& edit) {
     return out;
 }
 
-Json Post(int64_t score, const std::string& recording) { return Json{{"score", score}, {"recording", recording}}; }
+Json Post(int64_t score, const std::string& recording) {
+    return Json{{"score", score}, {"recording", recording}};
+}
 
 TEST_P(LeaderboardTest, AGenuineRunIsPostedAtTheDistanceItsReplayReachesAndItsRecordingServed) {
     LocalServer server(db_);
@@ -68,29 +70,25 @@ TEST_P(LeaderboardTest, ForgedScoresAreRefusedWithTheReason) {
     } cases[] = {
         {"a genuine recording claimed further", score + 500, BotRecording(), "not the"},
         // Going on after the creature died reaches no further.
-        {"the end moved later to go further", score + 200,
-         EditRecording([](int, Json& j) {
+        {"the end moved later to go further", score + 200, EditRecording([](int, Json& j) {
              if (j.contains("end")) j["end"]["frames"] = j["end"]["frames"].get<uint64_t>() + 3000;
          }),
          "not the"},
-        {"inputs edited (the last third dropped)", score,
-         EditRecording([](int, Json& j) {
+        {"inputs edited (the last third dropped)", score, EditRecording([](int, Json& j) {
              if (j.contains("frame") && j["frame"].get<uint64_t>() > 3800) j = nullptr;
          }),
          "not the"},
-        {"a recording of other game data", score,
-         EditRecording([](int n, Json& j) {
+        {"a recording of other game data", score, EditRecording([](int n, Json& j) {
              if (n == 0) j["dataHash"] = std::string(64, '0');
          }),
          "other game data"},
-        {"a recording without its data's fingerprint", score,
-         EditRecording([](int n, Json& j) {
+        {"a recording without its data's fingerprint", score, EditRecording([](int n, Json& j) {
              if (n == 0) j.erase("dataHash");
          }),
          "which game data"},
-        {"a driver command in the recording", score,
-         EditRecording([](int n, Json& j) {
-             if (n == 1) j = Json{{"frame", j["frame"]}, {"script", "set DataManager.farthestDistance 99999"}};
+        {"a driver command in the recording", score, EditRecording([](int n, Json& j) {
+             if (n == 1)
+                 j = Json{{"frame", j["frame"]}, {"script", "set DataManager.farthestDistance 99999"}};
          }),
          "commands"},
         {"not a recording", score, "hello\n", "not a recording"},
@@ -98,7 +96,8 @@ TEST_P(LeaderboardTest, ForgedScoresAreRefusedWithTheReason) {
     for (const auto& k : cases) {
         Reply r = cheat.Post("/api/v1/boards/distance/scores", Post(k.claimed, k.recording));
         EXPECT_EQ(r.status, 422) << k.what << ": " << r.body.dump();
-        EXPECT_NE(r.body.value("error", "").find(k.reason), std::string::npos) << k.what << ": " << r.body.dump();
+        EXPECT_NE(r.body.value("error", "").find(k.reason), std::string::npos)
+            << k.what << ": " << r.body.dump();
     }
     EXPECT_TRUE(cheat.Get("/api/v1/boards/distance").body["top"].empty());
 }
@@ -156,7 +155,8 @@ TEST(ReplayLimits, ARecordingLongerThanAllowedOrSlowerThanTheWallClockIsStopped)
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.reason.find("longer than a replay may be"), std::string::npos) << o.reason;
 
-    Verifier quick(std::string(QV_BINARY_DIR) + "/quorvid-server", DataDir(), ReplayLimits{20, 0.05, int64_t{1} << 30});
+    Verifier quick(std::string(QV_BINARY_DIR) + "/quorvid-server", DataDir(),
+                   ReplayLimits{20, 0.05, int64_t{1} << 30});
     o = quick.Verify(BotRecording(), BotRecordingScore());
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.reason.find("longer than the server allows"), std::string::npos) << o.reason;
