@@ -24,6 +24,7 @@
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
 
 namespace qv {
@@ -165,6 +166,27 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (settings.game.saveDir.empty()) {
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
+    }
+    // One program per save folder: a second one would save over the first one's profile.
+    std::unique_ptr<FolderLock> folderLock;
+    {
+        std::string why;
+        switch (FolderLock::Take(settings.game.saveDir, folderLock, &why)) {
+            case FolderLock::Result::Taken:
+                break;
+            case FolderLock::Result::Busy: {
+                const std::string text = "the game is already running with the save folder " +
+                                         settings.game.saveDir.string() +
+                                         " (quit it first, or give --save-dir another folder)";
+                err << "quorvid: " << text << std::endl;
+                if (!o.headless)
+                    ShowNotice("Quorvid is already running", "Quorvid is already running.\n\n" + text);
+                return 2;
+            }
+            case FolderLock::Result::Failed:
+                err << "quorvid: " << why << "; going on without the lock" << std::endl;
+                break;
+        }
     }
     // Desktop choices kept beside the profile: a cloud folder given once is remembered.
     {
