@@ -78,8 +78,6 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
         return Refuse("the recording does not say which game data it was made on");
     if (rec.header["dataHash"].get<std::string>() != dataHash)
         return Refuse("the recording was made on other game data than this server's");
-    for (const auto& ev : rec.events)
-        if (ev.event.contains("script")) return Refuse("the recording holds commands, not only inputs");
     if (rec.frames > maxFrames) return Refuse("the recording is longer than a replay may be");
 
     const auto saveDir = temp.path / "save";
@@ -110,10 +108,6 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     // The creature's way through each run, every half second of frames: what a ghost follows.
     const uint64_t every = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(0.5 / settings.dt)));
     std::size_t next = 0;
-    ScriptLineRunner noCommands = [](const std::string&, std::string* e) {
-        if (e) *e = "commands are not replayed";
-        return false;
-    };
     bool played = true;
     double reached = 0;  // the farthest any run of the replay went
     for (uint64_t upTo = 0; played && upTo < rec.frames;) {
@@ -122,7 +116,7 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
         piece.frames = ++upTo;
         while (next < rec.events.size() && rec.events[next].frame <= upTo)
             piece.events.push_back(rec.events[next++]);
-        played = PlayRecording(session, piece, noCommands, &why);
+        played = PlayRecording(session, piece, &why);
         GameManager* gm = session.engine().FindObjectOfType<GameManager>();
         if (!gm) continue;
         reached = std::max(reached, static_cast<double>(gm->distance));

@@ -90,7 +90,7 @@ TEST_P(LeaderboardTest, ForgedScoresAreRefusedWithTheReason) {
              if (n == 1)
                  j = Json{{"frame", j["frame"]}, {"script", "set DataManager.farthestDistance 99999"}};
          }),
-         "commands"},
+         "not played"},
         {"not a recording", score, "hello\n", "not a recording"},
     };
     for (const auto& k : cases) {
