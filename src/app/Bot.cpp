@@ -160,8 +160,8 @@ PlayerModel PlayerModel::After(int runsPlayed, const PlayerModel& to) const {
     const float k = std::min(1.0f, static_cast<float>(runsPlayed) / static_cast<float>(practiceRuns));
     auto mix = [k](float a, float b) { return a + (b - a) * k; };
     PlayerModel m = *this;
-    m.reactionFrames = static_cast<int>(std::lround(mix(static_cast<float>(reactionFrames),
-                                                        static_cast<float>(to.reactionFrames))));
+    m.reactionFrames = static_cast<int>(
+        std::lround(mix(static_cast<float>(reactionFrames), static_cast<float>(to.reactionFrames))));
     m.aimNoise = mix(aimNoise, to.aimNoise);
     m.aimNoiseSeconds = mix(aimNoiseSeconds, to.aimNoiseSeconds);
     m.lookAheadSeconds = mix(lookAheadSeconds, to.lookAheadSeconds);
@@ -259,7 +259,9 @@ bool BotConfig::SelectPlayer(const std::string& name, std::string* error) {
     if (!model.practicedAs.empty()) {
         auto to = playerModels.find(model.practicedAs);
         if (to == playerModels.end()) {
-            if (error) *error = "playerModels: " + name + ": practicedAs: no player model \"" + model.practicedAs + "\"";
+            if (error)
+                *error =
+                    "playerModels: " + name + ": practicedAs: no player model \"" + model.practicedAs + "\"";
             return false;
         }
         practiced = to->second;

@@ -493,7 +493,8 @@ TEST_F(CompanionWorld, EachHornStrikesWhatTheCreatureChargesBeforeTheBodyMeetsIt
                 Step();
                 if (enemy.hp < 3) struckAt = Distance(enemy.transform().position().xy(), body);
             }
-            EXPECT_GT(struckAt, bodyReach + 0.1f) << "horn " << level << ", " << dy << " off the body's centre";
+            EXPECT_GT(struckAt, bodyReach + 0.1f)
+                << "horn " << level << ", " << dy << " off the body's centre";
             engine->Destroy(enemy.gameObject());
             Step();
         }
