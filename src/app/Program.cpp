@@ -13,6 +13,7 @@
 
 #include "app/Bot.h"
 #include "app/Browser.h"
+#include "app/DataHash.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Script.h"
@@ -24,6 +25,7 @@
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
 
 namespace qv {
@@ -166,6 +168,27 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
     }
+    // One program per save folder: a second one would save over the first one's profile.
+    std::unique_ptr<FolderLock> folderLock;
+    {
+        std::string why;
+        switch (FolderLock::Take(settings.game.saveDir, folderLock, &why)) {
+            case FolderLock::Result::Taken:
+                break;
+            case FolderLock::Result::Busy: {
+                const std::string text = "the game is already running with the save folder " +
+                                         settings.game.saveDir.string() +
+                                         " (quit it first, or give --save-dir another folder)";
+                err << "quorvid: " << text << std::endl;
+                if (!o.headless)
+                    ShowNotice("Quorvid is already running", "Quorvid is already running.\n\n" + text);
+                return 2;
+            }
+            case FolderLock::Result::Failed:
+                err << "quorvid: " << why << "; going on without the lock" << std::endl;
+                break;
+        }
+    }
     // Desktop choices kept beside the profile: a cloud folder given once is remembered.
     {
         DesktopSettings desktop = DesktopSettings::Load(
@@ -264,7 +287,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     {"dt", o.dt},
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
                     {"options", o.args},
-                    {"language", LanguageCode(SaveAndLoad::languageNum)}};
+                    {"language", LanguageCode(SaveAndLoad::languageNum)},
+                    // What a server needs to replay the sitting on its own data: which data it
+                    // was, and the profile the sitting started from.
+                    {"dataHash", DataFolderHash(settings.game.dataDir)}};
+        if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
         if (!recorder.Open(o.record, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
     }

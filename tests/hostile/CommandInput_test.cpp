@@ -8,6 +8,7 @@
 
 #include "../platform/TempFolder.h"
 #include "RunProgram.h"
+#include "platform/desktop/FolderLock.h"
 
 namespace qv::hostile {
 namespace {
@@ -190,6 +191,31 @@ TEST(CommandInputFiles, AProfileThatIsAFifoDoesNotStallTheStart) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(ReadText(save / "quorvid.log").find("not a regular file"), std::string::npos)
         << ReadText(save / "quorvid.log");
+}
+
+// Two programs on one save folder: the second says the game is running and exits 2, touching
+// nothing; once the first is gone the folder is free again.
+TEST(CommandInputFiles, ASecondProgramOnTheSameSaveFolderExitsWithTwo) {
+    test::TempFolder folder;
+    const fs::path save = folder.path() / "save";
+    std::unique_ptr<FolderLock> first;
+    std::string why;
+    ASSERT_EQ(FolderLock::Take(save, first, &why), FolderLock::Result::Taken) << why;
+    std::unique_ptr<FolderLock> again;
+    EXPECT_EQ(FolderLock::Take(save, again, &why), FolderLock::Result::Busy);
+    const std::vector<std::string> args{"--headless",       "--frames",   "700",        "--data",
+                                        QV_SOURCE_DATA_DIR, "--save-dir", save.string()};
+    const Ended second = RunQuorvid(args, folder.path());
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_EQ(second.code, 2) << second.err;
+    EXPECT_NE(second.err.find("the game is already running with the save folder " + save.string()),
+              std::string::npos)
+        << second.err;
+    EXPECT_FALSE(fs::exists(save / "prefs.dat"));
+    EXPECT_FALSE(fs::exists(save / "quorvid.log"));
+    first.reset();
+    const Ended later = RunQuorvid(args, folder.path());
+    EXPECT_EQ(later.code, 0) << later.err;
 }
 
 // A replay given no save folder plays on a copy of the player's profile: the real one is the same
