@@ -44,6 +44,7 @@ class Ticker : public qv::Component {
     void Update() override { ++ticks; }
     int ticks = 0;
 };
+QV_DEFINE_FIELDS(Ticker);
 
 class Waiter : public qv::Component {
     QV_COMPONENT(Waiter)
@@ -58,6 +59,7 @@ class Waiter : public qv::Component {
     }
     int resumes = 0;
 };
+QV_DEFINE_FIELDS(Waiter);
 
 // Keeps its body inside the 20 x 10 area by turning back at the edges.
 class Bouncer : public qv::Component {
@@ -72,6 +74,7 @@ class Bouncer : public qv::Component {
     }
     qv::Rigidbody2D* body = nullptr;
 };
+QV_DEFINE_FIELDS(Bouncer);
 
 class Contacts : public qv::Component {
     QV_COMPONENT(Contacts)
@@ -80,6 +83,7 @@ class Contacts : public qv::Component {
     void OnTriggerEnter2D(qv::Collider2D&) override { ++count; }
     static inline uint64_t count = 0;
 };
+QV_DEFINE_FIELDS(Contacts);
 
 // Runs warm-up frames, then times frames and reports allocations per frame.
 void RunFrames(benchmark::State& state, qv::Engine& engine) {

@@ -288,49 +288,49 @@ void CardManager::ApplyCardAbility(int num) {
     const float next = static_cast<float>(level + 1);
     GameManager* gm = run();
     Player* creature = player.get();
-    switch (num) {
-        case 0:
+    switch (static_cast<Card>(num)) {
+        case Card::Carapace:
             SetLevelSprite(carpace, carpaceSprite, level);
             Show(carpace);
             if (gm) gm->multipleDefencePoint = std::pow(inc, next);
             break;
-        case 1:
+        case Card::SlowMetabolism:
             if (gm) gm->multipleDecreaseHpDownSpeed = std::pow(inc, next);
             break;
-        case 2:
+        case Card::IronStomach:
             if (gm) gm->multipleIncreaseAdditionalHp += inc;
             break;
-        case 3:
+        case Card::FastEvolution:
             if (gm) gm->multipleIncreaseAdditionalExp += inc;
             break;
-        case 4:
+        case Card::GoldRush:
             if (gm) gm->multipleIncreaseGoldDropRate += inc;
             break;
-        case 5:
+        case Card::UnicornHorn:
             if (level <= 2)
                 for (std::size_t i = 0; i < unicorn.size(); ++i)
                     Show(unicorn[i], static_cast<int>(i) == level);
             break;
-        case 6:
+        case Card::HedgehogSpines:
             SetLevelSprite(hedgehog, hedgehogSprite, level);
             Show(hedgehog);
             if (creature) creature->StartShootHedgehogProjectile(level + 1);
             break;
-        case 7:
+        case Card::LongTongue:
             Show(tongue);
             SetCompanionNumber(tongue, "Tongue", "coolTime", 10 * std::pow(0.6f, static_cast<float>(level)));
             break;
-        case 8:
+        case Card::Syringe:
             SetLevelSprite(syringe, syringeSprite, level);
             Show(syringe);
             syringeActivate = true;
             syringeSpeedUpAmount = 5 * next;
             syringeDefenseUpAmount = 0.4f + 0.2f * static_cast<float>(level);
             break;
-        case 9:
+        case Card::Scarabs:
             if (creature) creature->StartShootScarabProjectile(level + 1);
             break;
-        case 10:
+        case Card::RottenMaggot:
             SetLevelSprite(rottenMaggot, rottenMaggotSprite, level);
             rottenMaggotRemainTime = 1.5f + 1.25f * static_cast<float>(level);
             if (!rottenMaggotActivate) {
@@ -338,11 +338,11 @@ void CardManager::ApplyCardAbility(int num) {
                 rottenMaggotActivate = true;
             }
             break;
-        case 11:
+        case Card::ThirdEye:
             if (creature)
                 creature->StartShootThirdEyeProjectile(3.75f * std::pow(0.6f, static_cast<float>(level)));
             break;
-        case 12:
+        case Card::Magnet:
             SetLevelSprite(magnetSprite, magnetRealSprite, level);
             Show(magnet);
             Show(magnetSprite);
@@ -350,40 +350,38 @@ void CardManager::ApplyCardAbility(int num) {
             if (GameObject* m = magnet.get())
                 if (PointEffector2D* field = m->GetComponent<PointEffector2D>()) field->forceMagnitude = -100;
             break;
-        case 13:
+        case Card::Overseer:
             Show(overseer);
             CallCompanion(overseer, "Overseer", "ChangeLaser", Json::array({level}));
             break;
-        case 14:
+        case Card::Infestor:
             Show(infestor);
             SetCompanionNumber(infestor, "Infestor", "coolTime",
                                8 * std::pow(0.6f, static_cast<float>(level)));
             break;
-        case 15:
+        case Card::Teratomas:
             SetOrbitPosition(level + 1, orbitingTeratoma);
             break;
-        case 16:
+        case Card::BoneSpines:
             SetOrbitPosition(level + 1, orbitingSpine);
             break;
-        case 17:
+        case Card::MotherMaggot:
             if (gm) gm->MotherMaggotBoostStart();
             Show(motherMaggot);
             break;
-        case 18:
+        case Card::RainOfFlesh:
             CallCompanion(rainOfFlesh, "RainOfFlesh", "RainOfFleshStart");
             break;
-        case 19:
+        case Card::ExtraLife:
             if (gm) gm->reviveNumber += 1;
             break;
-        case 20:
+        case Card::PuffRefill:
             if (SoundManager* s = SoundManager::Instance()) s->ChargeSound();
             if (gm) {
                 gm->currentPuffNumber = gm->maxPuffNumber;
                 gm->currentPuffChargeTime = 0;
                 gm->SetPuffNumberText();
             }
-            break;
-        default:
             break;
     }
     ++card.currentCardLevel;

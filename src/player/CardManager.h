@@ -16,6 +16,32 @@ class GameManager;
 class GridLayoutGroup;
 class Player;
 
+// The cards by their numbers: the card table's order in the data, the panel's Card0 ... Card20 and
+// the numbers the buttons, CardInfo and the saved choices use.
+enum class Card : int {
+    Carapace = 0,
+    SlowMetabolism = 1,
+    IronStomach = 2,
+    FastEvolution = 3,
+    GoldRush = 4,
+    UnicornHorn = 5,
+    HedgehogSpines = 6,
+    LongTongue = 7,
+    Syringe = 8,
+    Scarabs = 9,
+    RottenMaggot = 10,
+    ThirdEye = 11,
+    Magnet = 12,
+    Overseer = 13,
+    Infestor = 14,
+    Teratomas = 15,
+    BoneSpines = 16,
+    MotherMaggot = 17,
+    RainOfFlesh = 18,
+    ExtraLife = 19,
+    PuffRefill = 20,
+};
+
 // The number of the card an object shows; the card's button passes the same number.
 class CardInfo : public Component {
     QV_COMPONENT(CardInfo)
@@ -29,8 +55,8 @@ class CardManager : public Component {
   public:
     static constexpr int kCardCount = 21;
     // Cards from this number on are one-off cards: their titles show no level.
-    static constexpr int kFirstOneOffCard = 17;
-    static constexpr int kMotherMaggotCard = 17;
+    static constexpr int kFirstOneOffCard = static_cast<int>(Card::MotherMaggot);
+    static constexpr int kMotherMaggotCard = static_cast<int>(Card::MotherMaggot);
 
     struct CardProperty {
         QV_RECORD(CardProperty)

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "world/Enemy.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -20,7 +21,7 @@ inline Enemy* HittableEnemy(GameObject& o) {
 // What the rotten maggot and the overseer's laser do to what they touch: an enemy bullet burns
 // up, a hittable enemy not held by the tongue is knocked back.
 inline void BurnBulletOrKnockBack(GameObject& o, float knockback, Transform& from) {
-    if (o.CompareTag("EnemyProjectile")) {
+    if (o.CompareTag(tags::EnemyProjectile)) {
         o.SetActive(false);
         return;
     }

@@ -4,6 +4,7 @@
 #include "player/Player.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -14,23 +15,23 @@ void MotherMaggot::OnTriggerEnter2D(Collider2D& other) {
     // Already taken this frame by the creature or by an earlier contact: nothing left to eat.
     if (o->destroyed() || !o->activeInHierarchy()) return;
     Player* p = player.get();
-    if (o->CompareTag("EnemyProjectile")) o->SetActive(false);
-    if (o->CompareTag("Edible")) {
+    if (o->CompareTag(tags::EnemyProjectile)) o->SetActive(false);
+    if (o->CompareTag(tags::Edible)) {
         // Whatever its armour, at once, without the swallow or a sound; the creature's Eat makes
         // the food count exactly as the creature's own.
         if (Edible* e = o->GetComponent<Edible>(); e && p) p->Eat(*e);
         engine().Destroy(o);
     }
-    if (o->CompareTag("Box")) {
+    if (o->CompareTag(tags::Box)) {
         if (GameManager* gm = gameManager.get()) gm->getBoxNumber += 1;
         engine().Destroy(o);
     }
-    if (o->CompareTag("ObjectPoolEdible")) {
+    if (o->CompareTag(tags::ObjectPoolEdible)) {
         if (Edible* e = o->GetComponent<Edible>(); e && p) p->Eat(*e);
         o->SetActive(false);
     }
-    if (o->CompareTag("Hazard")) engine().Destroy(o);
-    if (o->CompareTag("AirSupport")) engine().Destroy(o);
+    if (o->CompareTag(tags::Hazard)) engine().Destroy(o);
+    if (o->CompareTag(tags::AirSupport)) engine().Destroy(o);
 }
 
 void MotherMaggot::DisableObject() {

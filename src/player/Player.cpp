@@ -10,6 +10,7 @@
 #include "run/GameManager.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -37,7 +38,7 @@ void Player::OnTriggerEnter2D(Collider2D& other) {
     if (o->destroyed()) return;
     GameManager* gm = gameManager.get();
 
-    if (o->CompareTag("Edible")) {
+    if (o->CompareTag(tags::Edible)) {
         Edible* edible = o->GetComponent<Edible>();
         Enemy* enemy = o->GetComponent<Enemy>();
         const bool overpowering = gm && (gm->boostState || gm->puffState);
@@ -59,7 +60,7 @@ void Player::OnTriggerEnter2D(Collider2D& other) {
         }
     }
 
-    if (o->CompareTag("ObjectPoolEdible")) {
+    if (o->CompareTag(tags::ObjectPoolEdible)) {
         if (Edible* edible = o->GetComponent<Edible>()) {
             Eat(*edible);
             SoundManager* sm = SoundManager::Instance();

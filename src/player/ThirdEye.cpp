@@ -2,6 +2,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "player/CompanionHit.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -19,7 +20,7 @@ void ThirdEye::OnTriggerEnter2D(Collider2D& other) {
     if (Enemy* enemy = HittableEnemy(*o)) {
         enemy->ExcuteDamagedAndKnockback(knockback, transform(), true);
         engine().Destroy(gameObject());
-    } else if (o->CompareTag("EndLine")) {
+    } else if (o->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
     }
 }

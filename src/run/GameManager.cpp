@@ -279,7 +279,7 @@ void GameManager::ApplyHatCardAbility() {
     const int h = p->wearHatNumber;
     if (h < 0) return;
     if (h == 37 || h == 74) {
-        for (int i = 0; i < 3; ++i) cm->ApplyCardAbility(engine().random().RangeInclusive(0, 16));
+        for (int i = 0; i < 3; ++i) cm->ApplyCardAbility(engine().random().RangeInclusive(0, CardManager::kFirstOneOffCard - 1));
         return;
     }
     ShopManager* shop = shopManager.get();

@@ -5,8 +5,11 @@
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 
 namespace qv {
+
+QV_DEFINE_FIELDS(LevelFlag);
 
 void LevelFlag::Update() {
     transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
@@ -19,9 +22,9 @@ void LevelFlag::ShowDistance(float metres) {
 
 void LevelFlag::OnTriggerEnter2D(Collider2D& other) {
     GameObject* go = other.gameObject();
-    if (go->CompareTag("Player")) {
+    if (go->CompareTag(tags::Player)) {
         if (SoundManager* s = SoundManager::Instance()) s->BarricadePassSound();
-    } else if (go->CompareTag("EndLine")) {
+    } else if (go->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
     }
 }

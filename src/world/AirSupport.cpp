@@ -4,6 +4,7 @@
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -31,7 +32,7 @@ void AirSupport::Update() {
 }
 
 void AirSupport::OnTriggerEnter2D(Collider2D& other) {
-    if (other.gameObject()->CompareTag("EndLine")) engine().Destroy(gameObject());
+    if (other.gameObject()->CompareTag(tags::EndLine)) engine().Destroy(gameObject());
 }
 
 namespace {

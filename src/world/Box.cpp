@@ -3,8 +3,11 @@
 #include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 
 namespace qv {
+
+QV_DEFINE_FIELDS(Box);
 
 void Box::Update() {
     transform().Translate({-GameManager::playerMoveSpeed * engine().time().deltaTime, 0, 0});
@@ -12,14 +15,14 @@ void Box::Update() {
 
 void Box::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (o->CompareTag("Player")) {
+    if (o->CompareTag(tags::Player)) {
         // A second contact in the same frame must not count the box twice.
         if (gameObject()->destroyed()) return;
         if (SoundManager* s = SoundManager::Instance()) s->SuccessSound();
         if (GameObject* gm = engine().Find("GameManager"))
             if (GameManager* g = gm->GetComponent<GameManager>()) g->getBoxNumber += 1;
         engine().Destroy(gameObject());
-    } else if (o->CompareTag("EndLine")) {
+    } else if (o->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
     }
 }

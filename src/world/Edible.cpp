@@ -3,6 +3,7 @@
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -50,7 +51,7 @@ void Edible::Update() {
 }
 
 void Edible::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("EndLine")) return;
+    if (!other.gameObject()->CompareTag(tags::EndLine)) return;
     if (isObjectPool)
         gameObject()->SetActive(false);
     else

@@ -6,6 +6,7 @@
 #include "run/GameManager.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -79,9 +80,9 @@ Routine Hazard::MoveUpDown() {
 
 void Hazard::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (o->CompareTag("EndLine")) {
+    if (o->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
-    } else if (o->CompareTag("Player")) {
+    } else if (o->CompareTag(tags::Player)) {
         // Already hit this frame through another collider: hurt once only.
         if (gameObject()->destroyed()) return;
         if (GameObject* gmo = engine().Find("GameManager"))

@@ -4,6 +4,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -32,14 +33,14 @@ void Projectile::Update() {
 
 void Projectile::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (o->CompareTag("Player")) {
+    if (o->CompareTag(tags::Player)) {
         GameObject* gmo = engine().Find("GameManager");
         GameManager* gm = gmo ? gmo->GetComponent<GameManager>() : nullptr;
         if (gm) gm->TakeDamage(damage);
         gameObject()->SetActive(false);
         // At the creature, not at the bullet: the blast reads as hitting it.
         if (explosionProjectile && gm) gm->ActiveExplosionEffect(o->transform.position(), 2);
-    } else if (o->CompareTag("EndLine")) {
+    } else if (o->CompareTag(tags::EndLine)) {
         gameObject()->SetActive(false);
     }
 }

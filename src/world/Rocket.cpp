@@ -7,6 +7,7 @@
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -60,7 +61,7 @@ Routine Rocket::WaitAndDash() {
 }
 
 void Rocket::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!other.gameObject()->CompareTag(tags::Player)) return;
     GameManager* gm = gameManager.get();
     if (!gm) return;
     if (!gm->puffState && !gm->boostState && !gm->motherMaggotSummonState)

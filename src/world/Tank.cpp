@@ -5,6 +5,7 @@
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 #include "world/TankMissile.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -43,12 +44,12 @@ Routine Tank::Shoot() {
 
 void Tank::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (o->CompareTag("Player")) {
+    if (o->CompareTag(tags::Player)) {
         if (GameManager* gm = gameManager.get()) {
             gm->ActiveExplosionEffect(transform().position(), 0);
             gm->TakeDamage(explosionDamage);
         }
-    } else if (o->CompareTag("EndLine")) {
+    } else if (o->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
     }
 }

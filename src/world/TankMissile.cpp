@@ -2,6 +2,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 
 namespace qv {
 
@@ -18,14 +19,14 @@ void TankMissile::Update() {
 
 void TankMissile::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (o->CompareTag("Player")) {
+    if (o->CompareTag(tags::Player)) {
         if (GameManager* gm = gameManager.get()) {
             gm->TakeDamage(damage);
             if (!gm->puffState && !gm->boostState && !gm->motherMaggotSummonState)
                 gm->ActiveExplosionEffect(transform().position(), 1);
         }
         engine().Destroy(gameObject());
-    } else if (o->CompareTag("EndLine")) {
+    } else if (o->CompareTag(tags::EndLine)) {
         engine().Destroy(gameObject());
     }
 }

@@ -93,6 +93,7 @@ class DriverProbe : public Component {
         store->Save();
     }
 };
+QV_DEFINE_FIELDS_INLINE(DriverProbe);
 
 // ---- the tiny runner -------------------------------------------------------------------------
 class RunnerManager : public Component {
@@ -128,6 +129,7 @@ class RunnerManager : public Component {
         return go ? go->GetComponent<RunnerManager>() : nullptr;
     }
 };
+QV_DEFINE_FIELDS_INLINE(RunnerManager);
 
 class RunnerCreature : public Component {
     QV_COMPONENT(RunnerCreature)
@@ -156,6 +158,7 @@ class RunnerCreature : public Component {
         }
     }
 };
+QV_DEFINE_FIELDS_INLINE(RunnerCreature);
 
 class RunnerScroll : public Component {
     QV_COMPONENT(RunnerScroll)
@@ -166,6 +169,7 @@ class RunnerScroll : public Component {
         if (transform().position().x < -12) engine().Destroy(gameObject());
     }
 };
+QV_DEFINE_FIELDS_INLINE(RunnerScroll);
 
 class RunnerSpawner : public Component {
     QV_COMPONENT(RunnerSpawner)
@@ -186,6 +190,7 @@ class RunnerSpawner : public Component {
         engine().Instantiate(food ? "food" : "hazard", Vec3{9, y, 0});
     }
 };
+QV_DEFINE_FIELDS_INLINE(RunnerSpawner);
 
 inline void RegisterDriverTestTypes() {
     RegisterType<DriverProbe>();

@@ -58,6 +58,7 @@ class Recorder : public qv::Component {
     void OnTriggerEnter2D(qv::Collider2D& other) override { Add("Contact " + other.gameObject()->name); }
     void Add(const std::string& what) { Events().push_back(label + ":" + what); }
 };
+QV_DEFINE_FIELDS_INLINE(Recorder);
 
 inline Recorder* AddRecorder(qv::GameObject* go, const std::string& label) {
     Recorder::NextLabel() = label;

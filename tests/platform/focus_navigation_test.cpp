@@ -150,7 +150,8 @@ TEST_F(LobbyFocus, TheFirstPressShowsTheFocusAndAPointerPressHidesIt) {
 
 TEST_F(FocusTest, AHeldDirectionRepeatsAfterAPause) {
     for (int i = 0; i < 4; ++i)
-        MakeButton("B" + std::to_string(i), canvas, {100.0f + 300.0f * static_cast<float>(i), 500, 200, 100});
+        MakeButton(std::string(1, 'B').append(std::to_string(i)), canvas,
+                   {100.0f + 300.0f * static_cast<float>(i), 500, 200, 100});
     Step();
     nav->SetVisible(true);
     e.SetKey(K::Right, true);

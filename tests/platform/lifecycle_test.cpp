@@ -17,6 +17,7 @@ class FinderProbe : public qv::Component {
     void Awake() override { foundInAwake = engine().Find(target) != nullptr; }
     void Start() override { foundInStart = engine().Find(target) != nullptr; }
 };
+QV_DEFINE_FIELDS(FinderProbe);
 
 // Spawns a child object from its first frame, and records what the spawned one saw.
 class Spawner : public qv::Component {
@@ -31,6 +32,7 @@ class Spawner : public qv::Component {
     }
     bool done = false;
 };
+QV_DEFINE_FIELDS(Spawner);
 
 // Destroys an object in its Update; tests read the victim afterwards in the same frame.
 class Destroyer : public qv::Component {
@@ -48,6 +50,7 @@ class Destroyer : public qv::Component {
         destroyedFlag = victim->destroyed();
     }
 };
+QV_DEFINE_FIELDS(Destroyer);
 
 class LifecycleTest : public EngineTest {
   protected:
@@ -92,6 +95,7 @@ class EarlyMeddler : public qv::Component {
         late->GetComponent<Recorder>()->SetEnabled(true);
     }
 };
+QV_DEFINE_FIELDS(EarlyMeddler);
 
 TEST_F(LifecycleTest, ChangesToALaterObjectDuringCreationNotifyItOnce) {
     Register<EarlyMeddler>();
@@ -293,6 +297,7 @@ class PhaseProbe : public qv::Component {
     void OnTriggerEnter2D(qv::Collider2D&) override { Events().push_back("contact"); }
     void OnDestroy() override { Events().push_back("destroy"); }
 };
+QV_DEFINE_FIELDS(PhaseProbe);
 
 TEST_F(LifecycleTest, PhasesRunInTheFixedOrder) {
     Register<PhaseProbe>();

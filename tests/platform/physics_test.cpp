@@ -38,6 +38,7 @@ class ContactActor : public qv::Component {
         }
     }
 };
+QV_DEFINE_FIELDS(ContactActor);
 
 class PhysicsTest : public EngineTest {
   protected:

@@ -25,6 +25,7 @@ class EventProbe : public qv::Component {
         args.push_back(v);
     }
 };
+QV_DEFINE_FIELDS(EventProbe);
 
 class AnimatorTest : public ::testing::Test {
   protected:

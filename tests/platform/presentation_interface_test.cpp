@@ -37,6 +37,7 @@ class ClickProbe : public qv::Component {
         lastArg = v;
     }
 };
+QV_DEFINE_FIELDS(ClickProbe);
 
 class InterfaceTest : public ::testing::Test {
   protected:

@@ -28,6 +28,7 @@ class Runner : public qv::Component {
     }
     std::function<void(Runner&)> onUpdate;
 };
+QV_DEFINE_FIELDS(Runner);
 
 class RoutineTest : public EngineTest {
   public:

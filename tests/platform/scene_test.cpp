@@ -33,6 +33,7 @@ class SceneKeeper : public qv::Component {
         }
     }
 };
+QV_DEFINE_FIELDS(SceneKeeper);
 
 class SceneTest : public EngineTest {
   protected:
@@ -117,6 +118,7 @@ class Singleton : public qv::Component {
     int starts = 0;
     int updates = 0;
 };
+QV_DEFINE_FIELDS(Singleton);
 
 TEST_F(SceneTest, ACopyDestroyingItselfInAwakeGoesAtTheEndOfThatFrame) {
     Register<Singleton>();

@@ -534,6 +534,7 @@ class PauseProbe : public Component {
     static void Describe(TypeBuilder<PauseProbe>&) {}
     void OnApplicationPause(bool paused) override { calls.push_back(paused); }
 };
+QV_DEFINE_FIELDS(PauseProbe);
 
 TEST_F(Render, EventsBecomePointerInputThroughTheLetterbox) {
     auto b = Open(1280, 800);

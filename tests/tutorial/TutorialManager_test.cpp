@@ -69,7 +69,7 @@ class Tutorial : public SceneFixture {
     }
     // Turns card n of the reveal over and lets it finish.
     void TurnCard(int n) {
-        Press("Canvas/BoxReveal/BoxcardPanel/Card" + std::to_string(n));
+        Press(std::string("Canvas/BoxReveal/BoxcardPanel/Card").append(std::to_string(n)));
         StepSeconds(1);
     }
     void EndRun() {

@@ -261,6 +261,7 @@ class TypeBuilder {
         FieldInfo f;
         f.name = std::move(name);
         f.loadable = loadable;
+        f.range = range;
         f.get = [member](const Component& c) { return Codec<M>::Encode(static_cast<const T&>(c).*member); };
         f.set = [member, range, n = f.name](Component& c, const Json& j, LoadContext* ctx) {
             DecodeField(j, static_cast<T&>(c).*member, ctx, range, n);
@@ -304,15 +305,13 @@ class TypeBuilder {
 // Declares the type table of a component: put first in the class body, QV_COMPONENT(T) or
 // QV_COMPONENT(T, Base) for a component deriving from another; then list the fields and methods
 // next to their members (QV_FIELD, QV_STATE, QV_STATIC, QV_METHOD; see Reflection.h) and put
-// QV_DEFINE_FIELDS(T) in its source file. A class may instead define
-// `static void Describe(qv::TypeBuilder<T>&)`; both forms can be mixed.
+// QV_DEFINE_FIELDS(T) in its source file, which every component needs, with fields or without: the
+// type table is built there alone (a missing one fails to link, naming T::qvTypeInfo). A class may instead
+// define `static void Describe(qv::TypeBuilder<T>&)`; both forms can be mixed.
 #define QV_COMPONENT(T, ...)                                             \
   public:                                                                \
     using qvBases = ::qv::BaseTypes<__VA_ARGS__>;                        \
-    static const ::qv::TypeInfo& StaticType() {                          \
-        static const ::qv::TypeInfo info = ::qv::MakeTypeInfo<T>(#T);    \
-        return info;                                                     \
-    }                                                                    \
+    static const ::qv::TypeInfo& StaticType() { return *qvTypeInfo(); }  \
     const ::qv::TypeInfo& Type() const override { return StaticType(); } \
     QV_FIELD_TABLE_(T, ::qv::TypeBuilder<T>)
 
@@ -333,6 +332,17 @@ TypeInfo MakeTypeInfo(const char* name) {
     if constexpr (FieldTable<T>::template HasEntries<TypeBuilder<T>>()) T::qvCollect(b);
     return info;
 }
+
+// A component's type table, built on first use by the QV_DEFINE_FIELDS of its source file: every
+// other file that names the component compiles none of its codecs.
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct TypeInfoMaker<T> {
+    static const TypeInfo* Make(const char* name) {
+        static const TypeInfo info = MakeTypeInfo<T>(name);
+        return &info;
+    }
+};
 
 template <class T>
 void RegisterType() {

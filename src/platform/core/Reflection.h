@@ -114,6 +114,7 @@ void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& r
 // ---- records -------------------------------------------------------------------------------
 struct RecordField {
     std::string name;
+    FieldRange range;  // the documented range, if any (docs/data-ranges.md is made from these)
     std::function<Json(const void*)> get;
     std::function<void(void*, const Json&, LoadContext*)> set;
 };
@@ -343,7 +344,7 @@ class RecordBuilder {
     template <class M>
     RecordBuilder& field(std::string name, M T::*member, FieldRange range = {}) {
         fields_.push_back(
-            {name, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
+            {name, range, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
              [member, range, name](void* p, const Json& j, LoadContext* ctx) {
                  DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
              }});
@@ -479,13 +480,19 @@ struct FieldTable {
     }
 };
 
-// The start of a class's entries (inside QV_COMPONENT and QV_RECORD). qvCollect is defined by
-// QV_DEFINE_FIELDS in the class's source file, so the codecs are built there, where the types the
+struct TypeInfo;
+template <class T>
+struct TypeInfoMaker;
+
+// The start of a class's entries (inside QV_COMPONENT and QV_RECORD). qvCollect (and a
+// component's type table, qvTypeInfo) are defined by QV_DEFINE_FIELDS in the class's source file,
+// so the codecs are built there, where the types the
 // fields refer to are complete, and only there.
 #define QV_FIELD_TABLE_(T, Builder)                                                                    \
     using qvSelf = T;                                                                                  \
     using qvBuilder = Builder;                                                                         \
     static void qvCollect(qvBuilder& qvBuilderArg);                                                    \
+    static const ::qv::TypeInfo* qvTypeInfo();                                                         \
     static constexpr int qvFirstLine = __LINE__;                                                       \
     template <class QvB>                                                                               \
     static ::qv::FieldLineTag<::qv::kFieldLines> qvDescribe(const ::qv::FieldLine<::qv::kFieldLines>&, \
@@ -530,11 +537,17 @@ struct FieldTable {
 
 // Builds the table of a component or record from its entries; once, in the class's source file
 // (QV_DEFINE_FIELDS_INLINE for a class that lives in a header only).
-#define QV_DEFINE_FIELDS(T)                                                                       \
-    void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
+#define QV_DEFINE_FIELDS(T)                                                            \
+    [[maybe_unused]] void T::qvCollect(T::qvBuilder& qvBuilderArg) {                   \
+        ::qv::FieldTable<T>::Collect(qvBuilderArg);                                    \
+    }                                                                                  \
+    [[maybe_unused]] const ::qv::TypeInfo* T::qvTypeInfo() { return ::qv::TypeInfoMaker<T>::Make(#T); } \
     static_assert(true, "")
-#define QV_DEFINE_FIELDS_INLINE(T)                                                                       \
-    inline void T::qvCollect(T::qvBuilder& qvBuilderArg) { ::qv::FieldTable<T>::Collect(qvBuilderArg); } \
+#define QV_DEFINE_FIELDS_INLINE(T)                                                            \
+    [[maybe_unused]] inline void T::qvCollect(T::qvBuilder& qvBuilderArg) {                   \
+        ::qv::FieldTable<T>::Collect(qvBuilderArg);                                           \
+    }                                                                                         \
+    [[maybe_unused]] inline const ::qv::TypeInfo* T::qvTypeInfo() { return ::qv::TypeInfoMaker<T>::Make(#T); } \
     static_assert(true, "")
 
 template <Record T>
@@ -583,6 +596,7 @@ struct Codec<T> {
 struct FieldInfo {
     std::string name;
     bool loadable = true;  // false for private state: dumped, never set from data
+    FieldRange range;      // the documented range, if any
     std::function<Json(const Component&)> get;
     std::function<void(Component&, const Json&, LoadContext*)> set;
 };
@@ -612,6 +626,12 @@ struct TypeInfo {
     const StaticFieldInfo* FindStatic(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;
     bool IsA(const TypeInfo& other) const;
+};
+
+// A record has no type table; a component's (Object.h) is built once, where QV_DEFINE_FIELDS is.
+template <class T>
+struct TypeInfoMaker {
+    static const TypeInfo* Make(const char*) { return nullptr; }
 };
 
 // Every registered component type, by name (one registration function per layer).
