@@ -20,6 +20,8 @@
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/LogFile.h"
+#include "platform/services/DailyBoard.h"
+#include "run/DailyRun.h"
 
 namespace qv {
 
@@ -93,7 +95,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         o.dt = recording.header["dt"].get<double>();
         if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
             o.dataDir = recording.header["data"].get<std::string>();
+        // A daily run's recording names its day, which gives its world.
+        if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
+            daily::IsDate(recording.header["daily"].get<std::string>()))
+            o.daily = recording.header["daily"].get<std::string>();
     }
+    DailyRun::forcedDate = o.daily;
 
     SessionSettings settings;
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
@@ -226,6 +233,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
                     {"options", o.args},
                     {"language", LanguageCode(SaveAndLoad::languageNum)}};
+        if (!o.daily.empty()) header["daily"] = o.daily;
         if (!recorder.Open(o.record, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "persistence/DataManager.h"
+#include "run/DailyRun.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
@@ -45,7 +46,7 @@ void Enemy::SetAbilityByDistance() {
     GameManager* gm = gameManager.get();
     if (!gm) return;
     DataManager* profile = DataManager::Instance();
-    float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+    float gate = profile ? static_cast<float>(DailyRun::WorldGateLevel(*profile)) : 0.0f;
     damage = ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
     if (reflectionDamagable)
         reflectionDamage = ScaleByDistance(reflectionDamage, gm->distance, gm->enemyDamageRate, gate);
