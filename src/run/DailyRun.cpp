@@ -109,15 +109,15 @@ void DailyRun::AskForGhost() {
     if (!services) return;
     ObjRef self(gameObject());
     const std::string day = date;
-    services->FetchGhostTrack(
-        day, RacesOwnGhost() ? GhostChoice::Own : GhostChoice::BestOfDay,
-        [self, this, day](bool found, std::vector<float> track) {
-            // The scene may have gone (a reload), or another day's run begun.
-            if (!self || !active || date != day || !found) return;
-            if (static_cast<int>(track.size()) > maxTrackFrames) track.resize(static_cast<std::size_t>(maxTrackFrames));
-            ghostTrack_ = std::move(track);
-            ghostFrames_ = static_cast<int>(ghostTrack_.size());
-        });
+    services->FetchGhostTrack(day, RacesOwnGhost() ? GhostChoice::Own : GhostChoice::BestOfDay,
+                              [self, this, day](bool found, std::vector<float> track) {
+                                  // The scene may have gone (a reload), or another day's run begun.
+                                  if (!self || !active || date != day || !found) return;
+                                  if (static_cast<int>(track.size()) > maxTrackFrames)
+                                      track.resize(static_cast<std::size_t>(maxTrackFrames));
+                                  ghostTrack_ = std::move(track);
+                                  ghostFrames_ = static_cast<int>(ghostTrack_.size());
+                              });
 }
 
 void DailyRun::Update() {

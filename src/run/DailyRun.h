@@ -64,7 +64,7 @@ class DailyRun : public Component {
     // The run's own track (the creature's height per frame since the start) and the ghost's.
     std::vector<float> track_;
     std::vector<float> ghostTrack_;
-    int ghostFrames_ = 0;       // frames of the ghost's track
+    int ghostFrames_ = 0;  // frames of the ghost's track
     QV_STATE(ghostFrames_);
     int ghostShownFrames_ = 0;  // frames the ghost has flown this run
     QV_STATE(ghostShownFrames_);

@@ -1,7 +1,5 @@
 #include "run/GameManager.h"
 
-#include "run/DailyRun.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "persistence/DataManager.h"
-#include "run/DailyRun.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"

@@ -1,9 +1,9 @@
 #include "world/Hazard.h"
 
 #include "persistence/DataManager.h"
-#include "run/DailyRun.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"

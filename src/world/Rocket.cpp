@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "persistence/DataManager.h"
-#include "run/DailyRun.h"
 #include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 

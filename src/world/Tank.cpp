@@ -1,8 +1,8 @@
 #include "world/Tank.h"
 
 #include "persistence/DataManager.h"
-#include "run/DailyRun.h"
 #include "platform/physics/Physics2D.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 #include "world/TankMissile.h"

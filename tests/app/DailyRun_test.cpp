@@ -109,7 +109,8 @@ TEST(DailyRun, EveryPlayerMeetsTheSameWorldOnADate) {
         // The standard loadout: no upgrade, hat or consumable reaches the run.
         GameObject* gm = rich.session->engine().Find("GameManager");
         ASSERT_NE(gm, nullptr);
-        EXPECT_EQ(gm->GetComponent<GameManager>()->maxHealth, gm->GetComponent<GameManager>()->basicMaxHealth);
+        EXPECT_EQ(gm->GetComponent<GameManager>()->maxHealth,
+                  gm->GetComponent<GameManager>()->basicMaxHealth);
         b = rich.PlayOne();
         EXPECT_EQ(p->consumableItem, (std::array<int, 5>{3, 3, 3, 3, 3}));
         EXPECT_EQ(p->wearHatNumber, 10);
@@ -208,7 +209,8 @@ TEST(DailyRun, ADaysBoardTakesOnlyScoresFromThatDaysWorld) {
     EXPECT_TRUE(fetch(GhostChoice::Own).first);
 
     for (const auto& f : std::filesystem::directory_iterator(client.board("2026-05-01")))
-        if (f.path().extension() == ".track") std::ofstream(f.path()) << "quorvid-track 1 600\n1 2 nonsense\n";
+        if (f.path().extension() == ".track")
+            std::ofstream(f.path()) << "quorvid-track 1 600\n1 2 nonsense\n";
     EXPECT_FALSE(fetch(GhostChoice::BestOfDay).first);
 }
 

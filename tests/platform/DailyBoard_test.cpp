@@ -30,8 +30,9 @@ TEST(DailyBoard, TheDateIsTheUtcDayOfTheMoment) {
 TEST(DailyBoard, OnlyRealCalendarDatesAreDates) {
     for (const char* good : {"2026-01-01", "2028-02-29", "2000-02-29", "2027-12-31", "9999-12-31"})
         EXPECT_TRUE(daily::IsDate(good)) << good;
-    for (const char* bad : {"2027-02-29", "2100-02-29", "2027-04-31", "2027-13-01", "2027-00-10", "2027-01-00",
-                            "2027-1-02", "27-01-02", "2027/01/02", "2027-01-02 ", "1999-12-31", "", "daily"})
+    for (const char* bad :
+         {"2027-02-29", "2100-02-29", "2027-04-31", "2027-13-01", "2027-00-10", "2027-01-00", "2027-1-02",
+          "27-01-02", "2027/01/02", "2027-01-02 ", "1999-12-31", "", "daily"})
         EXPECT_FALSE(daily::IsDate(bad)) << '"' << bad << '"';
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -244,7 +244,8 @@ std::optional<std::vector<float>> CloudFolder::ReadTrack(const std::string& lead
         if (log_) log_("cloud folder: skipped track " + file.filename().string() + ": " + why);
         return std::nullopt;
     };
-    if (!(in >> magic >> version >> frames) || magic != "quorvid-track" || version != 1) return skip("not a track");
+    if (!(in >> magic >> version >> frames) || magic != "quorvid-track" || version != 1)
+        return skip("not a track");
     if (frames > kMostTrackFrames) return skip("too long");
     std::vector<float> track;
     track.reserve(frames);

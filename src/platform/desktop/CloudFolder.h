@@ -60,8 +60,10 @@ class CloudFolder {
     // heights, each within kMostTrackHeight of 0, or nothing.
     static constexpr std::size_t kMostTrackFrames = 216000;
     static constexpr float kMostTrackHeight = 100;
-    bool WriteTrack(const std::string& leaderboardId, const std::string& player, const std::vector<float>& track);
-    std::optional<std::vector<float>> ReadTrack(const std::string& leaderboardId, const std::string& player) const;
+    bool WriteTrack(const std::string& leaderboardId, const std::string& player,
+                    const std::vector<float>& track);
+    std::optional<std::vector<float>> ReadTrack(const std::string& leaderboardId,
+                                                const std::string& player) const;
 
     // Called before each step of a write; returning false fails the write there.
     void SetWriteStepHook(std::function<bool(WriteStep)> hook) { hook_ = std::move(hook); }

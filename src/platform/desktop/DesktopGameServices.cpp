@@ -11,8 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
@@ -288,7 +288,8 @@ void DesktopGameServices::ReportDailyScore(const DailyScore& score, std::functio
             if (s.player == player_) before = s.score;
         ok = folder_.ReportScore(board, player_, score.score);
         // The ghost of a player is the track of their best run of the day.
-        if (ok && score.score > before && !score.track.empty()) folder_.WriteTrack(board, player_, score.track);
+        if (ok && score.score > before && !score.track.empty())
+            folder_.WriteTrack(board, player_, score.track);
     }
     answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
 }
@@ -341,14 +342,16 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         });
 }
 
-void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string& board, const std::string& mainBoard) {
+void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string& board,
+                                          const std::string& mainBoard) {
     const std::string date = daily::DateOfBoard(board);
     const bool daily = !date.empty() && board != mainBoard;
-    SetText(screen, "Frame/Title", daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"),
-            Language());
+    SetText(screen, "Frame/Title",
+            daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"), Language());
     for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !daily}, std::pair{"Frame/TabToday", daily}})
         if (GameObject* t = screen.transform.Find(tab))
-            if (Image* img = t->GetComponent<Image>()) img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
+            if (Image* img = t->GetComponent<Image>())
+                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
     const auto scores = folder_.Scores(board);
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
     int myRank = 0;
