@@ -199,7 +199,7 @@ TEST_F(Host, PanelsAndThePackageCheckAreAnsweredFromTheConfiguration) {
     Step(2);
     EXPECT_TRUE(Path("Panels/Policy")->activeSelf());
     EXPECT_FALSE(Path("Panels/Removal")->activeSelf());
-    EXPECT_EQ(TextAt("Panels/Mail"), "客服邮箱：support@quorvid.example.org");
+    EXPECT_EQ(TextAt("Panels/Mail"), "Support e-mail: support@quorvid.example.org");
     Get<Button>("Panels/Policy").Click();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0][1], "https://quorvid.example.org/privacy");
