@@ -121,11 +121,22 @@ void DailyRun::AskForGhost() {
 }
 
 void DailyRun::Update() {
+    // The lobby's button: there once the first run (the tutorial's) is over, never in a run.
+    if (GameObject* b = dailyButton.get()) {
+        const DataManager* profile = DataManager::Instance();
+        const bool shown = profile && profile->tutorial[0] && !active && !GameManager::gameStart;
+        if (b->activeSelf() != shown) {
+            b->SetActive(shown);
+            if (shown) SetButtonTexts();
+        }
+    }
     if (!active || !GameManager::gameStart) return;
     GameObject* p = player.get();
     if (!p) return;
-    const GameObject* gmObject = engine().Find("GameManager");
-    const GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
+    if (!runManager_)
+        if (GameObject* m = engine().Find("GameManager"))
+            runManager_ = CompRef<GameManager>(m->GetComponent<GameManager>());
+    const GameManager* gm = runManager_.get();
     if (gm && gm->gameOver) {
         if (GameObject* g = ghost.get()) g->SetActive(false);
         return;

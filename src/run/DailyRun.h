@@ -13,6 +13,7 @@
 namespace qv {
 
 class DataManager;
+class GameManager;
 class Text;
 class SpriteRenderer;
 
@@ -103,6 +104,7 @@ class DailyRun : public Component {
 
   private:
     void SetButtonTexts();
+    CompRef<GameManager> runManager_;
     void AskForGhost();
 };
 
