@@ -76,7 +76,7 @@ struct DailyClient {
 };
 
 void ExpectSameRun(const BotRunResult& a, const BotRunResult& b, const std::string& what) {
-    EXPECT_EQ(a.ended, "game over") << what;
+    EXPECT_EQ(a.ended, RunEnd::GameOver) << what;
     EXPECT_EQ(a.values["distance"], b.values["distance"]) << what;
     EXPECT_EQ(a.values["gold"], b.values["gold"]) << what;
     EXPECT_EQ(a.frames, b.frames) << what;
