@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
@@ -205,6 +206,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             desktop.Set("noAds", true);
             desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
         }
+        if (!o.services.empty() && desktop.GetString("servicesUrl").value_or("off") != o.services) {
+            if (o.services == "off")
+                desktop.Erase("servicesUrl");
+            else
+                desktop.Set("servicesUrl", o.services);
+            desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+        }
+        if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
         if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
         if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
     }
@@ -272,6 +281,21 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.game.openAddresses = mode == Mode::Window;
 
     // On the heap: the browser build hands the session to the page's frame loop.
+    // The proof a server asks of a posted score: this sitting's recording so far, closed at the
+    // current frame.
+    struct SittingRecording {
+        std::string file;
+        Session* session = nullptr;
+    };
+    auto sitting = std::make_shared<SittingRecording>();
+    settings.game.recordingSource = [sitting]() -> std::string {
+        if (sitting->file.empty() || !sitting->session) return "";
+        std::ifstream file(sitting->file, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (text.str().empty()) return "";
+        return text.str() + Json{{"end", {{"frames", sitting->session->frame()}}}}.dump() + "\n";
+    };
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
@@ -280,7 +304,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (!session.Start(&why)) return fail("cannot start the game: " + why);
 
     Recorder recorder;
-    if (!o.record.empty()) {
+    // Played at the window with a server's services, the sitting is recorded in the save folder:
+    // the recording is what proves a posted score.
+    std::string recordTo = o.record;
+    if (recordTo.empty() && mode == Mode::Window && !settings.game.servicesUrl.empty())
+        recordTo = (settings.game.saveDir / "sitting.qvrec").string();
+    if (!recordTo.empty()) {
         Json header{{"quorvid", "recording"},
                     {"version", VersionText()},
                     {"seed", o.seed},
@@ -292,8 +321,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     // was, and the profile the sitting started from.
                     {"dataHash", DataFolderHash(settings.game.dataDir)}};
         if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
-        if (!recorder.Open(o.record, header, &why)) return fail(why);
+        if (!recorder.Open(recordTo, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
+        sitting->file = recordTo;
+        sitting->session = &session;
     }
 
     int code = 0;

@@ -9,41 +9,13 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
 
 namespace {
-
-const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
-
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    const std::string mark = "{" + key + "}";
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-        text.replace(at, mark.size(), value);
-    return text;
-}
-
-std::string PlayedTime(double seconds) {
-    const long total = static_cast<long>(std::max(0.0, seconds));
-    const long h = total / 3600, m = (total % 3600) / 60;
-    return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
-}
-
-// Chinese texts take the font with the Han shapes, as every text of the game does.
-void SetText(GameObject& root, const std::string& path, const std::string& text, int language) {
-    if (GameObject* go = root.transform.Find(path))
-        if (Text* t = go->GetComponent<Text>()) {
-            if (language == 3) t->font = FontRef("arialFont");
-            t->text = text;
-        }
-}
-
-Button* ButtonAt(GameObject& root, const std::string& path) {
-    GameObject* go = root.transform.Find(path);
-    return go ? go->GetComponent<Button>() : nullptr;
-}
 
 int64_t UnixMsNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -155,36 +127,15 @@ int DesktopGameServices::Language() const {
 }
 
 std::string DesktopGameServices::Text(const std::string& key) const {
-    Json& texts = texts_;
     if (!textsLoaded_) {
         textsLoaded_ = true;
-        try {
-            texts = ParseJsonFile(engine_.dataDir() / "cloud_texts.json")["texts"];
-        } catch (const DataError& e) {
-            if (log_) log_(std::string("game services: ") + e.what());
-        }
+        texts_ = LoadServiceTexts(engine_, log_);
     }
-    const int lang = Language();
-    if (texts.is_object() && texts.contains(key)) {
-        const Json& t = texts[key];
-        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
-            return t[kLanguageKeys[lang]];
-        if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
-    }
-    return key;
+    return ServiceText(texts_, key, Language());
 }
 
 GameObject* DesktopGameServices::OpenScreen(const std::string& templateName) {
-    if (GameObject* old = screen_.get()) engine_.Destroy(old);
-    screen_ = ObjRef();
-    GameObject* canvas = engine_.Find("Canvas");
-    if (!canvas || !engine_.HasTemplate(templateName)) {
-        if (log_) log_("game services: cannot show " + templateName + " (no canvas or template)");
-        return nullptr;
-    }
-    GameObject* screen = engine_.Instantiate(templateName, {}, {}, canvas);
-    screen_ = ObjRef(screen);
-    return screen;
+    return OpenServiceScreen(engine_, screen_, templateName, log_);
 }
 
 void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool,
@@ -208,11 +159,12 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
 void DesktopGameServices::FillSelectScreen(
     GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
     std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
-    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
-    SetText(screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
-            Language());
+    SetScreenText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title,
+                  Language());
+    SetScreenText(screen, "Frame/Close/Label", Text("close"), Language());
+    SetScreenText(screen, "Frame/Empty", Text("selectEmpty"), Language());
+    SetScreenText(screen, "Frame/Folder",
+                  ReplaceField(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -228,11 +180,12 @@ void DesktopGameServices::FillSelectScreen(
         row->SetActive(used);
         if (!used) continue;
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
-        std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
-                                     e.player.empty() ? "?" : e.player);
-        SetText(*row, "Info", e.description + "\n" + detail, Language());
-        SetText(*row, "Load/Label", Text("selectLoad"), Language());
-        SetText(*row, "Delete/Label", Text("selectDelete"), Language());
+        std::string detail =
+            ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(e.playedSeconds)), "player",
+                         e.player.empty() ? "?" : e.player);
+        SetScreenText(*row, "Info", e.description + "\n" + detail, Language());
+        SetScreenText(*row, "Load/Label", Text("selectLoad"), Language());
+        SetScreenText(*row, "Delete/Label", Text("selectDelete"), Language());
         SavedGame game;
         game.name = e.name;
         game.id = e.file.string();
@@ -274,11 +227,11 @@ void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderbo
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     GameObject* screen = OpenScreen("LeaderboardScreen");
     if (!screen) return;
-    SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
-    SetText(*screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
-            Language());
+    SetScreenText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
+    SetScreenText(*screen, "Frame/Close/Label", Text("close"), Language());
+    SetScreenText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
+    SetScreenText(*screen, "Frame/Folder",
+                  ReplaceField(Text("cloudFolder"), "folder", folder_.folder().string()), Language());
     const auto scores = folder_.Scores(leaderboardId);
     if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
     for (int i = 0;; ++i) {
@@ -288,9 +241,9 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         row->SetActive(used);
         if (!used) continue;
         const auto& s = scores[static_cast<std::size_t>(i)];
-        SetText(*row, "Rank", std::to_string(i + 1), Language());
-        SetText(*row, "Name", s.player, Language());
-        SetText(*row, "Score", std::to_string(s.score) + " m", Language());
+        SetScreenText(*row, "Rank", std::to_string(i + 1), Language());
+        SetScreenText(*row, "Name", s.player, Language());
+        SetScreenText(*row, "Score", std::to_string(s.score) + " m", Language());
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
     }
     ObjRef self(screen);
