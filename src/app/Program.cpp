@@ -381,9 +381,24 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                 code = code ? code : 1;
             }
         }
-        recorder.Close(session.frame(), digest);
+        if (!recorder.Close(session.frame(), digest, &why)) {
+            err << "quorvid: --record: " << why << std::endl;
+            code = code ? code : 1;
+        }
     }
     session.Shutdown();
+    if (statsFile.is_open()) {
+        statsFile.close();
+        if (!statsFile) {
+            err << "quorvid: --stats: cannot write " << o.stats << std::endl;
+            code = code ? code : 1;
+        }
+    }
+    // A save that failed is a lost career, not a success.
+    if (!session.saveFailure().empty()) {
+        err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;
+        code = code ? code : 1;
+    }
     return code;
 }
 
