@@ -29,6 +29,8 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
+#include "platform/services/DailyBoard.h"
+#include "run/DailyRun.h"
 
 namespace qv {
 
@@ -119,6 +121,10 @@ Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
     o.dt = recording.header["dt"].get<double>();
     if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
         o.dataDir = recording.header["data"].get<std::string>();
+    // A daily run's recording names its day, which gives its world.
+    if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
+        daily::IsDate(recording.header["daily"].get<std::string>()))
+        o.daily = recording.header["daily"].get<std::string>();
     return {};
 }
 
@@ -290,6 +296,7 @@ Exit StartRecording(const Options& o, const SessionSettings& settings, Session& 
                 // the profile the sitting started from.
                 {"dataHash", DataFolderHash(settings.game.dataDir)}};
     if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
+    if (!o.daily.empty()) header["daily"] = o.daily;
     std::string why;
     if (!recorder.Open(o.record, header, &why)) return Fail(err, why);
     session.SetRecorder(&recorder);
@@ -406,6 +413,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     Recording recording;
     if (Exit e = ReadRecording(o, recording, err)) return *e;
+    DailyRun::forcedDate = o.daily;
     SessionSettings settings;
     ScratchFolder scratch;
     if (Exit e = ChooseFolders(o, settings, scratch, err)) return *e;
