@@ -30,6 +30,8 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
+#include "platform/services/DailyBoard.h"
+#include "run/DailyRun.h"
 
 namespace qv {
 
@@ -120,6 +122,10 @@ Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
     o.dt = recording.header["dt"].get<double>();
     if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
         o.dataDir = recording.header["data"].get<std::string>();
+    // A daily run's recording names its day, which gives its world.
+    if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
+        daily::IsDate(recording.header["daily"].get<std::string>()))
+        o.daily = recording.header["daily"].get<std::string>();
     return {};
 }
 
@@ -322,6 +328,7 @@ Exit StartRecording(const Options& o, Mode mode, const SessionSettings& settings
                 // the profile the sitting started from.
                 {"dataHash", DataFolderHash(settings.game.dataDir)}};
     if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
+    if (!o.daily.empty()) header["daily"] = o.daily;
     std::string why;
     if (!recorder.Open(recordTo, header, &why)) return Fail(err, why);
     session.SetRecorder(&recorder);
@@ -414,7 +421,10 @@ void FinishSitting(const Options& o, Mode mode, Session& session, Window* window
         err << "quorvid: --screenshot: " << why << std::endl;
         code = code ? code : 1;
     }
-    recorder.Close(session.frame(), digest);
+    if (!recorder.Close(session.frame(), digest, &why)) {
+        err << "quorvid: --record: " << why << std::endl;
+        code = code ? code : 1;
+    }
 }
 
 }  // namespace
@@ -437,6 +447,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     Recording recording;
     if (Exit e = ReadRecording(o, recording, err)) return *e;
+    DailyRun::forcedDate = o.daily;
     SessionSettings settings;
     ScratchFolder scratch;
     if (Exit e = ChooseFolders(o, settings, scratch, err)) return *e;
@@ -494,6 +505,18 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     FinishSitting(o, display.mode, session, display.window.get(), recorder, statsFile, err, code);
     session.Shutdown();
+    if (statsFile.is_open()) {
+        statsFile.close();
+        if (!statsFile) {
+            err << "quorvid: --stats: cannot write " << o.stats << std::endl;
+            code = code ? code : 1;
+        }
+    }
+    // A save that failed is a lost career, not a success.
+    if (!session.saveFailure().empty()) {
+        err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;
+        code = code ? code : 1;
+    }
     return code;
 }
 
