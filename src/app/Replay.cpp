@@ -55,7 +55,8 @@ std::string CheckEvent(const Json& j) {
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
-               kind != "resume-app" && kind != "restart-app") {
+               kind != "resume-app" && kind != "focus-lost" && kind != "focus-gained" &&
+               kind != "restart-app") {
         return "unknown input event \"" + kind + "\"";
     }
     return "";
@@ -167,6 +168,8 @@ bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::str
         s.Click(ev.value("path", ""), &why);  // a click that failed when recorded fails the same way now
     } else if (input == "pause-app" || input == "resume-app") {
         s.PauseApp(input == "pause-app");
+    } else if (input == "focus-lost" || input == "focus-gained") {
+        s.SetFocus(input == "focus-gained");
     } else if (input == "restart-app") {
         if (!s.RestartApp(&why)) {
             if (error) *error = "restart-app: " + why;

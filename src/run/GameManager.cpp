@@ -85,16 +85,8 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!(settingPanel && settingPanel->activeSelf()) &&
-                   !(resultPanel && resultPanel->activeSelf()) &&
-                   !(foundBoxPanel && foundBoxPanel->activeSelf())) {
-            // Not over the end panels either: their pause is the result's, and the settings'
-            // give-up would start it a second time.
-            if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+        } else if (OpenSettingPanelInRun()) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
-            if (GameObject* p = settingPanel.get()) p->SetActive(true);
-            if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
-            if (GameObject* row = languageRow.get()) row->SetActive(false);
         }
     }
     if (gameStart) {
@@ -104,6 +96,29 @@ void GameManager::Update() {
             timer = 0;
         }
     }
+}
+
+bool GameManager::OpenSettingPanelInRun() {
+    // Not over the end panels either: their pause is the result's, and the settings' give-up
+    // would start it a second time.
+    if (!gameStart || (settingPanel && settingPanel->activeSelf()) ||
+        (resultPanel && resultPanel->activeSelf()) || (foundBoxPanel && foundBoxPanel->activeSelf()))
+        return false;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+    if (GameObject* p = settingPanel.get()) p->SetActive(true);
+    if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
+    if (GameObject* row = languageRow.get()) row->SetActive(false);
+    return true;
+}
+
+// Leaving the window during a run: the player comes back to the paused run with Resume on screen,
+// where the back key would have put them. Where the back key is not taken (the first run's
+// tutorial, the card panel, the start sequence) the frozen frames alone keep the run where it was.
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    DataManager* profile = DataManager::Instance();
+    if (gameOver || cardPanelShowing() || (profile && !profile->tutorial[0]) || cantOpenSetting) return;
+    OpenSettingPanelInRun();
 }
 
 // ---- run routines ------------------------------------------------------------------------------
