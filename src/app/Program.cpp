@@ -387,7 +387,10 @@ void FinishSitting(const Options& o, Mode mode, Session& session, Window* window
         err << "quorvid: --screenshot: " << why << std::endl;
         code = code ? code : 1;
     }
-    recorder.Close(session.frame(), digest);
+    if (!recorder.Close(session.frame(), digest, &why)) {
+        err << "quorvid: --record: " << why << std::endl;
+        code = code ? code : 1;
+    }
 }
 
 }  // namespace
@@ -466,6 +469,18 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     FinishSitting(o, display.mode, session, display.window.get(), recorder, statsFile, err, code);
     session.Shutdown();
+    if (statsFile.is_open()) {
+        statsFile.close();
+        if (!statsFile) {
+            err << "quorvid: --stats: cannot write " << o.stats << std::endl;
+            code = code ? code : 1;
+        }
+    }
+    // A save that failed is a lost career, not a success.
+    if (!session.saveFailure().empty()) {
+        err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;
+        code = code ? code : 1;
+    }
     return code;
 }
 
