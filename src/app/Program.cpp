@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
@@ -29,6 +30,8 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
+#include "platform/services/DailyBoard.h"
+#include "run/DailyRun.h"
 
 namespace qv {
 
@@ -119,6 +122,10 @@ Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
     o.dt = recording.header["dt"].get<double>();
     if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
         o.dataDir = recording.header["data"].get<std::string>();
+    // A daily run's recording names its day, which gives its world.
+    if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
+        daily::IsDate(recording.header["daily"].get<std::string>()))
+        o.daily = recording.header["daily"].get<std::string>();
     return {};
 }
 
@@ -199,6 +206,14 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Set("noAds", true);
         desktop.Save(LogTo(err));
     }
+    if (!o.services.empty() && desktop.GetString("servicesUrl").value_or("off") != o.services) {
+        if (o.services == "off")
+            desktop.Erase("servicesUrl");
+        else
+            desktop.Set("servicesUrl", o.services);
+        desktop.Save(LogTo(err));
+    }
+    if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
     if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
@@ -275,10 +290,33 @@ Exit OpenDisplay(const Options& o, const SessionSettings& settings, Display& dis
     return {};
 }
 
-// --record: the recording's header says what a replay needs to play the sitting again.
-Exit StartRecording(const Options& o, const SessionSettings& settings, Session& session, Recorder& recorder,
-                    std::ostream& err) {
-    if (o.record.empty()) return {};
+// The proof a server asks of a posted score: the sitting's recording so far, closed at the current
+// frame.
+struct SittingRecording {
+    std::string file;
+    Session* session = nullptr;
+};
+
+std::function<std::string()> SittingRecordingSource(std::shared_ptr<SittingRecording> sitting) {
+    return [sitting]() -> std::string {
+        if (sitting->file.empty() || !sitting->session) return "";
+        std::ifstream file(sitting->file, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (text.str().empty()) return "";
+        return text.str() + Json{{"end", {{"frames", sitting->session->frame()}}}}.dump() + "\n";
+    };
+}
+
+// --record: the recording's header says what a replay needs to play the sitting again. Played at
+// the window with a server's services, the sitting is recorded in the save folder as the proof of
+// its scores.
+Exit StartRecording(const Options& o, Mode mode, const SessionSettings& settings, Session& session,
+                    Recorder& recorder, SittingRecording& sitting, std::ostream& err) {
+    std::string recordTo = o.record;
+    if (recordTo.empty() && mode == Mode::Window && !settings.game.servicesUrl.empty())
+        recordTo = (settings.game.saveDir / "sitting.qvrec").string();
+    if (recordTo.empty()) return {};
     Json header{{"quorvid", "recording"},
                 {"version", VersionText()},
                 {"seed", o.seed},
@@ -290,9 +328,12 @@ Exit StartRecording(const Options& o, const SessionSettings& settings, Session& 
                 // the profile the sitting started from.
                 {"dataHash", DataFolderHash(settings.game.dataDir)}};
     if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
+    if (!o.daily.empty()) header["daily"] = o.daily;
     std::string why;
-    if (!recorder.Open(o.record, header, &why)) return Fail(err, why);
+    if (!recorder.Open(recordTo, header, &why)) return Fail(err, why);
     session.SetRecorder(&recorder);
+    sitting.file = recordTo;
+    sitting.session = &session;
     return {};
 }
 
@@ -380,7 +421,10 @@ void FinishSitting(const Options& o, Mode mode, Session& session, Window* window
         err << "quorvid: --screenshot: " << why << std::endl;
         code = code ? code : 1;
     }
-    recorder.Close(session.frame(), digest);
+    if (!recorder.Close(session.frame(), digest, &why)) {
+        err << "quorvid: --record: " << why << std::endl;
+        code = code ? code : 1;
+    }
 }
 
 }  // namespace
@@ -403,6 +447,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     Recording recording;
     if (Exit e = ReadRecording(o, recording, err)) return *e;
+    DailyRun::forcedDate = o.daily;
     SessionSettings settings;
     ScratchFolder scratch;
     if (Exit e = ChooseFolders(o, settings, scratch, err)) return *e;
@@ -417,6 +462,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.realClock = display.mode == Mode::Window;
     settings.game.openAddresses = display.mode == Mode::Window;
 
+    auto sitting = std::make_shared<SittingRecording>();
+    settings.game.recordingSource = SittingRecordingSource(sitting);
     // On the heap: the browser build hands the session to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
@@ -426,7 +473,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (!session.Start(&why)) return *Fail(err, "cannot start the game: " + why);
 
     Recorder recorder;
-    if (Exit e = StartRecording(o, settings, session, recorder, err)) return *e;
+    if (Exit e = StartRecording(o, display.mode, settings, session, recorder, *sitting, err)) return *e;
     std::ofstream statsFile;
     if (!o.stats.empty()) {
         statsFile.open(o.stats, std::ios::trunc);
@@ -458,6 +505,18 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     FinishSitting(o, display.mode, session, display.window.get(), recorder, statsFile, err, code);
     session.Shutdown();
+    if (statsFile.is_open()) {
+        statsFile.close();
+        if (!statsFile) {
+            err << "quorvid: --stats: cannot write " << o.stats << std::endl;
+            code = code ? code : 1;
+        }
+    }
+    // A save that failed is a lost career, not a success.
+    if (!session.saveFailure().empty()) {
+        err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;
+        code = code ? code : 1;
+    }
     return code;
 }
 
