@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "platform/core/Engine.h"
-#include "world/Enemy.h"
 #include "run/Tags.h"
+#include "world/Enemy.h"
 
 namespace qv {
 

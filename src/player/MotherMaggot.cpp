@@ -3,8 +3,8 @@
 #include "platform/physics/Physics2D.h"
 #include "player/Player.h"
 #include "run/GameManager.h"
-#include "world/Edible.h"
 #include "run/Tags.h"
+#include "world/Edible.h"
 
 namespace qv {
 

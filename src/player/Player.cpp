@@ -8,9 +8,9 @@
 #include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
-#include "run/Tags.h"
 
 namespace qv {
 

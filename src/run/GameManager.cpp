@@ -295,7 +295,8 @@ void GameManager::ApplyHatCardAbility() {
     const int h = DailyRun::WornHat(*p);
     if (h < 0) return;
     if (h == 37 || h == 74) {
-        for (int i = 0; i < 3; ++i) cm->ApplyCardAbility(engine().random().RangeInclusive(0, CardManager::kFirstOneOffCard - 1));
+        for (int i = 0; i < 3; ++i)
+            cm->ApplyCardAbility(engine().random().RangeInclusive(0, CardManager::kFirstOneOffCard - 1));
         return;
     }
     ShopManager* shop = shopManager.get();

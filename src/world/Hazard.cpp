@@ -5,9 +5,9 @@
 #include "platform/physics/Physics2D.h"
 #include "run/DailyRun.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
-#include "run/Tags.h"
 
 namespace qv {
 

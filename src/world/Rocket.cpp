@@ -7,8 +7,8 @@
 #include "presentation/SoundManager.h"
 #include "run/DailyRun.h"
 #include "run/GameManager.h"
-#include "world/Enemy.h"
 #include "run/Tags.h"
+#include "world/Enemy.h"
 
 namespace qv {
 

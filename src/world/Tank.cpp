@@ -4,9 +4,9 @@
 #include "platform/physics/Physics2D.h"
 #include "run/DailyRun.h"
 #include "run/GameManager.h"
+#include "run/Tags.h"
 #include "world/Enemy.h"
 #include "world/TankMissile.h"
-#include "run/Tags.h"
 
 namespace qv {
 

@@ -344,7 +344,8 @@ class RecordBuilder {
     template <class M>
     RecordBuilder& field(std::string name, M T::*member, FieldRange range = {}) {
         fields_.push_back(
-            {name, range, [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
+            {name, range,
+             [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
              [member, range, name](void* p, const Json& j, LoadContext* ctx) {
                  DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
              }});
@@ -537,17 +538,19 @@ struct TypeInfoMaker;
 
 // Builds the table of a component or record from its entries; once, in the class's source file
 // (QV_DEFINE_FIELDS_INLINE for a class that lives in a header only).
-#define QV_DEFINE_FIELDS(T)                                                            \
-    [[maybe_unused]] void T::qvCollect(T::qvBuilder& qvBuilderArg) {                   \
-        ::qv::FieldTable<T>::Collect(qvBuilderArg);                                    \
-    }                                                                                  \
+#define QV_DEFINE_FIELDS(T)                                                                             \
+    [[maybe_unused]] void T::qvCollect(T::qvBuilder& qvBuilderArg) {                                    \
+        ::qv::FieldTable<T>::Collect(qvBuilderArg);                                                     \
+    }                                                                                                   \
     [[maybe_unused]] const ::qv::TypeInfo* T::qvTypeInfo() { return ::qv::TypeInfoMaker<T>::Make(#T); } \
     static_assert(true, "")
-#define QV_DEFINE_FIELDS_INLINE(T)                                                            \
-    [[maybe_unused]] inline void T::qvCollect(T::qvBuilder& qvBuilderArg) {                   \
-        ::qv::FieldTable<T>::Collect(qvBuilderArg);                                           \
-    }                                                                                         \
-    [[maybe_unused]] inline const ::qv::TypeInfo* T::qvTypeInfo() { return ::qv::TypeInfoMaker<T>::Make(#T); } \
+#define QV_DEFINE_FIELDS_INLINE(T)                                          \
+    [[maybe_unused]] inline void T::qvCollect(T::qvBuilder& qvBuilderArg) { \
+        ::qv::FieldTable<T>::Collect(qvBuilderArg);                         \
+    }                                                                       \
+    [[maybe_unused]] inline const ::qv::TypeInfo* T::qvTypeInfo() {         \
+        return ::qv::TypeInfoMaker<T>::Make(#T);                            \
+    }                                                                       \
     static_assert(true, "")
 
 template <Record T>
