@@ -38,7 +38,7 @@ int main() {
            "refuses data outside these ranges at start, naming the file, the object, the field and the\n"
            "range (for example `templates/SpawnerRig.json: object \"SpawnerRig\": Spawner.coinDropTime: out\n"
            "of range: 0 (coinDropTime allows 0.01 to 100000)`). The driver's `set` refuses them the same\n"
-           "way, and the side files read through the field tables (`bot.json`) give the same message.\n"
+           "way, and the side files read through the field tables (`bot.json`, `ads.json`) give the same message.\n"
            "\n"
            "## Components (scenes and templates)\n"
            "\n"

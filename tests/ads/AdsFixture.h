@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "ads/IAPManager.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <sstream>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/Bot.h"
 #include "app/Session.h"
 #include "app/StateDump.h"

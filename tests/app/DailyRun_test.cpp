@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/Bot.h"
 #include "app/Session.h"
 #include "persistence/DataManager.h"

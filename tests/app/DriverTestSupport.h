@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "platform/core/Engine.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/InterfaceInput.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/Program.h"
 #include "platform/core/Engine.h"
 

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

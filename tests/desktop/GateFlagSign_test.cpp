@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/TempFolder.h"
-#include "../run/SceneFixture.h"
+#include "support/TempFolder.h"
+#include "support/SceneFixture.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/draw/Camera.h"
 #include "platform/draw/WorldText.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "ads/IAPManager.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/sdl/FontLibrary.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "RunProgram.h"
 #include "platform/desktop/FolderLock.h"
 

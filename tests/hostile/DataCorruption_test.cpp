@@ -6,7 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "RunProgram.h"
 
 namespace qv::hostile {

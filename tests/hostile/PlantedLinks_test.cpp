@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "RunProgram.h"
 #include "platform/desktop/CloudFolder.h"
 #include "platform/desktop/DesktopSettings.h"

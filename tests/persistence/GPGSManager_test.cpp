@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../run/GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/services/RecordingGameServices.h"
 
 namespace qv::testing {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "../run/GameFixture.h"
+#include "support/GameFixture.h"
 #include "presentation/NumberFormat.h"
 
 namespace qv::testing {

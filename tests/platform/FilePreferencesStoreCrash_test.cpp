@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GenerationProfile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/desktop/FilePreferencesStore.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "GenerationProfile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

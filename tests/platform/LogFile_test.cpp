@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

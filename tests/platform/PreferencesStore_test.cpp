@@ -9,7 +9,7 @@
 #include <optional>
 #include <random>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/store/MemoryPreferencesStore.h"
 

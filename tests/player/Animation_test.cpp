@@ -2,7 +2,7 @@
 // walk, run-away and recoil cycles, played by the real data at the fixed step.
 #include <gtest/gtest.h>
 
-#include "../world/WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"

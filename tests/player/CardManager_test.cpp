@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/RectTransform.h"

@@ -3,7 +3,7 @@
 // helpers to place enemies and to show the creature's companions.
 #include <string>
 
-#include "../world/WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "player/Player.h"
 #include "world/Enemy.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../world/WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"

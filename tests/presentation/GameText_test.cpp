@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/core/Engine.h"
 
 namespace qv::testing {

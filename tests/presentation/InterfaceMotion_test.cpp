@@ -2,7 +2,7 @@
 // and popups pop open on real time, also while the game is paused.
 #include <gtest/gtest.h>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/draw/Animator.h"
 #include "platform/ui/Image.h"
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/ui/Text.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/draw/SpriteRenderer.h"
 
 namespace qv::testing {

@@ -1,7 +1,7 @@
 // Hits, death, revive, the result screen, the restart, the puff and the boosts.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "platform/draw/Camera.h"

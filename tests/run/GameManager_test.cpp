@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/WorldText.h"
 #include "platform/ui/Image.h"

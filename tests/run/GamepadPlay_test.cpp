@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ScrollList.h"
 #include "tutorial/TutorialManager.h"

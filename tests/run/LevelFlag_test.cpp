@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "presentation/SoundManager.h"
 
 namespace qv::testing {

@@ -3,7 +3,7 @@
 // ads-error and review panels, the way back to the start scene, and the UI pulse and turn.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/RecordingHost.h"

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "shop/ShopManager.h"
 
 namespace qv::testing {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "platform/draw/Animator.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"

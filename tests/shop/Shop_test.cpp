@@ -2,7 +2,7 @@
 // rows, hats and sets, the explanation texts in four languages.
 #include <gtest/gtest.h>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"

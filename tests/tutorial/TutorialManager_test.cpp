@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../run/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"

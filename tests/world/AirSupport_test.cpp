@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "world/Enemy.h"
 
 namespace qv::testing {

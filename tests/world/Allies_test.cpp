@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "world/Enemy.h"

@@ -2,7 +2,7 @@
 // shape the spawner needs, and grow in danger band by band.
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "world/Enemy.h"
 #include "world/Spawner.h"

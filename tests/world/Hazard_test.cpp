@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "world/Edible.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "world/ObjectPooler.h"
 
 namespace qv::testing {

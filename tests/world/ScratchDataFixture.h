@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "../platform/TempFolder.h"
-#include "../run/GameFixture.h"
+#include "support/TempFolder.h"
+#include "support/GameFixture.h"
 #include "platform/physics/Physics2D.h"
 #include "world/ObjectPooler.h"
 

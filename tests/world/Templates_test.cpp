@@ -2,7 +2,7 @@
 // name exists and every component and field is known.
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"

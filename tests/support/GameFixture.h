@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "GameStatics.h"
+#include "support/GameStatics.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"

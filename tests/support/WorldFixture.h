@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../run/GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics2D.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-#include "GameStatics.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "run/GameManager.h"
 #include "run/GameTypes.h"
+#include "support/GameStatics.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {
@@ -53,12 +54,17 @@ class SceneFixture : public ::testing::Test {
     void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
 
     GameObject* Path(const std::string& p) const { return engine->FindPath(p); }
+    // The component at the path. When there is none the test fails and stops here (by an
+    // exception, which the test framework reports), instead of going on with a null reference.
     template <class T>
     T& Get(const std::string& p) {
         GameObject* go = Path(p);
-        EXPECT_NE(go, nullptr) << p;
         T* c = go ? go->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << p;
+        if (!c) {
+            const std::string what = go ? "no " + T::StaticType().name + " on " + p : "no object " + p;
+            ADD_FAILURE() << what;
+            throw std::runtime_error(what);
+        }
         return *c;
     }
     // Clicks the button at the start of the next frame.
