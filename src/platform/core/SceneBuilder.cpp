@@ -117,9 +117,10 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     // objects later in the same file. Then the notifications go out in file order.
     for (GameObject* go : all) {
         GameObject* p = go->transform.parent_;
-        go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
+        go->SetActiveInHierarchy(go->activeSelf_ && (!p || p->activeInHierarchy_));
         go->activationPending_ = go->activeInHierarchy_;
     }
+    TouchStructure();
     CallbackScope scope(*this);  // a handler's Destroy waits until every object was told
     for (GameObject* go : all)
         if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
