@@ -67,11 +67,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     }
     return std::make_unique<SdlWindow>(std::move(backend));
 }
+
+void ShowNotice(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
 #else
 std::unique_ptr<Window> Window::Open(const WindowOptions&, std::string* error) {
     if (error) *error = "this build has no window back end yet";
     return nullptr;
 }
+
+void ShowNotice(const std::string&, const std::string&) {}
 #endif
 
 std::filesystem::path DefaultAssetDir() {
@@ -79,7 +85,8 @@ std::filesystem::path DefaultAssetDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();
-        for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorvid" / "assets"})
+        for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorvid" / "assets",
+                               dir / ".." / "share" / "games" / "quorvid" / "assets"})
             if (std::filesystem::exists(candidate / "atlas.json", ec)) return candidate.lexically_normal();
     }
     return "assets";
