@@ -83,9 +83,8 @@ BENCHMARK(BM_Floor1000CoroutineResumes);
 #ifdef QV_FLOOR_X86
 __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaShuffle =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
-                         15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaShuffle = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6,
+                                                  7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i one = _mm256_set1_epi16(255);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -120,7 +119,8 @@ void BM_FloorBlend5600kPixelsAvx2(benchmark::State& state) {
         for (int k = 0; k < sprites; ++k) {
             const int x0 = (k * 97) % (kW - kSprite), y0 = (k * 61) % (kH - kSprite);
             for (int y = 0; y < kSprite; ++y)
-                BlendRowAvx2(&frame[static_cast<std::size_t>((y0 + y) * kW + x0)], &sprite[y * kSprite], kSprite);
+                BlendRowAvx2(&frame[static_cast<std::size_t>((y0 + y) * kW + x0)], &sprite[y * kSprite],
+                             kSprite);
         }
         benchmark::ClobberMemory();
     }

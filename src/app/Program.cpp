@@ -121,6 +121,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     SessionSettings settings;
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    if (!o.checkData && !DefaultCacheDir().empty())
+        settings.game.dataCheckStamp = DefaultCacheDir() / "data-checked";
     // A career without a save folder starts from a new profile of its own, removed at the end.
     struct Scratch {
         std::filesystem::path dir;

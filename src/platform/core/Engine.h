@@ -300,6 +300,7 @@ class Engine {
     int activeScene_ = -1;
     int pendingScene_ = -1;
     std::unordered_map<std::string, Json> templates_;
+    std::unordered_map<std::string, Json> sceneData_;  // scene files as parsed, by file name
     std::vector<std::function<void()>> inputHooks_, drawHooks_;
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;

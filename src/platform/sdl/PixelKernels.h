@@ -64,7 +64,8 @@ inline typename V::T ModulateHalf(typename V::T s16, typename V::T d16, typename
 }
 
 template <class V>
-inline void ModulateRunLanes(const uint32_t* s, uint32_t* d, int& i, int n, uint32_t tintBgra, bool skipClear) {
+inline void ModulateRunLanes(const uint32_t* s, uint32_t* d, int& i, int n, uint32_t tintBgra,
+                             bool skipClear) {
     using T = typename V::T;
     const T zero = V::zero(), opaque = V::set1_32(static_cast<int>(0xFF000000u));
     const T tint16 = V::unpacklo8(V::set1_32(static_cast<int>(tintBgra)), zero);

@@ -41,7 +41,9 @@ struct V256 {
 void OverRunAvx2(const uint32_t* p, uint32_t* d, int& i, int n, bool skipClear) {
     OverRunLanes<V256>(p, d, i, n, skipClear);
 }
-void FillRunAvx2(uint32_t* d, int& i, int n, uint32_t pre, uint32_t ia) { FillRunLanes<V256>(d, i, n, pre, ia); }
+void FillRunAvx2(uint32_t* d, int& i, int n, uint32_t pre, uint32_t ia) {
+    FillRunLanes<V256>(d, i, n, pre, ia);
+}
 void ModulateRunAvx2(const uint32_t* s, uint32_t* d, int& i, int n, uint32_t tint, bool skipClear) {
     ModulateRunLanes<V256>(s, d, i, n, tint, skipClear);
 }
