@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "ads/IAPManager.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "player/Player.h"
 #include "shop/BoxcardManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 

@@ -5,11 +5,11 @@
 #include <numeric>
 #include <sstream>
 
-#include "support/TempFolder.h"
 #include "app/Bot.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "platform/core/Engine.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TempFolder.h"
 #include "app/Bot.h"
 #include "app/Session.h"
 #include "persistence/DataManager.h"
@@ -16,6 +15,7 @@
 #include "platform/services/DailyBoard.h"
 #include "platform/services/GameServices.h"
 #include "run/GameManager.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

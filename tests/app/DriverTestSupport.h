@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/store/PreferencesStore.h"
+#include "support/TempFolder.h"
 
 namespace qv::drivertest {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TempFolder.h"
 #include "app/Program.h"
 #include "platform/core/Engine.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

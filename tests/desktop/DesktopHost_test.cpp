@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "ads/PublisherPanels.h"
@@ -12,6 +11,7 @@
 #include "platform/desktop/AddressOpener.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/Text.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

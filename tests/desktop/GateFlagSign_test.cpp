@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
-#include "support/SceneFixture.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/draw/Camera.h"
 #include "platform/draw/WorldText.h"
 #include "platform/sdl/SdlBackend.h"
 #include "run/GameManager.h"
 #include "run/LevelFlag.h"
+#include "support/SceneFixture.h"
+#include "support/TempFolder.h"
 
 namespace qv::testing {
 namespace {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneFixture.h"
 #include "ads/IAPManager.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/sdl/FontLibrary.h"
@@ -21,6 +20,7 @@
 #include "presentation/Translate.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {

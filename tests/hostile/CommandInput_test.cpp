@@ -7,9 +7,9 @@
 #include <functional>
 #include <map>
 
-#include "support/TempFolder.h"
 #include "RunProgram.h"
 #include "platform/desktop/FolderLock.h"
+#include "support/TempFolder.h"
 
 namespace qv::hostile {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "support/TempFolder.h"
 #include "RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace qv::hostile {
 namespace {

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <functional>
 
-#include "support/TempFolder.h"
 #include "RunProgram.h"
 #include "platform/desktop/CloudFolder.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "support/TempFolder.h"
 
 namespace qv::hostile {
 namespace {

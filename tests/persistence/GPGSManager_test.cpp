@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/GameFixture.h"
 #include "platform/services/RecordingGameServices.h"
+#include "support/GameFixture.h"
 
 namespace qv::testing {
 namespace {

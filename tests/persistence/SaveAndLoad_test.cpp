@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "support/GameFixture.h"
 #include "presentation/NumberFormat.h"
+#include "support/GameFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GenerationProfile.h"
-#include "support/TempFolder.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

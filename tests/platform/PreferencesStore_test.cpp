@@ -9,9 +9,9 @@
 #include <optional>
 #include <random>
 
-#include "support/TempFolder.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/store/MemoryPreferencesStore.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,6 @@
 // The scrolling list: whole-item windows, the wheel, drags that never click, its buttons.
+#include "platform/ui/ScrollList.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollList.h"
 
 namespace {
 

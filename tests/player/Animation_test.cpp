@@ -2,10 +2,10 @@
 // walk, run-away and recoil cycles, played by the real data at the fixed step.
 #include <gtest/gtest.h>
 
-#include "support/WorldFixture.h"
 #include "platform/draw/Animator.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"
+#include "support/WorldFixture.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
 

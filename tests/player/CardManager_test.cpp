@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "support/SceneFixture.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Orbit.h"
 #include "player/Player.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 #include "world/Spawner.h"
 
 namespace qv::testing {

@@ -3,9 +3,9 @@
 // helpers to place enemies and to show the creature's companions.
 #include <string>
 
-#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "player/Player.h"
+#include "support/WorldFixture.h"
 #include "world/Enemy.h"
 #include "world/ObjectPooler.h"
 

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "platform/core/Engine.h"
+#include "support/TempFolder.h"
 
 namespace qv::testing {
 namespace {

@@ -2,9 +2,9 @@
 // and popups pop open on real time, also while the game is paused.
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "platform/draw/Animator.h"
 #include "platform/ui/Image.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

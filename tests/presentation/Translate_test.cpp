@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "support/SceneFixture.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/ui/Text.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

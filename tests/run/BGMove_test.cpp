@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/SceneFixture.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

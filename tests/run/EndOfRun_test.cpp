@@ -1,7 +1,6 @@
 // Hits, death, revive, the result screen, the restart, the puff and the boosts.
 #include <gtest/gtest.h>
 
-#include "support/GameFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "platform/draw/Camera.h"
@@ -11,6 +10,7 @@
 #include "player/Player.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "support/GameFixture.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "support/GameFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/WorldText.h"
 #include "platform/ui/Image.h"
 #include "run/LevelFlag.h"
+#include "support/GameFixture.h"
 
 namespace qv::testing {
 namespace {

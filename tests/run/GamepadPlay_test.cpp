@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "support/SceneFixture.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ScrollList.h"
+#include "support/SceneFixture.h"
 #include "tutorial/TutorialManager.h"
 
 namespace qv::testing {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "presentation/SoundManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -3,7 +3,6 @@
 // ads-error and review panels, the way back to the start scene, and the UI pulse and turn.
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/RecordingHost.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UIAnim.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

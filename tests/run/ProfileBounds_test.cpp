@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "support/GameFixture.h"
 #include "shop/ShopManager.h"
+#include "support/GameFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 
-#include "support/SceneFixture.h"
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "platform/draw/Animator.h"
@@ -19,6 +18,7 @@
 #include "run/BGMove.h"
 #include "run/StartAnimation.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

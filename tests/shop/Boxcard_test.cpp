@@ -3,7 +3,6 @@
 
 #include <set>
 
-#include "support/SceneFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
@@ -13,6 +12,7 @@
 #include "shop/BoxcardManager.h"
 #include "shop/LockManager.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -2,13 +2,13 @@
 // rows, hats and sets, the explanation texts in four languages.
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "support/GameStatics.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
@@ -15,6 +14,7 @@
 #include "player/CardManager.h"
 #include "run/GameManager.h"
 #include "run/GameTypes.h"
+#include "support/GameStatics.h"
 
 namespace qv::testing {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "support/GameFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
+#include "support/GameFixture.h"
 
 namespace qv::testing {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneFixture.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
+#include "support/SceneFixture.h"
 
 namespace qv::testing {
 namespace {

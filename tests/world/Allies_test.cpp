@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "support/WorldFixture.h"
 #include "world/Enemy.h"
 #include "world/Infestor.h"
 #include "world/ObjectPooler.h"

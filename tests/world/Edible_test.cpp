@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/WorldFixture.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "support/WorldFixture.h"
 #include "world/Box.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"

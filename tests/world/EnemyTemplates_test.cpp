@@ -2,8 +2,8 @@
 // shape the spawner needs, and grow in danger band by band.
 #include <gtest/gtest.h>
 
-#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
+#include "support/WorldFixture.h"
 #include "world/Enemy.h"
 #include "world/Spawner.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/WorldFixture.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "support/WorldFixture.h"
 #include "world/Edible.h"
 
 namespace qv::testing {

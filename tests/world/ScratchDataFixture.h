@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "support/TempFolder.h"
-#include "support/GameFixture.h"
 #include "platform/physics/Physics2D.h"
+#include "support/GameFixture.h"
+#include "support/TempFolder.h"
 #include "world/ObjectPooler.h"
 
 namespace qv::testing {

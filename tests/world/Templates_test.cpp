@@ -2,10 +2,10 @@
 // name exists and every component and field is known.
 #include <gtest/gtest.h>
 
-#include "support/WorldFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "player/Player.h"
+#include "support/WorldFixture.h"
 #include "world/Edible.h"
 
 namespace qv::testing {
