@@ -164,6 +164,7 @@ void GameObject::PropagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (now) shownSinceRealtime_ = engine_->time().realtimeSinceStartup;
         engine_->NotifyActivation(*this, now);
     }
     // Children may change while notifications run; walk a copy.
