@@ -1,7 +1,6 @@
 #include "platform/ui/InterfaceInput.h"
 
 #include <algorithm>
-
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -118,7 +117,8 @@ void InterfaceInput::CancelPress() {
 
 bool InterfaceInput::JustShown(const GameObject& go) const {
     double latest = 0;
-    for (const GameObject* o = &go; o; o = o->transform.parent() ? o->transform.parent()->gameObject() : nullptr)
+    for (const GameObject* o = &go; o;
+         o = o->transform.parent() ? o->transform.parent()->gameObject() : nullptr)
         latest = std::max(latest, o->shownSinceRealtime());
     return engine_.time().realtimeSinceStartup - latest < kNewPanelGuardSeconds;
 }
