@@ -598,11 +598,11 @@ void GameManager::ShowResult() {
 void GameManager::SetResultText() {
     DataManager* p = DataManager::Instance();
     if (!p) return;
-    // The distance shown is the one stored as the best and posted to the leaderboards: whole metres.
+    // The distance shown is the one stored as the best and posted to the leaderboard: whole metres.
     const float metres = static_cast<float>(RoundHalfAway(static_cast<double>(distance)));
     if (result_currentDistance) SetUiText(result_currentDistance, Format0(metres) + "m");
     if (GameObject* d = engine().Find("DailyRun"))
-        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(metres);
+        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(distance);
     if (metres > p->farthestDistance) {
         p->farthestDistance = metres;
         reviewPanelDue = true;
@@ -637,8 +637,7 @@ void GameManager::SetResultText() {
     } else {
         if (GameObject* l = x2goldLine.get()) l->SetActive(false);
         // Nothing to double (a run that shows 0 gold, a give-up at the start): no offer.
-        if (GameObject* b = x2goldButton.get())
-            b->SetActive(pl && RoundHalfAway(pl->sumOfGoldThisRound) > 0);
+        if (GameObject* b = x2goldButton.get()) b->SetActive(pl && RoundHalfAway(pl->sumOfGoldThisRound) > 0);
     }
     if (result_GoldText) SetUiText(result_GoldText, Format0(pl ? pl->sumOfGoldThisRound : 0));
 }

@@ -103,8 +103,9 @@ TEST_F(Host, AnAddressIsOpenedAsOneArgumentOrRefused) {
     });
     lines.clear();
     EXPECT_TRUE(host->OpenAddress("https://quorvid.example.org/page"));
-    EXPECT_TRUE(Has("address not opened, taken as opened (no window to open it from): "
-                    "https://quorvid.example.org/page"));
+    EXPECT_TRUE(
+        Has("address not opened, taken as opened (no window to open it from): "
+            "https://quorvid.example.org/page"));
     EXPECT_FALSE(Has("address opened: https://quorvid.example.org/page"));
 }
 

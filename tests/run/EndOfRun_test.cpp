@@ -351,7 +351,8 @@ TEST_F(EndOfRun, TheCounterMovesByTheShownGoldAndTheBestIsTheShownDistance) {
         EXPECT_DOUBLE_EQ(p.currentGold - 1000.25, std::stod(c.gold));
         EXPECT_EQ(TextOf("Result/Distance"), c.metres);
         EXPECT_EQ(Format0(p.farthestDistance) + "m", c.metres);
-        EXPECT_EQ(static_cast<int64_t>(p.farthestDistance), std::stoll(c.metres)) << "the leaderboard's score";
+        EXPECT_EQ(static_cast<int64_t>(p.farthestDistance), std::stoll(c.metres))
+            << "the leaderboard's score";
     }
 }
 

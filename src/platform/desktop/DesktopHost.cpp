@@ -214,7 +214,8 @@ bool DesktopHost::OpenAddress(const std::string& address) {
         Log("address not opened: " + address + (note.empty() ? "" : " (" + note + ")"));
         return false;
     }
-    Log(note.empty() ? "address opened: " + address : "address not opened, taken as opened (" + note + "): " + address);
+    Log(note.empty() ? "address opened: " + address
+                     : "address not opened, taken as opened (" + note + "): " + address);
     return true;
 }
 
