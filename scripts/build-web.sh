@@ -65,7 +65,7 @@ rm -rf "$stage" && mkdir -p "$stage/fonts"
 cp -r data "$stage/data"
 cp -r "$native/assets" "$stage/assets"
 rm -rf "$stage/assets/png"
-python3 web/stage_fonts.py data "$stage"
+python3 web/stage_fonts.py data src "$stage"
 
 # ---- the game for the browser and for node ----------------------------------------------------
 say "web build"

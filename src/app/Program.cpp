@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
@@ -160,14 +161,16 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
 
     // The log of this sitting, on disk in the save folder (and on standard error if asked).
-    LogFile logFile(settings.game.saveDir, o.logToStderr);
-    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
-    logFile.Write(VersionText() + " started");
+    // Shared with the log's sink: whatever holds the sink (the engine, in the browser long after
+    // this function's stack is gone) keeps the file.
+    auto logFile = std::make_shared<LogFile>(settings.game.saveDir, o.logToStderr);
+    if (!logFile->open()) err << "quorvid: no log file: " << logFile->problem() << std::endl;
+    logFile->Write(VersionText() + " started");
     // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
     // log is in the file), so a long sitting does not grow.
     const bool readsLog = !o.script.empty() || !o.replay.empty();
-    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
-        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+    settings.game.onEngineCreated = [logFile, readsLog](Engine& e) {
+        e.log().SetSink([logFile](const std::string& line) { logFile->Write(line); });
         if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
     };
 
@@ -209,7 +212,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.realClock = mode == Mode::Window;
     settings.game.openAddresses = mode == Mode::Window;
 
-    // On the heap: the browser build hands the session to the page's frame loop.
+    // On the heap, as the window and the recorder: the browser build hands them to the page's
+    // frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
@@ -217,7 +221,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::string why;
     if (!session.Start(&why)) return fail("cannot start the game: " + why);
 
-    Recorder recorder;
+    auto ownedRecorder = std::make_unique<Recorder>();
+    Recorder& recorder = *ownedRecorder;
     if (!o.record.empty()) {
         Json header{{"quorvid", "recording"},
                     {"version", VersionText()},
@@ -295,7 +300,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         case Mode::Frames:
         case Mode::Window:
 #ifdef __EMSCRIPTEN__
-            if (mode == Mode::Window) RunInBrowser(std::move(ownedSession), std::move(window));
+            if (mode == Mode::Window) {
+                auto program = std::make_unique<BrowserProgram>();
+                program->log = logFile;
+                program->window = std::move(window);
+                program->recorder = std::move(ownedRecorder);
+                program->session = std::move(ownedSession);
+                RunInBrowser(std::move(program));
+            }
 #endif
             if (mode == Mode::Window) {
                 const WindowUsage before = WindowUsage::Now();

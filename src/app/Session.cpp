@@ -76,11 +76,30 @@ bool Session::quitRequested() const {
     return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
 }
 
-void Session::Step() {
-    if (present_) window_->PumpEvents(game_->engine());
+void Session::StepGame() {
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
     game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
+}
+
+void Session::Advance(int steps) {
+    if (steps <= 0 || !game_) return;
+    if (present_) window_->PumpEvents(game_->engine());
+    for (int i = 0; i < steps && !quitRequested() && !budgetExhausted(); ++i) StepGame();
+    if (present_ && game_) window_->Render(game_->engine());
+}
+
+void Session::SetAway(bool away) {
+    if (!game_) return;
+    if (present_)
+        window_->SetPaused(game_->engine(), away);
+    else
+        game_->engine().RaiseApplicationPause(away);
+}
+
+void Session::Step() {
+    if (present_) window_->PumpEvents(game_->engine());
+    StepGame();
     if (present_) {
         window_->Render(game_->engine());
 #ifndef __EMSCRIPTEN__

@@ -11,6 +11,10 @@
 
 #include "platform/desktop/SmallFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -91,6 +95,10 @@ bool DesktopSettings::Save(const LogFn& log) const {
         ::unlink(temp.c_str());
         return fail("cannot replace");
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory; the page copies it to its lasting storage.
+    EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
     return true;
 }
 
