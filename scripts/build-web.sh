@@ -72,7 +72,6 @@ say "web build"
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_ASSETS=OFF \
   -DQV_BUILD_BENCH=OFF -DQV_WEB_PREFIX="$prefix" -DQV_WEB_STAGE="$stage" >/dev/null
 cmake --build build/web-build -j "$jobs"
-rm -rf "$out" && mkdir -p "$out"
-cp build/web-build/quorvid.html "$out/index.html"
-cp build/web-build/quorvid.js build/web-build/quorvid.wasm build/web-build/quorvid.data "$out/"
-say "done: $out ($(du -sh "$out" | cut -f1)): wasm $(du -h "$out/quorvid.wasm" | cut -f1), data $(du -h "$out/quorvid.data" | cut -f1)"
+# The page's folder: hashed names, icons, manifest, service worker, brotli and gzip copies.
+node web/package.mjs build/web-build "$out"
+say "done: $out"

@@ -32,6 +32,7 @@ struct BrowserLoop {
     std::unique_ptr<BrowserProgram> program;
     FrameSteps steps;
     bool away = false;
+    bool stopped = false;  // another tab took the game over: this one never steps or saves again
     uint64_t drawnFrames = 0;
 };
 BrowserLoop* loop = nullptr;
@@ -47,7 +48,7 @@ void StepOnce() {
         return;
     }
     // Away (hidden page, the turn-your-phone prompt) the game stands still.
-    if (loop->away) return;
+    if (loop->away || loop->stopped) return;
     const int steps = loop->steps.StepsAt(emscripten_get_now() / 1000.0);
     if (steps > 0) ++loop->drawnFrames;
     s.Advance(steps);
@@ -68,10 +69,15 @@ void RunInBrowser(std::unique_ptr<BrowserProgram> program) {
 // (which saves) on the way out, and a fresh frame clock on the way back.
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_set_away(int away) {
     qv::Session* s = qv::RunningSession();
-    if (!s || !s->started() || qv::loop->away == (away != 0)) return;
+    if (!s || !s->started() || qv::loop->stopped || qv::loop->away == (away != 0)) return;
     qv::loop->away = away != 0;
     s->SetAway(qv::loop->away);
     if (!qv::loop->away) qv::loop->steps.Restart();
+}
+
+// Another tab plays now: after the pause (which saved) this page's game never steps again.
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_stop() {
+    if (qv::loop) qv::loop->stopped = true;
 }
 
 // One line of JSON with what the page's tests check; the text stays valid until the next call.

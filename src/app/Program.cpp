@@ -160,6 +160,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         settings.game.language = LanguageFromCode(recording.header["language"].get<std::string>());
     }
 
+    // A player at a window who never chose a language gets the first language of the system's
+    // (in the browser: the browser's) list that the game has. Not stored: the settings panel's
+    // choice is.
+    const bool atWindow = o.script.empty() && !o.bot && o.replay.empty() && !o.headless;
+    if (atWindow && !settings.game.language &&
+        !DesktopSettings::Load(settings.game.saveDir).GetString(DesktopLanguageSetting::kKey))
+        settings.game.language = LanguageFromLocales(LocalesFromEnvironment());
+
     // The log of this sitting, on disk in the save folder (and on standard error if asked).
     // Shared with the log's sink: whatever holds the sink (the engine, in the browser long after
     // this function's stack is gone) keeps the file.

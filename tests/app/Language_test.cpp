@@ -9,6 +9,7 @@
 #include "../platform/TempFolder.h"
 #include "app/Program.h"
 #include "platform/core/Engine.h"
+#include "platform/services/LanguageSetting.h"
 
 namespace qv {
 namespace {
@@ -95,6 +96,36 @@ TEST_F(LanguageChoice, AnUnknownLanguageInTheFileReadsAsTheDefault) {
     ASSERT_EQ(Run("expect-static SaveAndLoad.languageNum == 3\nexpect-log unknown language\n"), 0)
         << err.str() << out.str();
     EXPECT_EQ(Settings()["language"], "klingon");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The system's or the browser's list of preferred languages picks the first one the game has.
+TEST(LanguageFromLocales, TheFirstLanguageOfTheListThatTheGameHasWins) {
+    struct Case {
+        std::vector<std::string> locales;
+        std::optional<int> language;
+    };
+    const Case cases[] = {
+        {{"ko-KR", "en-US"}, 1},
+        {{"de-DE", "fr", "ro-RO", "zh-CN"}, 2},
+        {{"zh-Hans-CN"}, 3},
+        {{"en_GB.UTF-8"}, 0},
+        {{"EN"}, 0},
+        {{"zh_TW:en"}, 3},  // one entry: only its own primary tag counts
+        {{"de", "ja"}, std::nullopt},
+        {{}, std::nullopt},
+        {{"", "-", "kor"}, std::nullopt},  // a three-letter code is no primary tag the game knows
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& l : c.locales) shown += l + " ";
+        EXPECT_EQ(LanguageFromLocales(c.locales), c.language) << shown;
+    }
 }
 
 }  // namespace

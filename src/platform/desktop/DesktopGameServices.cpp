@@ -211,7 +211,7 @@ void DesktopGameServices::FillSelectScreen(
     SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
     SetText(screen, "Frame/Close/Label", Text("close"), Language());
     SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()),
             Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
@@ -277,7 +277,7 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
     SetText(*screen, "Frame/Close/Label", Text("close"), Language());
     SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
+    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()),
             Language());
     const auto scores = folder_.Scores(leaderboardId);
     if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
@@ -307,15 +307,24 @@ std::string DesktopGameServices::Describe() const {
         if (auto at = line.find(field); at != std::string::npos) line.replace(at, field.size(), value);
     };
     fill("{player}", player_);
-    // A folder in the player's home reads from "~", as a shell shows it.
+    fill("{folder}", FolderShown());
+    return line;
+}
+
+// Where saved games are kept, as a player reads it: a folder in the home from "~", as a shell
+// shows it; in a browser, which has no folders a player can open, what the place is.
+std::string DesktopGameServices::FolderShown() const {
+#ifdef __EMSCRIPTEN__
+    return Text("browserStorage");
+#else
     std::string folder = folder_.folder().string();
     if (const char* home = std::getenv("HOME"); home && *home == '/') {
         std::string prefix = home;
         if (prefix.back() != '/') prefix += '/';
         if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
     }
-    fill("{folder}", folder);
-    return line;
+    return folder;
+#endif
 }
 
 }  // namespace qv

@@ -42,6 +42,7 @@ class DesktopGameServices : public GameServices {
                      std::function<void(bool)> answer) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
     std::string Describe() const override;
+    std::string FolderShown() const;
 
     // The default player name: the desktop user's login name.
     static std::string DefaultPlayer();
