@@ -28,6 +28,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
+  dpkg-dev help2man desktop-file-utils appstream
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

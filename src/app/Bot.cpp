@@ -14,6 +14,10 @@
 
 namespace qv {
 
+QV_DEFINE_FIELDS(PlayerModel);
+QV_DEFINE_FIELDS(CareerPolicy);
+QV_DEFINE_FIELDS(BotConfig);
+
 // ---- the steering rule -------------------------------------------------------------------------
 namespace {
 
@@ -126,7 +130,8 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     return d;
 }
 
-int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference) {
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference, CardPolicy policy) {
+    if (policy == CardPolicy::First) return shown.empty() ? -1 : 0;
     int best = -1;
     double bestWeight = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -142,90 +147,116 @@ int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& pref
     return best;
 }
 
+// ---- a player model's hands ------------------------------------------------------------------
+BotTuning PlayerModel::Tuning() const {
+    BotTuning t;
+    t.lookAheadSeconds = lookAheadSeconds;
+    t.hazardMargin = hazardMargin;
+    return t;
+}
+
+BotHands::BotHands(const PlayerModel& model, uint64_t seed, double dt)
+    : model_(model), dt_(dt), state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+
+void BotHands::Reset() {
+    pending_.clear();
+    error_ = 0;
+    errorFramesLeft_ = 0;
+    forgetFramesLeft_ = 0;
+    lastPuffWish_ = false;
+}
+
+// The hands' own generator (splitmix64; normal deviates by Box-Muller), so the game's random sequence
+// is never touched.
+double BotHands::Uniform() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;  // in (0, 1)
+}
+
+double BotHands::Gaussian() {
+    const double u = Uniform(), v = Uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+}
+
+BotDecision BotHands::Act(const BotView& view, const BotDecision& seen) {
+    BotDecision d = seen;
+    if (model_.aimNoise > 0) {
+        if (errorFramesLeft_-- <= 0) {
+            error_ = static_cast<float>(Gaussian() * model_.aimNoise);
+            errorFramesLeft_ = std::max(1, static_cast<int>(model_.aimNoiseSeconds / dt_));
+        }
+        // The hands steer to the misjudged height.
+        const float aim = d.targetY + error_;
+        const float deadband = 0.12f;
+        if (aim > view.player.y + deadband)
+            d.hold = true;
+        else if (aim < view.player.y - deadband)
+            d.hold = false;
+    }
+    if (model_.puffUse < 1) {
+        // Each new call for the puff is remembered or not once; a forgotten one stays forgotten a second.
+        if (d.puff && !lastPuffWish_ && forgetFramesLeft_ <= 0 &&
+            Uniform() >= static_cast<double>(model_.puffUse))
+            forgetFramesLeft_ = static_cast<int>(1.0 / dt_);
+        lastPuffWish_ = seen.puff;
+        if (forgetFramesLeft_ > 0) {
+            --forgetFramesLeft_;
+            d.puff = false;
+        }
+    }
+    if (model_.reactionFrames <= 0) return d;
+    pending_.push_back(std::move(d));
+    if (static_cast<int>(pending_.size()) <= model_.reactionFrames) {
+        // Nothing seen long enough ago yet: the hands stay as they are.
+        BotDecision wait;
+        wait.hold = view.held;
+        wait.reason = "reacting";
+        return wait;
+    }
+    BotDecision late = std::move(pending_.front());
+    pending_.pop_front();
+    return late;
+}
+
 // ---- configuration ---------------------------------------------------------------------------
+void Codec<StatSource>::Decode(const Json& j, StatSource& v, LoadContext*) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_string() || !j[1].is_string())
+        throw DataError("expected [object path, \"COMPONENT.FIELD\"]");
+    v = {j[0].get<std::string>(), j[1].get<std::string>()};
+}
+
+bool BotConfig::SelectPlayer(const std::string& name, std::string* error) {
+    auto it = playerModels.find(name);
+    if (it == playerModels.end()) {
+        if (error) {
+            std::string known;
+            for (const auto& [n, m] : playerModels) known += (known.empty() ? "" : ", ") + n;
+            *error = "no player model \"" + name + "\" (known: " + known + ")";
+        }
+        return false;
+    }
+    model = it->second;
+    modelName = name;
+    return true;
+}
+
 bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::string* error) {
     auto file = dataDir / "bot.json";
-    if (!std::filesystem::exists(file)) return true;
     auto fail = [&](const std::string& what) {
         if (error) *error = file.string() + ": " + what;
         return false;
     };
-    Json j;
-    try {
-        j = ParseJsonFile(file);
-    } catch (const DataError& e) {
-        return fail(e.what());
-    }
-    if (!j.is_object()) return fail("expected an object");
-    try {
-        auto text = [&](const char* key, std::string& into) {
-            if (j.contains(key)) into = j[key].get<std::string>();
-        };
-        auto list = [&](const char* key, std::vector<std::string>& into) {
-            if (j.contains(key)) into = j[key].get<std::vector<std::string>>();
-        };
-        text("player", c.player);
-        text("runManagerPath", c.runManagerPath);
-        text("runManagerType", c.runManagerType);
-        text("puffButton", c.puffButton);
-        text("cardGrid", c.cardGrid);
-        text("cardNumberField", c.cardNumberField);
-        if (j.contains("cardPreference")) c.cardPreference = j["cardPreference"].get<std::vector<double>>();
-        list("startButtons", c.startButtons);
-        list("whenShown", c.whenShown);
-        list("restartButtons", c.restartButtons);
-        list("foodTags", c.foodTags);
-        list("hazardTags", c.hazardTags);
-        list("shotTags", c.shotTags);
-        if (j.contains("stats")) {
-            c.stats.clear();
-            for (auto it = j["stats"].begin(); it != j["stats"].end(); ++it) {
-                auto pair = it.value().get<std::vector<std::string>>();
-                if (pair.size() != 2)
-                    return fail("stats." + it.key() + ": expected [object path, \"COMPONENT.FIELD\"]");
-                c.stats[it.key()] = {pair[0], pair[1]};
-            }
+    if (std::filesystem::exists(file)) {
+        try {
+            DecodeRecord(ParseJsonFile(file), c, nullptr);
+        } catch (const DataError& e) {
+            return fail(e.what());
         }
-        if (j.contains("startTimeoutSeconds")) c.startTimeoutSeconds = j["startTimeoutSeconds"].get<double>();
-        if (j.contains("maxRunSeconds")) c.maxRunSeconds = j["maxRunSeconds"].get<double>();
-        if (j.contains("career")) {
-            const Json& k = j["career"];
-            if (!k.is_object()) return fail("career: expected an object");
-            CareerPolicy& p = c.career;
-            auto ktext = [&](const char* key, std::string& into) {
-                if (k.contains(key)) into = k[key].get<std::string>();
-            };
-            auto klist = [&](const char* key, std::vector<std::string>& into) {
-                if (k.contains(key)) into = k[key].get<std::vector<std::string>>();
-            };
-            ktext("lobbyStartButton", p.lobbyStartButton);
-            klist("lobbyDismiss", p.lobbyDismiss);
-            klist("lobbyWaitFor", p.lobbyWaitFor);
-            klist("afterRunButtons", p.afterRunButtons);
-            klist("revealButtons", p.revealButtons);
-            klist("revealPanels", p.revealPanels);
-            ktext("revealBox", p.revealBox);
-            ktext("profilePath", p.profilePath);
-            ktext("shopPath", p.shopPath);
-            ktext("upgradeTab", p.upgradeTab);
-            ktext("hatTab", p.hatTab);
-            ktext("supplyTab", p.supplyTab);
-            ktext("upgradeList", p.upgradeList);
-            ktext("upgradeBuy", p.upgradeBuy);
-            ktext("upgradeLock", p.upgradeLock);
-            ktext("hatList", p.hatList);
-            ktext("hatWear", p.hatWear);
-            ktext("hatLock", p.hatLock);
-            klist("supplyButtons", p.supplyButtons);
-            if (k.contains("upgradePreference"))
-                p.upgradePreference = k["upgradePreference"].get<std::vector<double>>();
-            if (k.contains("hatCardWorth")) p.hatCardWorth = k["hatCardWorth"].get<double>();
-        }
-        if (j.contains("lookAheadSeconds")) c.tuning.lookAheadSeconds = j["lookAheadSeconds"].get<float>();
-        if (j.contains("hazardMargin")) c.tuning.hazardMargin = j["hazardMargin"].get<float>();
-    } catch (const Json::exception& e) {
-        return fail(std::string("bad value: ") + e.what());
     }
+    if (!c.SelectPlayer(c.defaultPlayerModel, error)) return fail("defaultPlayerModel: " + *error);
     return true;
 }
 
@@ -269,7 +300,10 @@ std::string BotRunResult::Summary() const {
     return s.str();
 }
 
-Bot::Bot(Session& session, BotConfig config) : session_(session), config_(std::move(config)) {}
+Bot::Bot(Session& session, BotConfig config)
+    : session_(session),
+      config_(std::move(config)),
+      hands_(config_.model, session.settings().game.seed, session.dt()) {}
 
 // ---- reading the world -----------------------------------------------------------------------
 std::optional<bool> Bot::ReadBool(const std::string& path, const std::string& field) {
@@ -361,7 +395,7 @@ int Bot::PickShownCard() {
         shown.push_back(number->get<int>());
         paths.push_back(card->Path());
     }
-    const int pick = ChooseBotCard(shown, config_.cardPreference);
+    const int pick = ChooseBotCard(shown, config_.cardPreference, config_.model.cardPolicy);
     if (pick < 0 || !session_.Click(paths[static_cast<std::size_t>(pick)], nullptr)) return -1;
     return shown[static_cast<std::size_t>(pick)];
 }
@@ -393,6 +427,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
     bool playing = false;
     SetHeld(false);
     lastPositions_.clear();
+    hands_.Reset();
+    const BotTuning tuning = config_.model.Tuning();
     auto finish = [&](std::string ended) {
         r.ended = std::move(ended);
         r.frames = playing ? session_.frame() - runStart : 0;
@@ -451,7 +487,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                 return finish("run time limit");
             if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
             if (career_) WatchHits();
-            BotDecision d = DecideBotMove(ReadView(), config_.tuning);
+            const BotView view = ReadView();
+            const BotDecision d = hands_.Act(view, DecideBotMove(view, tuning));
             SetHeld(d.hold);
             if (d.puff && !config_.puffButton.empty()) PressFirstShown({config_.puffButton});
             if ((session_.frame() - runStart) % 15 == 0) PressFirstShown(config_.whenShown);
@@ -491,8 +528,10 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
         if (r.ended != "game over" && r.ended != "run time limit") break;
     }
 
-    Json summary{
-        {"runs", results.size()}, {"digest", StateDigest(session_.engine())}, {"frames", session_.frame()}};
+    Json summary{{"runs", results.size()},
+                 {"digest", StateDigest(session_.engine())},
+                 {"frames", session_.frame()},
+                 {"player", config_.modelName}};
     Json ended = Json::object();
     std::map<std::string, std::pair<double, int>> sums;
     std::map<std::string, double> maxima;

@@ -46,6 +46,39 @@ struct BotTuning {
     float deadband = 0.12f;
 };
 
+// How a player of some skill picks among the cards offered and spends gold in the shop.
+enum class CardPolicy { Preferred, First };  // the preferred card, or always the leftmost
+enum class ShopPolicy { Value, Cheapest };   // the lowest price per worth, or the lowest price
+
+// A player's skill (bot.json "playerModels"): what the steering rule sees and how the hands follow.
+// With no delay, no noise and every puff used it plays as the plain steering rule does.
+struct PlayerModel {
+    QV_RECORD(PlayerModel)
+    // Frames between seeing a moment and acting on it: each decision is applied this many frames late.
+    int reactionFrames = 0;
+    QV_FIELD(reactionFrames, qv::InRange(0, 120));
+    // Misjudged height in world units (the spread of an error added to the height the hands steer
+    // to before holding or releasing), and how long one misjudgement lasts.
+    float aimNoise = 0;
+    QV_FIELD(aimNoise, qv::InRange(0, 5));
+    float aimNoiseSeconds = 0.5f;
+    QV_FIELD(aimNoiseSeconds, qv::InRange(0.02, 10));
+    // How far ahead the player looks, and the room kept from hazards.
+    float lookAheadSeconds = 1.6f;
+    QV_FIELD(lookAheadSeconds, qv::InRange(0.05, 10));
+    float hazardMargin = 0.3f;
+    QV_FIELD(hazardMargin, qv::InRange(0.01, 3));
+    // The share of the moments that call for the puff in which the player remembers it.
+    float puffUse = 1;
+    QV_FIELD(puffUse, qv::InRange(0, 1));
+    CardPolicy cardPolicy = CardPolicy::Preferred;
+    QV_FIELD(cardPolicy);
+    ShopPolicy shopPolicy = ShopPolicy::Value;
+    QV_FIELD(shopPolicy);
+
+    BotTuning Tuning() const;
+};
+
 struct BotDecision {
     bool hold = false;
     bool puff = false;
@@ -58,40 +91,86 @@ struct BotDecision {
 BotDecision DecideBotMove(const BotView& view, const BotTuning& tuning = {});
 
 // The card-picking rule: of the cards shown, the one with the highest preference (a card the list
-// does not name counts 0); on a tie the leftmost. Returns the index into `shown`, or -1 when empty.
-int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference);
+// does not name counts 0); on a tie the leftmost. With CardPolicy::First always the leftmost.
+// Returns the index into `shown`, or -1 when empty.
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference,
+                  CardPolicy policy = CardPolicy::Preferred);
+
+// The hands of a player model: decisions are applied `reactionFrames` late, the height steered to
+// carries a slowly changing error, and a puff is now and then forgotten. Deterministic under its seed.
+class BotHands {
+  public:
+    BotHands(const PlayerModel& model, uint64_t seed, double dt);
+    // What the player does this frame, given what the steering rule decided on this frame's view.
+    BotDecision Act(const BotView& view, const BotDecision& seen);
+    void Reset();  // a new run: nothing pending
+
+  private:
+    double Uniform();
+    double Gaussian();
+    PlayerModel model_;
+    double dt_;
+    uint64_t state_;
+    std::deque<BotDecision> pending_;
+    float error_ = 0;
+    int errorFramesLeft_ = 0;
+    int forgetFramesLeft_ = 0;
+    bool lastPuffWish_ = false;
+};
 
 // What the bot does between the runs of a career (bot.json "career"): the lobby's buttons and the
 // sensible player's policy. Row, set and slot numbers replace "{}" in the path patterns in order.
 struct CareerPolicy {
+    QV_RECORD(CareerPolicy)
     std::string lobbyStartButton = "Canvas/StartGroup/StartButton";
+    QV_FIELD(lobbyStartButton);
     std::vector<std::string> lobbyDismiss;  // greeting panels' buttons, pressed while shown
+    QV_FIELD(lobbyDismiss);
     // Screens over the lobby (an ad break) that the bot waits out, pressing lobbyDismiss, before it
     // touches the shop.
     std::vector<std::string> lobbyWaitFor;
+    QV_FIELD(lobbyWaitFor);
     // After a run: the found-box panel's open button, the reveal's buttons, then the restart.
     std::vector<std::string> afterRunButtons;
-    std::vector<std::string> revealButtons;                       // the reveal alone (supply-depot boxes)
-    std::vector<std::string> revealPanels;                        // shown while a reveal runs
+    QV_FIELD(afterRunButtons);
+    std::vector<std::string> revealButtons;  // the reveal alone (supply-depot boxes)
+    QV_FIELD(revealButtons);
+    std::vector<std::string> revealPanels;  // shown while a reveal runs
+    QV_FIELD(revealPanels);
     std::string revealBox = "Canvas/BoxReveal/ShowBoxPanel/Box";  // one press opens one box
+    QV_FIELD(revealBox);
     std::string profilePath = "DataManager";
+    QV_FIELD(profilePath);
     std::string shopPath = "ShopManager";
+    QV_FIELD(shopPath);
     std::string upgradeTab = "Canvas/Shop/Tab0";
+    QV_FIELD(upgradeTab);
     std::string hatTab = "Canvas/Shop/Tab1";
+    QV_FIELD(hatTab);
     std::string supplyTab = "Canvas/Shop/Tab2";
+    QV_FIELD(supplyTab);
     std::string upgradeList = "Canvas/Shop/UpgradePanel/List";
+    QV_FIELD(upgradeList);
     std::string upgradeBuy = "Row{}/Buy";
+    QV_FIELD(upgradeBuy);
     std::string upgradeLock = "Row{}/Lock";
+    QV_FIELD(upgradeLock);
     std::string hatList = "Canvas/Shop/EquipmentPanel/List";
+    QV_FIELD(hatList);
     std::string hatWear = "Set{}/Slot{}/Wear";
+    QV_FIELD(hatWear);
     std::string hatLock = "Set{}/Slot{}/Lock";
+    QV_FIELD(hatLock);
     // The supply depot's free offers, pressed whenever pressable; each may open boxes.
     std::vector<std::string> supplyButtons;
+    QV_FIELD(supplyButtons);
     // Worth of a level of each upgrade row: the bot buys the row with the lowest price / worth it
     // can afford, again and again; 0 never buys the row.
     std::vector<double> upgradePreference;
+    QV_FIELD(upgradePreference, qv::AtLeast(0));
     // Worth of a hat: its health bonus plus this much per mutation card it grants.
     double hatCardWorth = 0.04;
+    QV_FIELD(hatCardWorth, qv::AtLeast(0));
 };
 
 // One upgrade row as the lobby shows it to the career bot.
@@ -103,39 +182,99 @@ struct UpgradeOffer {
 
 // The career's buying rule: of the rows it can afford that are not locked, not at their maximum and
 // worth something, the one with the lowest price per worth (on a tie the first). -1 when none.
-int ChooseUpgrade(const std::vector<UpgradeOffer>& rows, const std::vector<double>& worth, double gold);
+// With ShopPolicy::Cheapest: the lowest price of those rows (worth only says whether to buy at all).
+int ChooseUpgrade(const std::vector<UpgradeOffer>& rows, const std::vector<double>& worth, double gold,
+                  ShopPolicy policy = ShopPolicy::Value);
+
+// A per-run number's source: [object path, "COMPONENT.FIELD"], or ["static", "COMPONENT.FIELD"].
+struct StatSource {
+    std::string first, second;
+    bool operator==(const StatSource&) const = default;
+};
+template <>
+struct Codec<StatSource> {
+    static Json Encode(const StatSource& v) { return Json::array({v.first, v.second}); }
+    static void Decode(const Json& j, StatSource& v, LoadContext*);
+};
+template <class T>
+struct Codec<std::map<std::string, T>> {
+    static Json Encode(const std::map<std::string, T>& m) {
+        Json o = Json::object();
+        for (const auto& [k, v] : m) o[k] = Codec<T>::Encode(v);
+        return o;
+    }
+    static void Decode(const Json& j, std::map<std::string, T>& m, LoadContext* ctx) {
+        if (!j.is_object()) ThrowExpected("object", j);
+        m.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            try {
+                Codec<T>::Decode(it.value(), m[it.key()], ctx);
+            } catch (const DataError& e) {
+                throw DataError(it.key() + ": " + e.what());
+            }
+        }
+    }
+};
 
 // Where the bot finds things in the game's data; read from DATA/bot.json, defaults otherwise.
 struct BotConfig {
+    QV_RECORD(BotConfig)
     std::string player = "Player";
+    QV_FIELD(player);
     std::string runManagerPath = "GameManager";
+    QV_FIELD(runManagerPath);
     std::string runManagerType = "GameManager";
+    QV_FIELD(runManagerType);
     std::vector<std::string> startButtons;  // pressed in order while no run has started
-    std::vector<std::string> whenShown;     // pressed whenever shown during a run (cards, panels)
+    QV_FIELD(startButtons);
+    std::vector<std::string> whenShown;  // pressed whenever shown during a run (cards, panels)
+    QV_FIELD(whenShown);
     std::vector<std::string> restartButtons;
+    QV_FIELD(restartButtons);
     std::string puffButton;
+    QV_FIELD(puffButton);
     // The level-up panel: the object whose shown children are the offered cards, the field that
     // holds a card's number, and the preference of each card number (see ChooseBotCard).
     std::string cardGrid;
+    QV_FIELD(cardGrid);
     std::string cardNumberField = "CardInfo.cardNumber";
+    QV_FIELD(cardNumberField);
     std::vector<double> cardPreference;
+    QV_FIELD(cardPreference);
     std::vector<std::string> foodTags{"Edible", "ObjectPoolEdible"};
+    QV_FIELD(foodTags);
     std::vector<std::string> hazardTags{"Hazard"};
+    QV_FIELD(hazardTags);
     std::vector<std::string> shotTags{"EnemyProjectile"};
+    QV_FIELD(shotTags);
     // Per-run numbers: name -> [object path, "COMPONENT.FIELD"], or ["static", "COMPONENT.FIELD"].
-    std::map<std::string, std::pair<std::string, std::string>> stats{
+    std::map<std::string, StatSource> stats{
         {"distance", {"GameManager", "GameManager.distance"}},
         {"gold", {"GameManager", "GameManager.sumOfGoldThisRound"}},
         {"level", {"GameManager", "GameManager.level"}},
         {"gateLevel", {"DataManager", "DataManager.gateLevel"}},
     };
+    QV_FIELD(stats);
     double startTimeoutSeconds = 30;
+    QV_FIELD(startTimeoutSeconds, qv::InRange(0.01, 1e6));
     double maxRunSeconds = 900;
-    BotTuning tuning;
+    QV_FIELD(maxRunSeconds, qv::InRange(0.01, 1e6));
     CareerPolicy career;
+    QV_FIELD(career);
+    // The players the bot can be, by name, and the one it is when none is asked for.
+    std::map<std::string, PlayerModel> playerModels{{"expert", PlayerModel{}}};
+    QV_FIELD(playerModels);
+    std::string defaultPlayerModel = "expert";
+    QV_FIELD(defaultPlayerModel);
+    // The model this config plays (set by Load and SelectPlayer; not read from the file).
+    PlayerModel model;
+    std::string modelName = "expert";
 
-    // False with the reason when the file exists but is malformed.
+    // False with the reason when the file exists but is malformed: unknown keys and values out of
+    // their range are refused as in scene data. Selects the default player model.
     static bool Load(const std::filesystem::path& dataDir, BotConfig& out, std::string* error);
+    // Plays as the named model; false with the known names when there is none of that name.
+    bool SelectPlayer(const std::string& name, std::string* error);
 };
 
 struct BotRunResult {
@@ -211,6 +350,7 @@ class Bot {
 
     Session& session_;
     BotConfig config_;
+    BotHands hands_;
     std::map<uint64_t, Vec2> lastPositions_;
     bool held_ = false;
     // Career state: the lobby is visited once before each run; the last hit is the cause of death.
@@ -227,3 +367,6 @@ class Bot {
 };
 
 }  // namespace qv
+
+QV_ENUM_NAMES(qv::CardPolicy, "preferred", "first")
+QV_ENUM_NAMES(qv::ShopPolicy, "value", "cheapest")

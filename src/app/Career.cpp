@@ -235,14 +235,15 @@ void Bot::TakeSupplies(CareerRunResult& r) {
     }
 }
 
-int ChooseUpgrade(const std::vector<UpgradeOffer>& rows, const std::vector<double>& worth, double gold) {
+int ChooseUpgrade(const std::vector<UpgradeOffer>& rows, const std::vector<double>& worth, double gold,
+                  ShopPolicy policy) {
     int best = -1;
     double bestCost = 0;
     for (std::size_t i = 0; i < rows.size() && i < worth.size(); ++i) {
         const UpgradeOffer& row = rows[i];
         if (!(worth[i] > 0) || row.locked || row.level >= row.maxLevel || row.price < 0 || row.price > gold)
             continue;
-        const double cost = row.price / worth[i];
+        const double cost = policy == ShopPolicy::Cheapest ? row.price : row.price / worth[i];
         if (best < 0 || cost < bestCost) {
             best = static_cast<int>(i);
             bestCost = cost;
@@ -273,7 +274,7 @@ void Bot::BuyUpgrades(CareerRunResult& r) {
             rows[i].locked =
                 refused.count(row) > 0 || Shown(c.upgradeList + "/" + Fill(c.upgradeLock, {row}));
         }
-        const int best = ChooseUpgrade(rows, c.upgradePreference, gold);
+        const int best = ChooseUpgrade(rows, c.upgradePreference, gold, config_.model.shopPolicy);
         if (best < 0) return;
         const std::string buy = c.upgradeList + "/" + Fill(c.upgradeBuy, {best});
         const std::string at = Index(best);
@@ -412,6 +413,7 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
 
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     Json summary{{"career", true},
+                 {"player", config_.modelName},
                  {"runs", results.size()},
                  {"stuck", stuck},
                  {"digest", StateDigest(session_.engine())},

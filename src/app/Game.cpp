@@ -154,7 +154,8 @@ std::filesystem::path DefaultDataDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();
-        for (auto candidate : {dir / "data", dir / ".." / "share" / "quorvid" / "data"})
+        for (auto candidate : {dir / "data", dir / ".." / "share" / "quorvid" / "data",
+                               dir / ".." / "share" / "games" / "quorvid" / "data"})
             if (std::filesystem::exists(candidate / "scenes" / "index.json", ec))
                 return candidate.lexically_normal();
     }

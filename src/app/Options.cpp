@@ -150,6 +150,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--replay", text(o.replay)},
         {"--screenshot", text(o.screenshot)},
         {"--stats", text(o.stats)},
+        {"--player", text(o.playerModel)},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -189,6 +190,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     if (o.runsGiven && !o.bot) return fail("--runs needs --bot");
     if (o.career && !o.bot) return fail("--career needs --bot");
     if (o.career && o.runsGiven) return fail("--career and --runs cannot be used together");
+    if (!o.playerModel.empty() && !o.bot) return fail("--player needs --bot");
     if (!o.stats.empty() && !o.bot && o.replay.empty() && o.script.empty())
         return fail("--stats needs --bot, --script or --replay");
     if (o.headless && !o.bot && o.script.empty() && o.replay.empty() && !o.frames && !o.seconds)
@@ -216,6 +218,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --runs N            runs the bot plays (default 1)
   --career N          the bot plays N runs as one player's career: lobby, shop, reveals, restart
                       (a new profile in a temporary folder unless --save-dir is given)
+  --player NAME       bot: the player model it plays as, from bot.json's playerModels
+                      (novice, casual, expert; default: bot.json's defaultPlayerModel)
   --seconds S         stop after S seconds of frame time (at most 1e9)
   --frames N          stop after N frames
   --data DIR          game data (default: installed data, else the source tree's)

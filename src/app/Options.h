@@ -21,7 +21,8 @@ struct Options {
     bool bot = false;
     int runs = 1;
     bool runsGiven = false;
-    int career = 0;  // runs of a bot career (0: plain bot runs)
+    int career = 0;           // runs of a bot career (0: plain bot runs)
+    std::string playerModel;  // the bot's player model (empty: bot.json's default)
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     std::string dataDir;   // empty: installed or source tree

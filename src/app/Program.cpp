@@ -269,6 +269,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         case Mode::Bot: {
             BotConfig config;
             if (!BotConfig::Load(settings.game.dataDir, config, &why)) return fail(why);
+            if (!o.playerModel.empty() && !config.SelectPlayer(o.playerModel, &why)) {
+                err << "quorvid: --player: " << why << std::endl;
+                return 2;  // a bad command line
+            }
             Bot bot(session, config);
             if (o.career) {
                 auto career = bot.PlayCareer(o.career, statsFile.is_open() ? &statsFile : nullptr, err);

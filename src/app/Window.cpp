@@ -80,7 +80,8 @@ std::filesystem::path DefaultAssetDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();
-        for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorvid" / "assets"})
+        for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorvid" / "assets",
+                               dir / ".." / "share" / "games" / "quorvid" / "assets"})
             if (std::filesystem::exists(candidate / "atlas.json", ec)) return candidate.lexically_normal();
     }
     return "assets";

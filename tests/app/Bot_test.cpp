@@ -199,15 +199,159 @@ TEST(BotDecisions, TakesThePreferredCardAndTheLeftmostOnATie) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseBotCard(c.shown, preference), c.pick) << ::testing::PrintToString(c.shown);
+    // A first-time player takes the first card offered.
+    EXPECT_EQ(ChooseBotCard({0, 2, 1}, preference, CardPolicy::First), 0);
+    EXPECT_EQ(ChooseBotCard({}, preference, CardPolicy::First), -1);
 }
 
-TEST(Bot, ConfigErrorsNameTheFile) {
-    test::TempFolder data;
-    std::ofstream(data.path() / "bot.json") << "{\"startButtons\": 3}";
+// The hands of a player model, frame by frame, on a creature at rest with food above.
+BotView StillView(bool held) {
+    BotView v;
+    v.hasPlayer = true;
+    v.held = held;
+    return v;
+}
+BotDecision Decided(bool hold, bool puff = false, float targetY = 0) {
+    BotDecision d;
+    d.hold = hold;
+    d.puff = puff;
+    d.targetY = targetY;
+    return d;
+}
+
+TEST(BotHands, ActLateByTheReactionDelay) {
+    for (int delay : {0, 1, 5, 18}) {
+        PlayerModel m;
+        m.reactionFrames = delay;
+        BotHands hands(m, 3, 1.0 / 60);
+        // Release for 30 frames, then one frame's wish to hold, then release again.
+        std::vector<bool> acted;
+        for (int f = 0; f < 60; ++f) acted.push_back(hands.Act(StillView(false), Decided(f == 30)).hold);
+        for (int f = 0; f < 60; ++f)
+            EXPECT_EQ(acted[f], f == 30 + delay) << "delay " << delay << " frame " << f;
+    }
+}
+
+TEST(BotHands, WithoutNoiseTheyDoWhatWasDecided) {
+    BotHands hands(PlayerModel{}, 9, 1.0 / 60);
+    for (int f = 0; f < 200; ++f) {
+        const BotDecision seen = Decided(f % 7 < 3, f % 11 == 0, 1.5f);
+        const BotDecision d = hands.Act(StillView(f % 2 == 0), seen);
+        EXPECT_EQ(d.hold, seen.hold);
+        EXPECT_EQ(d.puff, seen.puff);
+    }
+}
+
+// Aim noise makes the hands steer wrong now and then, each misjudgement lasting a while, the same
+// way for the same seed; a forgetful player leaves out about the share of puffs asked.
+TEST(BotHands, NoiseAndForgottenPuffsFollowTheModelAndTheSeed) {
+    PlayerModel m;
+    m.aimNoise = 1.0f;
+    m.aimNoiseSeconds = 0.5f;
+    m.puffUse = 0.25f;
+    auto play = [&](uint64_t seed, int& wrong, int& changes, int& puffs) {
+        BotHands hands(m, seed, 1.0 / 60);
+        std::vector<bool> holds;
+        wrong = changes = puffs = 0;
+        bool last = false;
+        for (int f = 0; f < 6000; ++f) {
+            // The creature sits 0.5 below its target: the plain rule always holds.
+            BotView v = StillView(last);
+            v.player.y = -0.5f;
+            // Calls for the puff come one frame in every two seconds.
+            const BotDecision d = hands.Act(v, Decided(true, f % 120 == 0, 0));
+            wrong += d.hold ? 0 : 1;
+            changes += d.hold != last ? 1 : 0;
+            puffs += d.puff ? 1 : 0;
+            last = d.hold;
+            holds.push_back(d.hold);
+        }
+        return holds;
+    };
+    int wrong, changes, puffs;
+    const auto first = play(4, wrong, changes, puffs);
+    // An error of spread 1 lands the aim below the creature (less the deadband) about a third of the time.
+    EXPECT_GT(wrong, 6000 / 6);
+    EXPECT_LT(wrong, 6000 / 2);
+    // Misjudgements last half a second: far fewer changes than frames judged wrong.
+    EXPECT_LT(changes, wrong / 10);
+    EXPECT_GT(puffs, 50 / 8);
+    EXPECT_LT(puffs, 50 / 2);
+    int wrong2, changes2, puffs2;
+    EXPECT_EQ(play(4, wrong2, changes2, puffs2), first);
+    EXPECT_NE(play(5, wrong2, changes2, puffs2), first);
+}
+
+// On the same world, a novice's hands do worse than the plain rule's, and every model's run is the
+// same run again under the same seed.
+TEST(Bot, ANoviceDoesWorseThanAnExpertOnTheSameWorld) {
+    auto distance = [](uint64_t seed, const PlayerModel& m) {
+        SessionFixture f("driver-runner", seed);
+        BotConfig c = RunnerConfig();
+        c.model = m;
+        Bot bot(*f.session, c);
+        std::ostringstream log;
+        auto results = bot.Play(1, nullptr, log);
+        return results.at(0).values["distance"].get<double>();
+    };
+    PlayerModel novice;
+    novice.reactionFrames = 18;
+    novice.aimNoise = 0.6f;
+    novice.lookAheadSeconds = 0.8f;
+    novice.hazardMargin = 0.15f;
+    novice.puffUse = 0.2f;
+    double expertSum = 0, noviceSum = 0;
+    for (uint64_t seed : {11, 12, 13}) {
+        expertSum += distance(seed, PlayerModel{});
+        noviceSum += distance(seed, novice);
+    }
+    EXPECT_LT(noviceSum, 0.8 * expertSum);
+    EXPECT_EQ(distance(12, novice), distance(12, novice));
+}
+
+// Bad settings are refused as bad scene data is: the file, the field's path and what was expected.
+TEST(Bot, ConfigErrorsNameTheFileAndTheField) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"startButtons": 3})", "bot.json: startButtons: expected array"},
+        {R"({"lookAheadSeconds": 1.2})", "bot.json: unknown field \"lookAheadSeconds\""},
+        {R"({"career": {"upgradePreferences": [1]}})",
+         "bot.json: career: unknown field \"upgradePreferences\""},
+        {R"({"career": {"upgradePreference": [1, -2]}})", "bot.json: career: upgradePreference"},
+        {R"({"stats": {"distance": ["GameManager"]}})", "bot.json: stats: distance: expected [object path"},
+        {R"({"playerModels": {"slow": {"reactionFrames": -1}}})",
+         "bot.json: playerModels: slow: reactionFrames"},
+        {R"({"playerModels": {"slow": {"cardPolicy": "random"}}})",
+         "unknown value \"random\" (expected one of preferred, first)"},
+        {R"({"playerModels": {"slow": {}}, "defaultPlayerModel": "fast"})",
+         "bot.json: defaultPlayerModel: no player model \"fast\" (known: slow)"},
+        {R"([1])", "bot.json: expected object"},
+    };
+    for (const Case& k : cases) {
+        test::TempFolder data;
+        std::ofstream(data.path() / "bot.json") << k.json;
+        BotConfig c;
+        std::string why;
+        EXPECT_FALSE(BotConfig::Load(data.path(), c, &why)) << k.json;
+        EXPECT_NE(why.find(k.message), std::string::npos) << k.json << " -> " << why;
+    }
+}
+
+// The game's own settings load, with the three players, and pick by name.
+TEST(Bot, TheGamesPlayerModelsLoadAndAreChosenByName) {
     BotConfig c;
     std::string why;
-    EXPECT_FALSE(BotConfig::Load(data.path(), c, &why));
-    EXPECT_NE(why.find("bot.json: bad value"), std::string::npos) << why;
+    ASSERT_TRUE(BotConfig::Load(QV_SOURCE_DATA_DIR, c, &why)) << why;
+    EXPECT_EQ(c.modelName, c.defaultPlayerModel);
+    for (const char* name : {"novice", "casual", "expert"}) EXPECT_TRUE(c.SelectPlayer(name, &why)) << why;
+    EXPECT_EQ(c.modelName, "expert");
+    EXPECT_FALSE(c.SelectPlayer("champion", &why));
+    EXPECT_NE(why.find("known: casual, expert, novice"), std::string::npos) << why;
+    ASSERT_TRUE(c.SelectPlayer("novice", &why));
+    EXPECT_EQ(c.model.cardPolicy, CardPolicy::First);
+    EXPECT_EQ(c.model.shopPolicy, ShopPolicy::Cheapest);
 }
 
 }  // namespace

@@ -60,6 +60,32 @@ TEST(CareerPolicy, BuysTheCheapestWorthwhileRowItCanAfford) {
     for (const Case& c : cases) EXPECT_EQ(ChooseUpgrade(c.rows, worth, c.gold), c.expected) << c.what;
 }
 
+// A new player buys whatever costs least, whatever it is worth, but never a row worth nothing.
+TEST(CareerPolicy, TheCheapestPolicyBuysTheLowestPrice) {
+    const std::vector<double> worth{3, 1, 2, 0};
+    struct Case {
+        const char* what;
+        std::vector<UpgradeOffer> rows;
+        double gold;
+        int expected;
+    } cases[] = {
+        {"the lowest price though its worth is low",
+         {{300, 0, 10, false}, {90, 0, 10, false}, {100, 0, 10, false}, {10, 0, 10, false}},
+         1000,
+         1},
+        {"a locked cheap row is passed over",
+         {{300, 0, 10, false}, {90, 0, 10, true}, {100, 0, 10, false}, {10, 0, 10, false}},
+         1000,
+         2},
+        {"nothing affordable",
+         {{300, 0, 10, false}, {300, 0, 10, false}, {300, 0, 10, false}, {1, 0, 1, false}},
+         200,
+         -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseUpgrade(c.rows, worth, c.gold, ShopPolicy::Cheapest), c.expected) << c.what;
+}
+
 // A new player's first runs, played through the lobby, the result screen, the reveals and the
 // restart, must make progress a player would see: gold spent on upgrades, boxes opened. The profile
 // the career leaves is read back whole by a new start of the application.

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--bot --script a", "--bot and --script cannot be used together"},
         BadLine{"--bot --replay a", "--bot and --replay cannot be used together"},
         BadLine{"--replay a --record b", "--record and --replay cannot be used together"},
-        BadLine{"--runs 3", "--runs needs --bot"},
+        BadLine{"--runs 3", "--runs needs --bot"}, BadLine{"--player novice", "--player needs --bot"},
         BadLine{"--stats s.jsonl", "--stats needs --bot, --script or --replay"},
         BadLine{"--headless", "--headless needs --script, --bot, --replay, --frames or --seconds"}));
 

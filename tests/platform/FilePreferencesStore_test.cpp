@@ -425,7 +425,8 @@ TEST_F(FilePreferencesStoreTest, FailureAtAnyFileOperationKeepsTheLastGoodProfil
         // Only a failure after the file was renamed into place may leave the new profile on disk.
         const bool renamed = completed || failedStep == FilePreferencesStore::FileStep::SyncFolder;
         EXPECT_EQ(Generation(*Open()), renamed ? 3 : 2);
-        EXPECT_EQ(fs::exists(folder_.path() / "prefs.dat.tmp"), false);
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
         store->SetFileStepHook({});
         test::WriteGeneration(*store, 4);

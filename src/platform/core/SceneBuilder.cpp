@@ -6,28 +6,27 @@
 #include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ObjectProperties.h"
 
 namespace qv {
 
-namespace {
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw DataError(p.string() + ": cannot open file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-}  // namespace
-
 Json ParseJsonFile(const std::filesystem::path& p) {
-    std::string text = ReadFile(p);
+    // Bounded and regular files only: a pipe or device in a data file's place fails, never hangs.
+    std::string why;
+    bool missing = false;
+    std::optional<std::string> text = ReadBoundedFile(p, kMostReadBytes, &why, &missing);
+    if (!text) throw DataError(p.string() + (missing ? ": cannot open file" : ": " + why));
+    Json j;
     try {
-        return Json::parse(text);
+        j = Json::parse(*text);
     } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
         throw DataError(p.string() + ": not valid JSON: " + e.what());
     }
+    if (!WithinDepth(j))
+        throw DataError(p.string() + ": nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
+    return j;
 }
 
 // Resolves references while one file (scene or template) is built: "./A/B" is relative to the

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/BoundedRead.h"
+#include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/SmallFile.h"
 #include "platform/store/Sha256.h"
 
@@ -63,14 +65,24 @@ bool CloudFolder::Usable(std::string* why) const {
         if (why) *why = "cannot create the cloud folder " + folder_.string();
         return false;
     }
-    const std::filesystem::path probe = folder_ / (".probe-" + std::to_string(::getpid()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The probe is a new file under a name nobody can guess, so no link planted in the folder
+    // is ever opened by it.
+    std::string problem;
+    const int dir = OpenFolder(folder_, false, &problem);
+    if (dir < 0) {
+        if (why) *why = problem;
+        return false;
+    }
+    std::string probe;
+    const int fd = CreateUniqueFile(dir, ".probe-", &probe);
     if (fd < 0) {
         if (why) *why = "cannot write in the cloud folder " + folder_.string() + ": " + std::strerror(errno);
+        ::close(dir);
         return false;
     }
     ::close(fd);
-    ::unlink(probe.c_str());
+    ::unlinkat(dir, probe.c_str(), 0);
+    ::close(dir);
     return true;
 }
 
@@ -83,6 +95,7 @@ std::optional<CloudFolder::Entry> CloudFolder::ReadEntry(const std::filesystem::
     if (!text) return skip("cannot be read");
     Json j = Json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return skip("not a saved game");
+    if (!WithinDepth(j)) return skip("nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
     if (!j.contains("format") || j["format"] != kFormat) return skip("not a saved game of this game");
     try {
         Entry e;
@@ -122,45 +135,15 @@ std::vector<CloudFolder::Entry> CloudFolder::Copies(const std::string& name) con
     return copies;
 }
 
-bool CloudFolder::WriteAtomically(const std::filesystem::path& file, const std::string& content) {
-    auto fail = [&](const std::string& what, int error) {
-        if (log_) log_("cloud folder: " + what + " " + file.string() + ": " + std::strerror(error));
-        return false;
-    };
-    auto step = [&](WriteStep s) { return !hook_ || hook_(s); };
-    const std::filesystem::path temp = file.string() + ".tmp";
-    if (!step(WriteStep::OpenTemp)) return fail("cannot create", EIO);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot create", errno);
-    auto abandon = [&](const std::string& what, int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(what, error);
-    };
-    std::size_t written = 0;
-    while (written < content.size()) {
-        if (!step(WriteStep::WriteTemp)) return abandon("cannot write", EIO);
-        const std::size_t chunk = std::min<std::size_t>(4096, content.size() - written);
-        const ssize_t n = ::write(fd, content.data() + written, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon("cannot write", errno);
-        written += static_cast<std::size_t>(n);
-    }
-    if (!step(WriteStep::SyncTemp)) return abandon("cannot sync", EIO);
-    if (::fsync(fd) != 0) return abandon("cannot sync", errno);
-    if (!step(WriteStep::CloseTemp)) return abandon("cannot close", EIO);
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return fail("cannot close", errno);
-    }
-    if (!step(WriteStep::Rename) || ::rename(temp.c_str(), file.c_str()) != 0) {
-        const int error = errno ? errno : EIO;
-        ::unlink(temp.c_str());
-        return fail("cannot replace", error);
-    }
-    if (!step(WriteStep::SyncFolder) || !SyncFolder(file.parent_path()))
-        return fail("cannot sync the folder of", EIO);
-    return true;
+bool CloudFolder::WriteAtomically(const std::filesystem::path& file, const std::string& content,
+                                  bool inSubfolder) {
+    CarefulWrite how;
+    how.hook = hook_;
+    how.refuseLinkedFolder = inSubfolder;
+    std::string why;
+    if (WriteFileCarefully(file.parent_path(), file.filename().string(), content, &why, how)) return true;
+    if (log_) log_("cloud folder: " + why);
+    return false;
 }
 
 bool CloudFolder::Write(const std::string& name, const std::string& player, const std::string& data,
@@ -179,7 +162,7 @@ bool CloudFolder::Write(const std::string& name, const std::string& player, cons
            {"savedAt", savedAtUnixMs},
            {"data", data},
            {"sha256", Hex(Sha256::Hash(data))}};
-    return WriteAtomically(folder_ / FileNameFor(name), j.dump(1) + "\n");
+    return WriteAtomically(folder_ / FileNameFor(name), j.dump(1) + "\n", false);
 }
 
 bool CloudFolder::Remove(const Entry& entry) {
@@ -198,14 +181,21 @@ std::filesystem::path CloudFolder::BoardFolder(const std::string& leaderboardId)
 
 std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboardId) const {
     std::vector<Score> scores;
+    struct stat info {};
+    if (::lstat(BoardFolder(leaderboardId).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        if (log_)
+            log_("cloud folder: skipped " + BoardFolder(leaderboardId).filename().string() + ": " +
+                 (S_ISLNK(info.st_mode) ? "a symbolic link, not a folder" : "not a folder"));
+        return scores;
+    }
     std::error_code ec;
     std::filesystem::directory_iterator it(BoardFolder(leaderboardId), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".score") continue;
         auto text = ReadSmallFile(it->path(), kMostBytes);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
-        if (!j.is_object() || !j.contains("player") || !j["player"].is_string() || !j.contains("score") ||
-            !j["score"].is_number_integer()) {
+        if (!j.is_object() || !WithinDepth(j) || !j.contains("player") || !j["player"].is_string() ||
+            !j.contains("score") || !j["score"].is_number_integer()) {
             if (log_) log_("cloud folder: skipped score " + it->path().filename().string());
             continue;
         }
@@ -220,10 +210,15 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
 bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score) {
     for (const Score& s : Scores(leaderboardId))
         if (s.player == player && s.score >= score) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(BoardFolder(leaderboardId), ec);
+    // The board's folder is a real folder inside the cloud folder: a link there is never followed.
+    std::string why;
+    if (!MakePlainFolder(BoardFolder(leaderboardId), &why)) {
+        if (log_) log_("cloud folder: " + why);
+        return false;
+    }
     const Json j{{"player", player}, {"score", score}};
-    return WriteAtomically(BoardFolder(leaderboardId) / (SafeFileStem(player) + ".score"), j.dump() + "\n");
+    return WriteAtomically(BoardFolder(leaderboardId) / (SafeFileStem(player) + ".score"), j.dump() + "\n",
+                           true);
 }
 
 }  // namespace qv

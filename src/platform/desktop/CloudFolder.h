@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/CarefulFile.h"
+
 namespace qv {
 
 class CloudFolder {
@@ -30,7 +32,7 @@ class CloudFolder {
         int64_t score = 0;
     };
     // Steps of a write, for tests that stop a writer at each one.
-    enum class WriteStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Rename, SyncFolder };
+    using WriteStep = CarefulStep;
 
     using LogFn = std::function<void(const std::string&)>;
     CloudFolder(std::filesystem::path folder, LogFn log);
@@ -60,7 +62,7 @@ class CloudFolder {
 
   private:
     std::optional<Entry> ReadEntry(const std::filesystem::path& file) const;
-    bool WriteAtomically(const std::filesystem::path& file, const std::string& content);
+    bool WriteAtomically(const std::filesystem::path& file, const std::string& content, bool inSubfolder);
     std::filesystem::path BoardFolder(const std::string& leaderboardId) const;
 
     std::filesystem::path folder_;

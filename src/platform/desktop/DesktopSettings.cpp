@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/BoundedRead.h"
+#include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/SmallFile.h"
 
 #ifdef __EMSCRIPTEN__
@@ -20,6 +22,7 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kMostBytes = 64 * 1024;
+constexpr int kMostDepth = 16;
 
 }  // namespace
 
@@ -28,24 +31,35 @@ DesktopSettings DesktopSettings::Load(const std::filesystem::path& saveDir, cons
     s.file_ = saveDir / kFileName;
     bool missing = false;
     auto text = ReadSmallFile(s.file_, kMostBytes, &missing);
+    if (missing) return s;
+    std::string problem;
     if (!text) {
-        if (!missing && log)
-            log("desktop settings " + s.file_.string() + " cannot be read; defaults are used");
-        return s;
+        problem = "cannot be read";
+    } else {
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            problem = "is damaged";
+        } else if (!WithinDepth(j, kMostDepth)) {
+            problem = "is nested deeper than " + std::to_string(kMostDepth) + " levels";
+        } else {
+            s.values_ = std::move(j);
+            return s;
+        }
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        // Kept aside, so the player's file is not lost when the next change writes a new one.
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        const std::filesystem::path aside = s.file_.string() + ".damaged-" + std::to_string(stamp);
-        std::error_code ec;
-        std::filesystem::rename(s.file_, aside, ec);
-        if (log) log("desktop settings " + s.file_.string() + " is damaged; kept as " + aside.string());
-        return s;
+    // Kept aside, so the player's file is not lost when the next change writes a new one; when it
+    // cannot be moved, nothing is written over it.
+    std::string why;
+    const std::filesystem::path aside =
+        MoveAside(s.file_, problem == "cannot be read" ? "unreadable" : "damaged", &why);
+    if (aside.empty()) {
+        s.writable_ = false;
+        if (log)
+            log("desktop settings " + s.file_.string() + " " + problem + " and " + why +
+                "; defaults are used and the file is not written");
+    } else if (log) {
+        log("desktop settings " + s.file_.string() + " " + problem + "; kept as " + aside.string() +
+            ", defaults are used");
     }
-    s.values_ = std::move(j);
     return s;
 }
 
@@ -66,34 +80,15 @@ void DesktopSettings::Set(const std::string& key, nlohmann::json value) { values
 void DesktopSettings::Erase(const std::string& key) { values_.erase(key); }
 
 bool DesktopSettings::Save(const LogFn& log) const {
-    auto fail = [&](const std::string& what) {
-        if (log) log("desktop settings: " + what + " " + file_.string() + ": " + std::strerror(errno));
+    if (!writable_) {
+        if (log) log("desktop settings: not saved: " + file_.string() + " could not be read or moved aside");
         return false;
-    };
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    const std::string text = values_.dump(2) + "\n";
-    const std::filesystem::path temp = file_.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot create");
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail("cannot write");
-        }
-        written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return fail("cannot sync");
-    }
-    if (::rename(temp.c_str(), file_.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return fail("cannot replace");
+    std::string why;
+    if (!MakePlainFolder(file_.parent_path(), &why) ||
+        !WriteFileCarefully(file_.parent_path(), file_.filename().string(), values_.dump(2) + "\n", &why)) {
+        if (log) log("desktop settings: " + why);
+        return false;
     }
 #ifdef __EMSCRIPTEN__
     // In a browser the folder lives in memory; the page copies it to its lasting storage.

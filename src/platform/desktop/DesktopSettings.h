@@ -1,8 +1,9 @@
 #pragma once
 // Desktop choices that are not part of the profile (the cloud folder, the player's name, and
 // others as they come: the ad breaks, the language), kept as one small JSON object in
-// settings.json beside the preferences file. Written atomically; a damaged file is kept aside
-// under a name that says so, logged, and read as empty, so a bad file never stops the game.
+// settings.json beside the preferences file. Written carefully; a damaged or unreadable file is kept
+// aside under a name that says so, logged, and read as empty, so a bad file never stops the game
+// and is never written over.
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,8 @@ class DesktopSettings {
   private:
     std::filesystem::path file_;
     nlohmann::json values_ = nlohmann::json::object();
+    // False when a file was there that could neither be read nor moved aside.
+    bool writable_ = true;
 };
 
 }  // namespace qv

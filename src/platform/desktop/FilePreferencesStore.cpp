@@ -1,5 +1,7 @@
 #include "platform/desktop/FilePreferencesStore.h"
 
+#include "platform/desktop/CarefulFile.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -293,9 +295,12 @@ FilePreferencesStore::ReadResult FilePreferencesStore::ReadFile(const std::files
     ReadResult result;
     // Non-blocking, so a FIFO or a device in the profile's place cannot stall the start; only a
     // regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno != ENOENT) {
+        if (errno == ELOOP) {
+            result.kind = ReadResult::Kind::Damaged;
+            result.problem = "is a symbolic link, not a regular file";
+        } else if (errno != ENOENT) {
             result.kind = ReadResult::Kind::Damaged;
             result.problem = std::string("cannot be opened (") + std::strerror(errno) + ")";
         }
@@ -379,37 +384,51 @@ void FilePreferencesStore::Load() {
     WriteLog(line);
 }
 
-namespace {
-
-// "20261225T084616Z": the moment a file was set aside, in UTC, so the name sorts by time.
-std::string AsideStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-}  // namespace
-
 bool FilePreferencesStore::KeepUnreadableFilesAside() {
     while (!unreadable_.empty()) {
         const std::filesystem::path& path = unreadable_.front();
-        const std::string base = path.string() + ".unreadable-" + AsideStamp();
-        std::string aside = base;
-        struct stat info;
-        for (int n = 2; ::lstat(aside.c_str(), &info) == 0; ++n) aside = base + "-" + std::to_string(n);
-        if (::rename(path.c_str(), aside.c_str()) != 0) {
+        std::string why;
+        const std::filesystem::path aside = MoveAside(path, "unreadable", &why);
+        if (aside.empty()) {
             const int error = errno;
             if (error != ENOENT)
                 return Fail("cannot keep the unreadable file " + path.string() + " aside", error);
         } else {
-            WriteLog("preferences file " + path.string() + " could not be read; kept aside as " + aside);
+            WriteLog("preferences file " + path.string() + " could not be read; kept aside as " +
+                     aside.string());
         }
         unreadable_.erase(unreadable_.begin());
     }
     return true;
+}
+
+bool FilePreferencesStore::KeepStaleEntriesAside() {
+    // Something that is not a plain file where the store's files go (a folder left at the old
+    // temporary name, a folder or link at the backup's) would make every save fail for good.
+    const std::filesystem::path legacyTemp = folder_ / (std::string(kFileName) + ".tmp");
+    for (const std::filesystem::path& path : {legacyTemp, BackupPath(), MainPath()}) {
+        if (path == MainPath() && mainGood_) continue;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        std::string why;
+        const std::filesystem::path aside = MoveAside(path, "unreadable", &why);
+        if (aside.empty()) return Fail("cannot keep " + path.string() + " (not a regular file) aside", errno);
+        WriteLog("preferences file " + path.string() + " is not a regular file; kept aside as " +
+                 aside.string());
+    }
+    return true;
+}
+
+void FilePreferencesStore::RemoveLeftoverTemporaries() const {
+    // Temporaries of saves that were cut short (a crash, a kill); one program per folder holds its
+    // lock, so none of them is being written now.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!IsTemporaryOf(entry, std::string(kFileName))) continue;
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(it->path().c_str());
+    }
 }
 
 bool FilePreferencesStore::Fail(const std::string& what, int error) {
@@ -424,7 +443,6 @@ bool FilePreferencesStore::Save() {
         return false;
     }
     const std::string file = Encode(current_);
-    const std::filesystem::path temp = TempPath();
 
     if (!Step(FileStep::CreateFolder)) return Fail("cannot create folder " + folder_.string(), ENOSPC);
     std::error_code ec;
@@ -435,54 +453,54 @@ bool FilePreferencesStore::Save() {
     }
 
     if (!KeepUnreadableFilesAside()) return false;
+    if (!KeepStaleEntriesAside()) return false;
 
-    // A failure before the final rename drops the temporary file; the main or the backup file
-    // still holds the last good profile.
-    auto abandon = [&](int fd, const std::string& what, int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return Fail(what + " " + temp.string(), error);
+    CarefulWrite how;
+    how.chunkBytes = kWriteChunkBytes;
+    how.hook = [this](CarefulStep step) {
+        switch (step) {
+            case CarefulStep::OpenTemp:
+                return Step(FileStep::OpenTemp);
+            case CarefulStep::WriteTemp:
+                return Step(FileStep::WriteTemp);
+            case CarefulStep::SyncTemp:
+                return Step(FileStep::SyncTemp);
+            case CarefulStep::CloseTemp:
+                return Step(FileStep::CloseTemp);
+            case CarefulStep::Rename:
+                return Step(FileStep::ReplaceMain);
+            case CarefulStep::SyncFolder:
+                return Step(FileStep::SyncFolder);
+        }
+        return true;
     };
-
-    if (!Step(FileStep::OpenTemp)) return abandon(-1, "cannot create", ENOSPC);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        return Fail("cannot create " + temp.string(), error);
-    }
-
-    std::size_t written = 0;
-    while (written < file.size()) {
-        if (!Step(FileStep::WriteTemp)) return abandon(fd, "cannot write", ENOSPC);
-        const std::size_t chunk = std::min(kWriteChunkBytes, file.size() - written);
-        const ssize_t n = ::write(fd, file.data() + written, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon(fd, "cannot write", errno);
-        written += static_cast<std::size_t>(n);
-    }
-    if (!Step(FileStep::SyncTemp)) return abandon(fd, "cannot sync", EIO);
-    if (::fsync(fd) != 0) return abandon(fd, "cannot sync", errno);
-    if (!Step(FileStep::CloseTemp)) return abandon(fd, "cannot close", EIO);
-    if (::close(fd) != 0) return abandon(-1, "cannot close", errno);
-
     // The current good file becomes the backup; until the next rename the backup is what loads.
     // Whichever rename reaches the disk first, every outcome leaves a complete profile in the
     // main or the backup file, so one folder sync at the end is enough.
-    if (mainGood_) {
-        if (!Step(FileStep::KeepBackup)) return abandon(-1, "cannot keep backup before replacing with", EIO);
-        if (::rename(MainPath().c_str(), BackupPath().c_str()) != 0) {
-            return abandon(-1, "cannot keep backup before replacing with", errno);
+    how.beforeRename = [this](int dir, std::string* why) {
+        if (!mainGood_) return true;
+        const std::string main(kFileName), backup = main + ".bak";
+        errno = EIO;
+        if (!Step(FileStep::KeepBackup) || ::renameat(dir, main.c_str(), dir, backup.c_str()) != 0) {
+            *why = "cannot keep backup " + BackupPath().string() + ": " + std::strerror(errno);
+            return false;
         }
         mainGood_ = false;
+        return true;
+    };
+    std::string why;
+    const bool renamed = WriteFileCarefully(folder_, std::string(kFileName), file, &why, how);
+    if (!renamed) {
+        // A failure after the rename (the folder sync) still leaves the new file in place.
+        struct stat info {};
+        if (::lstat(MainPath().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            why.rfind("cannot sync the folder", 0) == 0)
+            mainGood_ = true;
+        WriteLog("preferences save failed: " + why);
+        return false;
     }
-    if (!Step(FileStep::ReplaceMain)) return abandon(-1, "cannot rename", EIO);
-    if (::rename(temp.c_str(), MainPath().c_str()) != 0) return abandon(-1, "cannot rename", errno);
     mainGood_ = true;
-    if (!Step(FileStep::SyncFolder)) return Fail("cannot sync folder " + folder_.string(), EIO);
-    if (!SyncDirectory(folder_)) {
-        const int error = errno;
-        return Fail("cannot sync folder " + folder_.string(), error);
-    }
+    RemoveLeftoverTemporaries();
 #ifdef __EMSCRIPTEN__
     // In a browser the folder lives in memory; the page copies it to its lasting storage.
     EM_ASM(if (Module.persistSaves) Module.persistSaves(););

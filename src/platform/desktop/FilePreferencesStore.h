@@ -20,7 +20,8 @@ namespace qv {
 // Payload: u32 entry count, then per entry a type byte, u32 key length, key bytes and value
 // (little-endian int32, float bits, double bits, one bool byte, or u32 length and text bytes).
 //
-// Save writes a temporary file in the same folder, syncs it, moves the current good file to
+// Save writes a temporary file under an unpredictable name in the same folder (never through a
+// link planted there), syncs it, moves the current good file to
 // the backup and renames the temporary file over it, then syncs the folder. A crash at any
 // moment leaves the newest or the previous complete profile in the main or the backup file.
 // Opening tries the main file, then the backup; a missing, damaged or tampered file is logged
@@ -80,7 +81,6 @@ class FilePreferencesStore : public TablePreferencesStore {
     Source LoadedFrom() const { return loadedFrom_; }
     std::filesystem::path MainPath() const { return folder_ / kFileName; }
     std::filesystem::path BackupPath() const { return folder_ / (std::string(kFileName) + ".bak"); }
-    std::filesystem::path TempPath() const { return folder_ / (std::string(kFileName) + ".tmp"); }
     // The files found unreadable when the store was opened, not yet moved aside by a save.
     const std::vector<std::filesystem::path>& UnreadableFiles() const { return unreadable_; }
 
@@ -96,6 +96,8 @@ class FilePreferencesStore : public TablePreferencesStore {
     bool Step(FileStep step) const { return !hook_ || hook_(step); }
     bool Fail(const std::string& what, int error);
     bool KeepUnreadableFilesAside();
+    bool KeepStaleEntriesAside();
+    void RemoveLeftoverTemporaries() const;
     void WriteLog(const std::string& line) const;
 
     std::filesystem::path folder_;
