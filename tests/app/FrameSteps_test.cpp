@@ -39,9 +39,15 @@ TEST(FrameSteps, GameSpeedDoesNotFollowTheScreenRate) {
         double wobble;
     };
     const Case cases[] = {
-        {"60 Hz", 60, 0},        {"60 Hz, 2 ms wobble", 60, 0.002}, {"59.94 Hz", 59.94, 0},
-        {"53.6 fps", 53.6, 0},   {"90 Hz", 90, 0},                  {"120 Hz", 120, 0.001},
-        {"144 Hz", 144, 0},      {"30 Hz", 30, 0},                  {"uncapped, 1000 fps", 1000, 0},
+        {"60 Hz", 60, 0},
+        {"60 Hz, 2 ms wobble", 60, 0.002},
+        {"59.94 Hz", 59.94, 0},
+        {"53.6 fps", 53.6, 0},
+        {"90 Hz", 90, 0},
+        {"120 Hz", 120, 0.001},
+        {"144 Hz", 144, 0},
+        {"30 Hz", 30, 0},
+        {"uncapped, 1000 fps", 1000, 0},
         {"20 fps", 20, 0.003},
     };
     for (const Case& c : cases) {

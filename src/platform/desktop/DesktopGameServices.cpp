@@ -211,8 +211,7 @@ void DesktopGameServices::FillSelectScreen(
     SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
     SetText(screen, "Frame/Close/Label", Text("close"), Language());
     SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()),
-            Language());
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -277,8 +276,7 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
     SetText(*screen, "Frame/Close/Label", Text("close"), Language());
     SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()),
-            Language());
+    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
     const auto scores = folder_.Scores(leaderboardId);
     if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
     for (int i = 0;; ++i) {

@@ -46,7 +46,8 @@ std::vector<std::string> LocalesFromEnvironment() {
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v && std::string(v) != "C" && std::string(v).rfind("C.", 0) != 0 && std::string(v) != "POSIX")
+        if (v && *v && std::string(v) != "C" && std::string(v).rfind("C.", 0) != 0 &&
+            std::string(v) != "POSIX")
             out.push_back(v);
     }
     return out;
