@@ -20,6 +20,7 @@ BrowserProgram::~BrowserProgram() = default;
 #include "app/ButtonPress.h"
 #include "app/FrameSteps.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
 #include "run/GameManager.h"
@@ -80,6 +81,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_stop() {
     if (qv::loop) qv::loop->stopped = true;
 }
 
+// Presses a button by its path, as a script's click does (the page's tests reach panels that a
+// first-run tutorial covers); 1 when it was pressed.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_click(const char* path) {
+    qv::Session* s = qv::RunningSession();
+    std::string why;
+    return s && s->started() && s->Click(path ? path : "", &why) ? 1 : 0;
+}
+
 // One line of JSON with what the page's tests check; the text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_status() {
     static std::string text;
@@ -95,6 +104,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_status() {
            ",\"away\":" + (qv::loop->away ? "true" : "false") +
            ",\"heapBytes\":" + std::to_string(emscripten_get_heap_size()) +
            ",\"scene\":" + std::to_string(e.activeSceneIndex()) +
+           ",\"language\":" + std::to_string(qv::SaveAndLoad::languageNum) +
            ",\"held\":" + (e.input().pointerHeld ? "true" : "false") +
            ",\"gameStart\":" + (GameManager::gameStart ? "true" : "false") +
            ",\"gameOver\":" + (gm && gm->gameOver ? "true" : "false") +
