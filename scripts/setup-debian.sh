@@ -20,7 +20,7 @@ for arg in "$@"; do
   esac
 done
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   librsvg2-bin
@@ -29,6 +29,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
   dpkg-dev help2man desktop-file-utils appstream
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

@@ -2,7 +2,9 @@
 
 #include "ads/ADManager.h"
 #include "ads/AdsConfig.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/ui/Button.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 
 namespace qv {
@@ -99,7 +101,11 @@ void EmailManager::setEmail(std::string value) {
         HideOnMinusOne(*this, value);
         return;
     }
-    SetLangText(EmailNum.get(), lead + value + "@" + AdsConfig::Of(engine()).mailDomain, 3);
+    const int lang = SaveAndLoad::languageNum;
+    SetLangText(
+        EmailNum.get(),
+        GameText(engine(), "supportMailLabel", lang) + value + "@" + AdsConfig::Of(engine()).mailDomain,
+        lang);
 }
 
 }  // namespace qv

@@ -74,9 +74,6 @@ class EmailManager : public Component {
     QV_FIELD(EmailNum);
     std::string TestValue = "-1";
     QV_FIELD(TestValue);
-    // The label's lead text before the address.
-    std::string lead = "客服邮箱：";
-    QV_FIELD(lead);
 
     void OnEnable() override;
     void SetEmail(std::string EmailManagerName, std::string SetMethod, std::string testValue);

@@ -155,6 +155,21 @@ BotTuning PlayerModel::Tuning() const {
     return t;
 }
 
+PlayerModel PlayerModel::After(int runsPlayed, const PlayerModel& to) const {
+    if (practiceRuns <= 0 || practicedAs.empty() || runsPlayed <= 0) return *this;
+    const float k = std::min(1.0f, static_cast<float>(runsPlayed) / static_cast<float>(practiceRuns));
+    auto mix = [k](float a, float b) { return a + (b - a) * k; };
+    PlayerModel m = *this;
+    m.reactionFrames = static_cast<int>(
+        std::lround(mix(static_cast<float>(reactionFrames), static_cast<float>(to.reactionFrames))));
+    m.aimNoise = mix(aimNoise, to.aimNoise);
+    m.aimNoiseSeconds = mix(aimNoiseSeconds, to.aimNoiseSeconds);
+    m.lookAheadSeconds = mix(lookAheadSeconds, to.lookAheadSeconds);
+    m.hazardMargin = mix(hazardMargin, to.hazardMargin);
+    m.puffUse = mix(puffUse, to.puffUse);
+    return m;
+}
+
 BotHands::BotHands(const PlayerModel& model, uint64_t seed, double dt)
     : model_(model), dt_(dt), state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
 
@@ -240,6 +255,17 @@ bool BotConfig::SelectPlayer(const std::string& name, std::string* error) {
     }
     model = it->second;
     modelName = name;
+    practiced = model;
+    if (!model.practicedAs.empty()) {
+        auto to = playerModels.find(model.practicedAs);
+        if (to == playerModels.end()) {
+            if (error)
+                *error =
+                    "playerModels: " + name + ": practicedAs: no player model \"" + model.practicedAs + "\"";
+            return false;
+        }
+        practiced = to->second;
+    }
     return true;
 }
 
@@ -256,7 +282,11 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
             return fail(e.what());
         }
     }
-    if (!c.SelectPlayer(c.defaultPlayerModel, error)) return fail("defaultPlayerModel: " + *error);
+    for (const auto& [name, m] : c.playerModels)
+        if (!m.practicedAs.empty() && !c.playerModels.count(m.practicedAs))
+            return fail("playerModels: " + name + ": practicedAs: no player model \"" + m.practicedAs + "\"");
+    std::string why;
+    if (!c.SelectPlayer(c.defaultPlayerModel, &why)) return fail("defaultPlayerModel: " + why);
     return true;
 }
 
@@ -427,8 +457,11 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
     bool playing = false;
     SetHeld(false);
     lastPositions_.clear();
+    // A learning player plays each run as well as the runs before have taught it.
+    const PlayerModel model = config_.model.After(index, config_.practiced);
+    hands_.SetModel(model);
     hands_.Reset();
-    const BotTuning tuning = config_.model.Tuning();
+    const BotTuning tuning = model.Tuning();
     auto finish = [&](std::string ended) {
         r.ended = std::move(ended);
         r.frames = playing ? session_.frame() - runStart : 0;

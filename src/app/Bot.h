@@ -75,8 +75,16 @@ struct PlayerModel {
     QV_FIELD(cardPolicy);
     ShopPolicy shopPolicy = ShopPolicy::Value;
     QV_FIELD(shopPolicy);
+    // A player who learns: over the first `practiceRuns` runs the hands and eyes come step by step
+    // to those of the model named `practicedAs` (the card and shop habits stay this model's).
+    std::string practicedAs;
+    QV_FIELD(practicedAs);
+    int practiceRuns = 0;
+    QV_FIELD(practiceRuns, qv::InRange(0, 100000));
 
     BotTuning Tuning() const;
+    // This model after `runsPlayed` runs of practice towards `practiced`.
+    PlayerModel After(int runsPlayed, const PlayerModel& practiced) const;
 };
 
 struct BotDecision {
@@ -104,6 +112,7 @@ class BotHands {
     // What the player does this frame, given what the steering rule decided on this frame's view.
     BotDecision Act(const BotView& view, const BotDecision& seen);
     void Reset();  // a new run: nothing pending
+    void SetModel(const PlayerModel& model) { model_ = model; }
 
   private:
     double Uniform();
@@ -269,6 +278,7 @@ struct BotConfig {
     // The model this config plays (set by Load and SelectPlayer; not read from the file).
     PlayerModel model;
     std::string modelName = "expert";
+    PlayerModel practiced;  // the model's `practicedAs`, when it names one
 
     // False with the reason when the file exists but is malformed: unknown keys and values out of
     // their range are refused as in scene data. Selects the default player model.

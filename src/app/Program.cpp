@@ -1,16 +1,20 @@
 #include "app/Program.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
+#include "app/DataHash.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Script.h"
@@ -18,8 +22,11 @@
 #include "app/StateDump.h"
 #include "app/Window.h"
 #include "persistence/SaveAndLoad.h"
+#include "platform/core/BoundedRead.h"
+#include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
 
 namespace qv {
@@ -60,6 +67,22 @@ struct WindowUsage {
         return text;
     }
 };
+
+// The profile's files (preferences with their backup, desktop settings) copied into an empty folder.
+bool CopyProfile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why) {
+    for (const char* name : {"prefs.dat", "prefs.dat.bak", "settings.json"}) {
+        bool missing = false;
+        std::string problem;
+        const auto bytes = ReadBoundedFile(from / name, kMostReadBytes, &problem, &missing, false);
+        if (!bytes) {
+            if (missing) continue;
+            *why = (from / name).string() + " " + problem;
+            return false;
+        }
+        if (!WriteFileCarefully(to, name, *bytes, why)) return false;
+    }
+    return true;
+}
 
 // Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
 constexpr std::size_t kPlayLogLines = 256;
@@ -107,15 +130,33 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (!dir.empty()) std::filesystem::remove_all(dir, ec);
         }
     } scratch;
-    if (o.career && o.saveDir.empty()) {
+    // A replay without a save folder plays on a copy of the player's profile, removed at the end:
+    // whatever the recording does, the real profile is never written.
+    const bool replayOnCopy = !o.replay.empty() && o.saveDir.empty();
+    if ((o.career || replayOnCopy) && o.saveDir.empty()) {
+        const char* what = o.career ? "--career" : "--replay";
         std::error_code ec;
-        scratch.dir = std::filesystem::temp_directory_path(ec) /
-                      ("quorvid-career-" + std::to_string(o.seed) + "-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(scratch.dir, ec);
-        if (ec) {
-            err << "quorvid: --career: cannot make a new profile folder: " << ec.message() << std::endl;
+        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        if (ec) tmp = "/tmp";
+        std::string made = (tmp / "quorvid-XXXXXX").string();
+        if (::mkdtemp(made.data()) == nullptr) {
+            err << "quorvid: " << what << ": cannot make a new profile folder: " << std::strerror(errno)
+                << std::endl;
             return 1;
+        }
+        scratch.dir = made;
+        if (replayOnCopy) {
+            std::string why;
+            if (!CopyProfile(settings.game.saveDir, scratch.dir, &why)) {
+                err << "quorvid: --replay: cannot copy the profile: " << why << std::endl;
+                return 1;
+            }
+            // Nor does it write the player's cloud folder, unless one is given for it.
+            DesktopSettings copied = DesktopSettings::Load(scratch.dir);
+            if (copied.GetString("cloudDir")) {
+                copied.Erase("cloudDir");
+                copied.Save();
+            }
         }
         settings.game.saveDir = scratch.dir;
     }
@@ -127,6 +168,27 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (settings.game.saveDir.empty()) {
         err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
         return 2;
+    }
+    // One program per save folder: a second one would save over the first one's profile.
+    std::unique_ptr<FolderLock> folderLock;
+    {
+        std::string why;
+        switch (FolderLock::Take(settings.game.saveDir, folderLock, &why)) {
+            case FolderLock::Result::Taken:
+                break;
+            case FolderLock::Result::Busy: {
+                const std::string text = "the game is already running with the save folder " +
+                                         settings.game.saveDir.string() +
+                                         " (quit it first, or give --save-dir another folder)";
+                err << "quorvid: " << text << std::endl;
+                if (!o.headless)
+                    ShowNotice("Quorvid is already running", "Quorvid is already running.\n\n" + text);
+                return 2;
+            }
+            case FolderLock::Result::Failed:
+                err << "quorvid: " << why << "; going on without the lock" << std::endl;
+                break;
+        }
     }
     // Desktop choices kept beside the profile: a cloud folder given once is remembered.
     {
@@ -238,7 +300,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     {"dt", o.dt},
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
                     {"options", o.args},
-                    {"language", LanguageCode(SaveAndLoad::languageNum)}};
+                    {"language", LanguageCode(SaveAndLoad::languageNum)},
+                    // What a server needs to replay the sitting on its own data: which data it
+                    // was, and the profile the sitting started from.
+                    {"dataHash", DataFolderHash(settings.game.dataDir)}};
+        if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
         if (!recorder.Open(o.record, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
     }
@@ -256,13 +322,16 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (o.script == "-") {
                 code = script.Run(in, "stdin");
             } else {
-                std::error_code ec;
-                if (std::filesystem::is_directory(o.script, ec))
-                    return fail("cannot run script " + o.script + ": it is a folder");
-                std::ifstream file(o.script);
-                if (!file) return fail("cannot open script " + o.script);
-                code = script.Run(file, o.script);
-                if (code == 0 && file.bad()) return fail("cannot read script " + o.script);
+                // Through the bounded reader: a pipe or device named as the script fails at once.
+                bool missing = false;
+                const auto text = ReadBoundedFile(o.script, kMostReadBytes, &why, &missing);
+                if (!text) {
+                    if (why == "is a folder, not a regular file")
+                        return fail("cannot run script " + o.script + ": it is a folder");
+                    return fail((missing ? "cannot open script " : "cannot read script ") + o.script +
+                                (missing ? "" : ": it " + why));
+                }
+                code = script.RunText(*text, o.script);
             }
             break;
         }
@@ -294,12 +363,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             break;
         }
         case Mode::Replay: {
-            std::ostream quiet(nullptr);
-            Script script(session, quiet, quiet);
-            ScriptLineRunner runLine = [&script](const std::string& line, std::string* e) {
-                return script.RunLine(line, e);
-            };
-            if (!PlayRecording(session, recording, runLine, &why)) return fail("replay: " + why);
+            if (!PlayRecording(session, recording, &why)) return fail("replay: " + why);
             std::string digest = StateDigest(session.engine());
             out << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
             if (!recording.digest.empty() && recording.digest != digest) {

@@ -1,9 +1,11 @@
 #include "app/Replay.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "app/Options.h"
 #include "app/Session.h"
+#include "platform/core/BoundedRead.h"
 
 namespace qv {
 
@@ -31,10 +33,16 @@ void Recorder::Close(uint64_t frames, const std::string& digest) {
 }
 
 namespace {
+// A long sitting records about 20 MB an hour; far above any real one.
+constexpr std::size_t kMostRecordingBytes = 512u << 20;
+constexpr double kMostRecordingSeconds = 24 * 3600;
+
 // The fields an event of each kind uses, with their types; empty when the event is well formed.
 std::string CheckEvent(const Json& j) {
-    if (auto sc = j.find("script"); sc != j.end())
-        return sc->is_string() ? "" : "\"script\" must be a command line";
+    // A recording is data that players swap: it may carry input and nothing that runs a command.
+    if (j.contains("script"))
+        return "a recording carries only input events (pointer, keys, pad, clicks, app pause and resume); "
+               "a \"script\" event is not played";
     const Json& input = j["input"];
     if (!input.is_string()) return "\"input\" must be text";
     const std::string kind = input.get<std::string>();
@@ -58,17 +66,31 @@ std::string CheckEvent(const Json& j) {
                kind != "resume-app" && kind != "restart-app") {
         return "unknown input event \"" + kind + "\"";
     }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.value().is_structured()) return "event field \"" + it.key() + "\" must be a plain value";
     return "";
 }
 }  // namespace
 
 bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
     auto fail = [&](int line, const std::string& what) {
-        if (error) *error = file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
+        if (error) {
+            std::string place = file.string();
+            if (line > 0) place.append(":").append(std::to_string(line));
+            *error = place;
+            error->append(": ").append(what);
+        }
         return false;
     };
-    if (!in) return fail(0, "cannot open recording");
+    std::string problem;
+    bool missing = false;
+    const std::optional<std::string> whole = ReadBoundedFile(file, kMostRecordingBytes, &problem, &missing);
+    if (!whole) {
+        if (missing) return fail(0, "cannot open recording");
+        problem.insert(0, "cannot read recording: it ");
+        return fail(0, problem);
+    }
+    std::istringstream in(*whole);
     std::string text;
     int n = 0;
     bool ended = false;
@@ -82,6 +104,8 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
             return fail(n, std::string("not valid JSON: ") + e.what());
         }
+        if (!WithinDepth(j))
+            return fail(n, "nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
         if (!j.is_object()) return fail(n, "expected a JSON object");
         if (n == 1) {
             if (!j.contains("quorvid") || j["quorvid"] != "recording")
@@ -104,6 +128,10 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
             if (!e->is_object() || !e->contains("frames") || !(*e)["frames"].is_number_unsigned())
                 return fail(n, "end line needs \"frames\"");
             out.frames = (*e)["frames"].get<uint64_t>();
+            // A day of play at the recorded step: a larger count would replay for ever.
+            const double dt = out.header["dt"].get<double>();
+            if (static_cast<double>(out.frames) * dt > kMostRecordingSeconds)
+                return fail(n, "end line \"frames\" is more than a day of play at the recorded step");
             if (e->contains("digest") && !(*e)["digest"].is_string())
                 return fail(n, "end line \"digest\" must be text");
             out.digest = e->value("digest", "");
@@ -117,8 +145,7 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         if (ev.frame < lastFrame) return fail(n, "events out of frame order");
         lastFrame = ev.frame;
         j.erase("frame");
-        if (!j.contains("input") && !j.contains("script"))
-            return fail(n, "event needs \"input\" or \"script\"");
+        if (!j.contains("input") && !j.contains("script")) return fail(n, "event needs \"input\"");
         if (std::string why = CheckEvent(j); !why.empty()) return fail(n, why);
         ev.event = std::move(j);
         out.events.push_back(std::move(ev));
@@ -131,19 +158,7 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
 }
 
 namespace {
-bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::string* error) {
-    if (auto sc = ev.find("script"); sc != ev.end()) {
-        if (!sc->is_string()) {
-            if (error) *error = "script event without a command";
-            return false;
-        }
-        std::string why;
-        if (!runLine(sc->get<std::string>(), &why)) {
-            if (error) *error = "recorded command \"" + sc->get<std::string>() + "\" failed: " + why;
-            return false;
-        }
-        return true;
-    }
+bool Apply(Session& s, const Json& ev, std::string* error) {
     const std::string input = ev["input"].is_string() ? ev["input"].get<std::string>() : "";
     std::string why;
     if (input == "hold") {
@@ -180,13 +195,12 @@ bool Apply(Session& s, const Json& ev, const ScriptLineRunner& runLine, std::str
 }
 }  // namespace
 
-bool PlayRecording(Session& session, const Recording& rec, const ScriptLineRunner& runLine,
-                   std::string* error) {
+bool PlayRecording(Session& session, const Recording& rec, std::string* error) {
     std::size_t next = 0;
     auto applyDue = [&]() {
         while (next < rec.events.size() && rec.events[next].frame <= session.frame()) {
             std::string why;
-            if (!Apply(session, rec.events[next].event, runLine, &why)) {
+            if (!Apply(session, rec.events[next].event, &why)) {
                 if (error) *error = "frame " + std::to_string(rec.events[next].frame) + ": " + why;
                 return false;
             }

@@ -39,14 +39,12 @@ struct Recording {
     std::string digest;  // empty when the recording has no end line (cut short)
 };
 
-// Reads a recording; false with "FILE:LINE: what" when it is malformed.
+// Reads a recording; false with "FILE:LINE: what" when it is malformed or carries anything but
+// input events (a "script" event of a recorded driver session is refused: recordings are data
+// that players swap, never commands).
 bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string* error);
 
-// Runs a driver command that a recording holds ("set ...", "call ..."); false with the reason.
-using ScriptLineRunner = std::function<bool(const std::string& line, std::string* error)>;
-
-// Feeds the recorded events to the session at their frames and steps to the recorded end.
-bool PlayRecording(Session& session, const Recording& recording, const ScriptLineRunner& runLine,
-                   std::string* error);
+// Feeds the recorded input events to the session at their frames and steps to the recorded end.
+bool PlayRecording(Session& session, const Recording& recording, std::string* error);
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "app/StateDump.h"
 #include "app/Window.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusNavigator.h"
@@ -41,17 +42,30 @@ bool ParseSeconds(const std::string& s, double& out) {
     }
 }
 
+// A value as the message quotes it: a short prefix, so a huge word never floods the output.
+std::string Quoted(const std::string& text) {
+    constexpr std::size_t kShown = 60;
+    return text.size() <= kShown ? text
+                                 : text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool ParseJson(const std::string& cmd, const std::string& text, Json& out, std::string& error) {
     try {
         out = Json::parse(text);
-        return true;
     } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
         std::string what = e.what();
         if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
         if (auto at = what.find("number overflow"); at != std::string::npos) what = what.substr(at);
-        error = cmd + ": bad JSON " + text + ": " + what;
+        if (what.size() > 200) what = what.substr(0, 200) + "...";
+        error = cmd + ": bad JSON " + Quoted(text) + ": " + what;
         return false;
     }
+    // Values are compared and copied recursively: a deep one is refused before that.
+    if (!WithinDepth(out)) {
+        error = cmd + ": JSON value nested deeper than " + std::to_string(kMostJsonDepth) + " levels";
+        return false;
+    }
+    return true;
 }
 
 // An object path word: plain, or a JSON string when the names hold spaces.

@@ -68,11 +68,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     }
     return std::make_unique<SdlWindow>(std::move(backend));
 }
+
+void ShowNotice(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
 #else
 std::unique_ptr<Window> Window::Open(const WindowOptions&, std::string* error) {
     if (error) *error = "this build has no window back end yet";
     return nullptr;
 }
+
+void ShowNotice(const std::string&, const std::string&) {}
 #endif
 
 std::filesystem::path DefaultAssetDir() {

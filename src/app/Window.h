@@ -37,6 +37,10 @@ class Window {
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
 };
 
+// A message the player reads and closes before the program ends (a desktop message box); nothing
+// when no display can show one.
+void ShowNotice(const std::string& title, const std::string& text);
+
 // The built atlases next to the program when present, else the build tree's.
 std::filesystem::path DefaultAssetDir();
 

@@ -3,6 +3,7 @@
 #include "persistence/GPGSManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/ui/Text.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 
 namespace qv {
@@ -14,7 +15,8 @@ void CloudStatusText::OnEnable() {
     if (!t) t = GetComponent<Text>();
     if (!t) return;
     const GPGSManager* g = GPGSManager::Instance();
-    SetLangText(t, g ? g->StatusText() : "signed out", SaveAndLoad::languageNum);
+    SetLangText(t, g ? g->StatusText() : GameText(engine(), "signedOut", SaveAndLoad::languageNum),
+                SaveAndLoad::languageNum);
 }
 
 }  // namespace qv

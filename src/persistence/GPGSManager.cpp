@@ -6,6 +6,7 @@
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/services/Clock.h"
+#include "presentation/GameText.h"
 
 namespace qv {
 
@@ -242,7 +243,7 @@ void GPGSManager::PostRankScoreToLeaderBoard() {
 
 std::string GPGSManager::StatusText() const {
     const GameServices* s = services();
-    return s ? s->Describe() : std::string("signed out");
+    return s ? s->Describe() : GameText(engine(), "signedOut", SaveAndLoad::languageNum);
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "persistence/GPGSManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/ui/Text.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 
 namespace qv {
@@ -11,12 +12,7 @@ QV_DEFINE_FIELDS(LeaderboardButton);
 
 void LeaderboardButton::Start() {
     const int lang = SaveAndLoad::languageNum;
-    SetLangText(label.get(),
-                lang == 1   ? korLabel
-                : lang == 2 ? romLabel
-                : lang == 3 ? chsLabel
-                            : engLabel,
-                lang);
+    SetLangText(label.get(), GameText(engine(), "leaderboardLabel", lang), lang);
 }
 
 void LeaderboardButton::Click() {

@@ -14,14 +14,6 @@ class LeaderboardButton : public Component {
   public:
     CompRef<Text> label;
     QV_FIELD(label);
-    std::string engLabel = "Leaderboard";
-    QV_FIELD(engLabel);
-    std::string korLabel = "순위표";
-    QV_FIELD(korLabel);
-    std::string romLabel = "Clasament";
-    QV_FIELD(romLabel);
-    std::string chsLabel = "排行榜";
-    QV_FIELD(chsLabel);
 
     void Start() override;
     void Click();

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/Player.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
@@ -82,11 +83,10 @@ GameManager* CardManager::run() {
 void CardManager::Awake() { run(); }
 
 void CardManager::Start() {
-    static const char* titles[] = {"SELECT MUTATION!", "돌연변이 선택!", "ALEGE EVOLUARE!", "选择变异！"};
     const int lang = LanguageIndex();
     if (Text* title = cardPanelTitleText.get()) {
         if (lang == 3) title->font = arialFont.empty() ? FontRef(kChineseFont) : arialFont;
-        title->text = titles[lang];
+        title->text = GameText(engine(), "cardPanelTitle", lang);
     }
     originalSpeed = GameManager::playerMoveSpeed;
     tempCardArray.assign(cardList.size(), ObjRef());

@@ -1,13 +1,32 @@
 #include "player/Chase.h"
 
 #include "player/CompanionHit.h"
+#include "player/Parasite.h"
+#include "player/Player.h"
+#include "player/Scarab.h"
 
 namespace qv {
 
-Routine ChaseEnemy(Component& self, const float& moveSpeed, std::function<void(Enemy&)> onReach) {
+int HuntersOf(const Engine& engine, const Enemy& e, const Component* self) {
+    int n = 0;
+    for (const auto& go : engine.objects()) {
+        if (go->destroyed()) continue;
+        if (const Scarab* s = go->GetComponent<Scarab>(); s && s != self && s->target.get() == &e) ++n;
+        if (const Parasite* p = go->GetComponent<Parasite>(); p && p != self && p->target.get() == &e) ++n;
+    }
+    return n;
+}
+
+Routine ChaseEnemy(Component& self, const float& moveSpeed, CompRef<Enemy>& target,
+                   std::function<void(Enemy&)> onReach) {
     Transform& t = self.transform();
+    Engine& engine = self.engine();
     for (;;) {
-        CompRef<Enemy> target(FindHuntTarget(self.engine()));
+        // Ahead of the creature where there is one (a parasite starts at the infestor), else of the chaser.
+        const Player* creature = engine.FindObjectOfType<Player>();
+        const float creatureX = creature ? creature->transform().position().x : t.position().x;
+        target = CompRef<Enemy>(FindHuntTarget(engine, t.position(), creatureX,
+                                               [&](const Enemy& e) { return HuntersOf(engine, e, &self); }));
         if (!target) {
             co_await WaitGame{Chase::searchSeconds};
             continue;
@@ -25,6 +44,7 @@ Routine ChaseEnemy(Component& self, const float& moveSpeed, std::function<void(E
             }
             co_await NextFrame{};
         }
+        target = {};
         co_await WaitGame{Chase::searchSeconds};
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The rules every companion shares when it meets an enemy: which enemies it may hit or hunt.
+#include <functional>
+#include <tuple>
+
 #include "platform/core/Engine.h"
 #include "world/Enemy.h"
 
@@ -31,13 +34,32 @@ inline bool Huntable(const Enemy& e) {
            e.gameObject()->activeInHierarchy();
 }
 
-// Any live enemy, with no preference of distance: the first one in creation order.
-inline Enemy* FindHuntTarget(const Engine& engine) {
+// The enemy a companion goes for. Of the huntable enemies, those that the fewest other chasers
+// hunt (`huntersOf`, none when not given), so several chasers spread over several targets; among
+// them the nearest to `from` of those ahead of the creature (x at least `creatureX`: what comes
+// towards it), else the nearest behind. On a tie the first in creation order.
+inline Enemy* FindHuntTarget(const Engine& engine, Vec3 from, float creatureX,
+                             const std::function<int(const Enemy&)>& huntersOf = nullptr) {
+    Enemy* best = nullptr;
+    int bestHunters = 0;
+    bool bestBehind = false;
+    float bestDistance = 0;
     for (const auto& go : engine.objects()) {
         if (!go->activeInHierarchy() || go->destroyed()) continue;
-        if (Enemy* e = go->GetComponent<Enemy>(); e && Huntable(*e)) return e;
+        Enemy* e = go->GetComponent<Enemy>();
+        if (!e || !Huntable(*e)) continue;
+        const Vec3 at = e->transform().position();
+        const int hunters = huntersOf ? huntersOf(*e) : 0;
+        const bool behind = at.x < creatureX;
+        const float distance = Distance(at.xy(), from.xy());
+        if (best && std::tie(hunters, behind, distance) >= std::tie(bestHunters, bestBehind, bestDistance))
+            continue;
+        best = e;
+        bestHunters = hunters;
+        bestBehind = behind;
+        bestDistance = distance;
     }
-    return nullptr;
+    return best;
 }
 
 // The angle about the screen axis, in degrees, that faces from `from` to `to`.

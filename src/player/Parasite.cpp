@@ -9,7 +9,7 @@ namespace qv {
 QV_DEFINE_FIELDS(Parasite);
 
 void Parasite::Awake() {
-    StartCoroutine(ChaseEnemy(*this, moveSpeed, [](Enemy& e) {
+    StartCoroutine(ChaseEnemy(*this, moveSpeed, target, [](Enemy& e) {
         if (SoundManager* s = SoundManager::Instance()) s->EnemyAttackedSound();
         e.ChangeMeat();
     }));

@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Enemy;
+
 class Parasite : public Component {
     QV_COMPONENT(Parasite)
   public:
@@ -11,6 +13,10 @@ class Parasite : public Component {
     QV_FIELD(moveSpeed);
 
     void Awake() override;
+
+    // The enemy hunted now (none while looking).
+    CompRef<Enemy> target;
+    QV_STATE(target);
 };
 
 }  // namespace qv

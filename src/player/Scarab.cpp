@@ -8,8 +8,9 @@ namespace qv {
 QV_DEFINE_FIELDS(Scarab);
 
 void Scarab::Awake() {
-    StartCoroutine(ChaseEnemy(
-        *this, moveSpeed, [this](Enemy& e) { e.ExcuteDamagedAndKnockback(knockback, transform(), true); }));
+    StartCoroutine(ChaseEnemy(*this, moveSpeed, target, [this](Enemy& e) {
+        e.ExcuteDamagedAndKnockback(knockback, transform(), true);
+    }));
 }
 
 }  // namespace qv

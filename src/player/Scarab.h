@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Enemy;
+
 class Scarab : public Component {
     QV_COMPONENT(Scarab)
   public:
@@ -13,6 +15,10 @@ class Scarab : public Component {
     QV_FIELD(moveSpeed);
 
     void Awake() override;
+
+    // The enemy hunted now (none while looking).
+    CompRef<Enemy> target;
+    QV_STATE(target);
 };
 
 }  // namespace qv

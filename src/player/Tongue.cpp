@@ -79,7 +79,9 @@ void Tongue::Pull(Enemy& e, float dt) {
 Routine Tongue::Grab() {
     for (;;) {
         co_await WaitGame{coolTime};
-        target = CompRef<Enemy>(FindHuntTarget(engine()));
+        // The nearest enemy coming towards the creature (the tongue's pivot is at its mouth).
+        const Vec3 mouth = transform().position();
+        target = CompRef<Enemy>(FindHuntTarget(engine(), mouth, mouth.x));
         while (Enemy* e = target.get()) {
             const float dt = engine().time().deltaTime;
             if (!backward) {

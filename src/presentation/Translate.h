@@ -1,6 +1,7 @@
 #pragma once
-// The game scene's static texts: when the scene starts each one is set in the language of
-// SaveAndLoad::languageNum; for Chinese all of them first get the font with the Han glyphs.
+// The game scene's static texts: when the scene starts each one is set from texts.json in the
+// language of SaveAndLoad::languageNum; for Chinese all of them first get the font with the Han
+// glyphs.
 #include <array>
 #include <string>
 
@@ -14,8 +15,8 @@ class Translate : public Component {
     QV_COMPONENT(Translate)
   public:
     static constexpr int kTextCount = 19;
-    // The texts in field order, each in English, Korean, Romanian and Chinese.
-    static const std::array<std::array<const char*, 4>, kTextCount>& Texts();
+    // The keys of the texts in texts.json, in field order (each the name of its field).
+    static const std::array<const char*, kTextCount>& Keys();
 
     CompRef<Text> tapToStartText;
     QV_FIELD(tapToStartText);

@@ -18,6 +18,7 @@
 #include "platform/ui/UITween.h"
 #include "player/CardManager.h"
 #include "player/Player.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
@@ -85,16 +86,15 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!(settingPanel && settingPanel->activeSelf()) &&
-                   !(resultPanel && resultPanel->activeSelf()) &&
-                   !(foundBoxPanel && foundBoxPanel->activeSelf())) {
-            // Not over the end panels either: their pause is the result's, and the settings'
-            // give-up would start it a second time.
+        } else if (!gameOver && !(settingPanel && settingPanel->activeSelf())) {
+            // Never once the run is over: every panel of its end (found box, reveal, result) runs
+            // under the result's pause, and the settings' give-up would start it a second time.
             if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* p = settingPanel.get()) p->SetActive(true);
             if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
             if (GameObject* row = languageRow.get()) row->SetActive(false);
+            SetSoundButton();
         }
     }
     if (gameStart) {
@@ -615,10 +615,8 @@ void GameManager::SetResultText() {
             SetUiText(result_nextLevelDistance,
                       Format0(nextGateDistance[static_cast<std::size_t>(p->gateLevel)]) + "m");
         } else {
-            static const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
-                                                "Deblocați toate lucrurile!", "解锁所有的东西！"};
-            int lang = SaveAndLoad::languageNum;
-            SetLangText(result_nextLevelDistance.get(), allUnlocked[lang >= 1 && lang <= 3 ? lang : 0], lang);
+            const int lang = SaveAndLoad::languageNum;
+            SetLangText(result_nextLevelDistance.get(), GameText(engine(), "allUnlockedText", lang), lang);
         }
     }
     Player* pl = player ? player->GetComponent<Player>() : nullptr;
@@ -752,6 +750,9 @@ void GameManager::ClickResumeButton() {
 }
 
 void GameManager::ClickGiveUpButton() {
+    // A run already over has shown (or is showing) its result: a second one would open its boxes
+    // again and leave a pause that no restart ends.
+    if (gameOver) return;
     if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
     if (GameObject* panel = settingPanel.get()) panel->SetActive(false);
     gameOver = true;
@@ -800,10 +801,8 @@ void GameManager::OpenUnlockPanel() {
 
 void GameManager::SetUnlockText() {
     if (!unlockText) return;
-    static const char* texts[] = {"New Item unlocked!", "새로운 아이템이 언락됨!", "Echipament deblocat!",
-                                  "解锁新装备!"};
-    int lang = SaveAndLoad::languageNum;
-    SetLangText(unlockText.get(), texts[lang >= 1 && lang <= 3 ? lang : 0], lang);
+    const int lang = SaveAndLoad::languageNum;
+    SetLangText(unlockText.get(), GameText(engine(), "unlockText", lang), lang);
 }
 
 void GameManager::CloseUnlockPanel() {
@@ -813,11 +812,8 @@ void GameManager::CloseUnlockPanel() {
 
 void GameManager::SetAdsErrorText() {
     if (!adsErrorText) return;
-    if (SaveAndLoad::languageNum == 1)
-        SetUiText(adsErrorText,
-                  "하루에 광고가 최대 20번 송출됩니다.\n각 광고는 24시간 이후 다시 정상 재생 됩니다.");
-    else
-        SetUiText(adsErrorText, "Ads are available 20 times per day.\nAds will refresh every 24 hours.");
+    // Korean and English only: every other language shows the English text in the element's font.
+    SetUiText(adsErrorText, GameText(engine(), "adsErrorText", SaveAndLoad::languageNum == 1 ? 1 : 0));
 }
 
 void GameManager::OpenAdsErrorPanel() {
@@ -831,15 +827,10 @@ void GameManager::CloseAdsErrorPanel() {
 }
 
 void GameManager::SetReviewText() {
-    static const char* const texts[4][3] = {{"Rate us!", "Yes!", "Nope"},
-                                            {"리뷰 남겨줄래?", "응!", "아니오"},
-                                            {"Ne evalua!", "Da!", "Nu"},
-                                            {"给我们评分!", "是!", "没有"}};
     const int lang = SaveAndLoad::languageNum;
-    const auto& t = texts[lang >= 1 && lang <= 3 ? lang : 0];
-    SetLangText(reviewExplanationText.get(), t[0], lang);
-    SetLangText(yesReviewText.get(), t[1], lang);
-    SetLangText(noReviewText.get(), t[2], lang);
+    SetLangText(reviewExplanationText.get(), GameText(engine(), "reviewExplanationText", lang), lang);
+    SetLangText(yesReviewText.get(), GameText(engine(), "yesReviewText", lang), lang);
+    SetLangText(noReviewText.get(), GameText(engine(), "noReviewText", lang), lang);
 }
 
 void GameManager::OpenReviewPanel() {

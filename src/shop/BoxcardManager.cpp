@@ -18,6 +18,8 @@ QV_DEFINE_FIELDS(BoxcardManager::BoxcardList);
 QV_DEFINE_FIELDS(BoxcardManager);
 
 namespace {
+// The first of the shop's five consumable rows, one per consumable kind in the same order.
+constexpr int kConsumableRow = 10;
 int Lang() {
     const int l = SaveAndLoad::languageNum;
     return l >= 1 && l <= 3 ? l : 0;
@@ -111,6 +113,14 @@ void BoxcardManager::DealGold(int number) {
 }
 
 std::string BoxcardManager::ConsumableName(int kind, int lang) const {
+    // The shop's consumable rows (10 to 14, in the order of the kinds) name the items everywhere,
+    // so a reveal card and its shop row never disagree; the card's own lists are the fallback of a
+    // scene without a shop.
+    if (const ShopManager* shop = shopManager.get())
+        if (kind >= 0 && kind < 5) {
+            const std::string name = shop->UpgradeName(kConsumableRow + kind, lang);
+            if (!name.empty()) return name;
+        }
     const std::vector<std::string>* names[] = {&consumableItemEngName, &consumableItemKorName,
                                                &consumableItemRomName, &consumableItemChsName};
     const std::string* n = At(*names[lang], kind);

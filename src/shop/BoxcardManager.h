@@ -96,6 +96,8 @@ class BoxcardManager : public Component {
     int SelectHatByGateLevel();
     double ChangeHatToGold(int hatNumber);
     void AchieveReward(int number);
+    // Puts consumable `kind` on card `number`: its picture and its name in the language.
+    void DealConsumable(int number, int kind);
 
     int selectedCardNumber() const { return selectedCardNumber_; }
     int repeatNum() const { return repeatNum_; }
@@ -105,7 +107,6 @@ class BoxcardManager : public Component {
     void ShowFront(int number);
     void DealTutorialCards();
     void DealGold(int number);
-    void DealConsumable(int number, int kind);
     void DealHat(int number, int hat);
     std::string ConsumableName(int kind, int lang) const;
     float GateFactor() const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"
+#include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
@@ -47,68 +48,7 @@ void Sound(void (SoundManager::*play)()) {
     if (SoundManager* s = SoundManager::Instance()) (s->*play)();
 }
 
-const char* const kTabNames[3][4] = {
-    {"UPGRADE", "업그레이드", "ÎMBUNĂTĂŢIRI", "升级"},
-    {"EQUIPMENT", "장비", "ECHIPAMENT", "设备"},
-    {"SUPPLY DEPOT", "서플라이 디팟", "DEPOZIT DE PROVIZII", "补给仓库"},
-};
-
-// The explanation of each upgrade row: the text before the value and the text after it.
-struct Explanation {
-    const char* before;
-    const char* after;
-};
-const Explanation kExplanations[15][4] = {
-    {{"Max health ", ""}, {"최대 체력 ", ""}, {"Viaţă maximă ", ""}, {"最大体力 ", ""}},
-    {{"Health loss -", "%"}, {"체력 감소 속도 -", "%"}, {"Pierderi viaţă -", "%"}, {"体力损失 -", "%"}},
-    {{"Armor ", ""}, {"방어력 ", ""}, {"Armură ", ""}, {"护甲 ", ""}},
-    {{"Gain +", "% more health from meat"},
-     {"고기로부터 얻는 체력 +", "%"},
-     {"Primeşti +", "% mai multă viaţă din carne"},
-     {"从肉中获得 +", "% 更多的体力"}},
-    {{"Gain +", "% more evolution point from meat"},
-     {"고기로부터 얻는 진화포인트 +", "%"},
-     {"Primeşti +", "% mai multe puncte de evoluţie din carne"},
-     {"增加 +", "% 更多的进化点从肉"}},
-    {{"Start ", " further"}, {"시작 거리 ", ""}, {"Începi ", " mai departe"}, {"开始距离 ", ""}},
-    {{"Gold collected +", "%"}, {"골드 획득량 +", "%"}, {"Aur colectat +", "%"}, {"获得金币量 +", "%"}},
-    {{"Skill body size +", "%"},
-     {"스킬 몸의 크기 +", "%"},
-     {"Abilitatea măririi corpului +", "%"},
-     {"技能身体大小 +", "%"}},
-    {{"Skill duration +", "%"},
-     {"스킬 지속시간 +", "%"},
-     {"Durata abilităţii +", "%"},
-     {"技能持续时间 +", "%"}},
-    {{"Skill max +", ""}, {"스킬 최대치 +", ""}, {"Abilitatea maximă +", ""}, {"最高技能值 +", ""}},
-    {{"In this game, start ", "m further."},
-     {"이번 게임에서 ", "m 만큼 이동한 상태로 시작한다."},
-     {"În acest joc , începi ", "m mai departe."},
-     {"在这游戏中到 ", "m 距离开始游戏."}},
-    {{"In this game, gold collected +", "%"},
-     {"이번 게임에서 골드를 +", "% 추가로 획득한다."},
-     {"În acest joc , aurul colectat creşte cu +", "%"},
-     {"在这场比赛中，黄金收藏了 +", "%"}},
-    {{"In this game, eating meat will give ", " permenant health."},
-     {"이번 게임에서 고기를 먹을 때마다 ", " 의 체력을 영구적으로 획득한다."},
-     {"În acest joc , consumarea cărnii îţi va oferi ", " viaţă permanentă."},
-     {"在这场吃肉超过最大体力的 ", " ，将变成永久状态"}},
-    {{"In this game, skill max +", ""},
-     {"이번 게임에서 스킬 최대치 +", ""},
-     {"În acest joc , abilitatea maximă creşte cu +", ""},
-     {"在这个游戏中，最大技能值 +", ""}},
-    {{"In this game, reincarnate with ", "% health."},
-     {"이번 게임에서 죽었을 때 ", "% 의 체력을 회복하고 부활한다."},
-     {"În acest joc , te vei reîncarna cu ", "% viaţă."},
-     {"死亡的话，恢复 ", "% 体力后复活"}},
-};
-
-const char* const kWear[4] = {"Wear", "착용", "poartă", "装备"};
-const char* const kEquipped[4] = {"Equipped", "착용중", "echipat", "已装备"};
-const char* const kEfficiency[4] = {"% efficiency", "% 효율", "% eficienţă", "% 效率"};
-const char* const kHealthBonus[4] = {"Health Bonus+", "체력 보너스+", "Viaţă bonus+", "体力福利+"};
-const char* const kRandomThree[4] = {"Random 3 mutation", "무작위 3개의 돌연변이", "Trei evoluări aleatorii",
-                                     "随机3变异"};
+const char* const kTabTitles[3] = {"shopUpgradeTitle", "shopEquipmentTitle", "shopDepotTitle"};
 
 template <class R>
 const std::string& NameIn(const R& r, int lang) {
@@ -149,7 +89,7 @@ void ShopManager::ClickShopTap(int slotNum, bool /*noshoAd*/) {
     if (slotNum >= 0 && slotNum <= 2) {
         openTab_ = slotNum;
         const int lang = Lang();
-        SetLangText(shopTitleText.get(), kTabNames[slotNum][lang], lang);
+        SetLangText(shopTitleText.get(), Say(kTabTitles[slotNum], lang), lang);
         for (int i = 0; i < static_cast<int>(tabImage.size()); ++i)
             if (Image* img = tabImage[static_cast<std::size_t>(i)].get())
                 img->sprite = i == slotNum ? tabOnSprite : tabOffSprite;
@@ -184,7 +124,7 @@ std::string ShopManager::PriceText(int num) const {
     const DataManager* p = DataManager::Instance();
     const UpgradeProperty* r = At(upgradePro, num);
     if (!p || !r || num >= static_cast<int>(p->upgradeLevel.size())) return "";
-    if (p->upgradeLevel[static_cast<std::size_t>(num)] >= r->maxLevel) return "MAX";
+    if (p->upgradeLevel[static_cast<std::size_t>(num)] >= r->maxLevel) return Say("upgradeMax", Lang());
     return Format0(r->currentPrice);
 }
 
@@ -195,8 +135,15 @@ void ShopManager::SetPriceText(int num) {
     const DataManager* p = DataManager::Instance();
     const UpgradeProperty* r = At(upgradePro, num);
     if (p && r && w->levelText && num < static_cast<int>(p->upgradeLevel.size()))
-        SetUiText(w->levelText, "Lv " + std::to_string(p->upgradeLevel[static_cast<std::size_t>(num)]) + "/" +
-                                    std::to_string(r->maxLevel));
+        SetLangText(w->levelText.get(),
+                    Say("upgradeLevelShort", Lang()) + " " +
+                        std::to_string(p->upgradeLevel[static_cast<std::size_t>(num)]) + "/" +
+                        std::to_string(r->maxLevel),
+                    Lang());
+}
+
+const std::string& ShopManager::Say(std::string_view key, int lang) const {
+    return GameText(engine(), key, lang);
 }
 
 std::string ShopManager::UpgradeName(int num, int lang) const {
@@ -296,8 +243,8 @@ void ShopManager::SetUpgradeExplanationText() {
         Format0(gm->consumableBonusLifeRecoverAmout * 100.0f),
     };
     for (std::size_t i = 0; i < upgradeList.size() && i < 15; ++i) {
-        const Explanation& e = kExplanations[i][lang];
-        SetLangText(upgradeList[i].explanationText.get(), e.before + values[i] + e.after, lang);
+        SetLangText(upgradeList[i].explanationText.get(),
+                    FillText(Say("upgradeExplanation" + std::to_string(i), lang), "value", values[i]), lang);
     }
 }
 
@@ -322,8 +269,8 @@ std::string ShopManager::SetHatExplanationString(int i, int j) const {
     const HatProperty* hat = At(normalHatPro, h);
     if (!hat) return "";
     const int lang = Lang();
-    std::string s = std::string(kHealthBonus[lang]) + Format0(hat->hpEfficient * 100.0f) + "%";
-    if (h == 37 || h == 74) return s + "\n" + kRandomThree[lang];
+    std::string s = FillText(Say("hatHealthBonus", lang), "value", Format0(hat->hpEfficient * 100.0f));
+    if (h == 37 || h == 74) return s + "\n" + Say("hatRandomThree", lang);
     const CardManager* cm = cardManager.get();
     for (int n : hat->cardAbilityNum) {
         const CardManager::CardProperty* card = cm ? At(cm->cardProperty, n) : nullptr;
@@ -351,12 +298,13 @@ void ShopManager::SetHatPossess() {
             if (!w) continue;
             if (Image* img = w->hatImage[j].get()) img->color = has ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
             const HatProperty* hat = At(normalHatPro, h);
-            SetLangText(w->titleText[j].get(), has && hat ? NameIn(*hat, lang) : std::string("???"), lang);
-            SetLangText(
-                w->explanationText[j].get(),
-                has ? SetHatExplanationString(static_cast<int>(i), static_cast<int>(j)) : std::string("???"),
-                lang);
-            SetLangText(w->equippedText[j].get(), has ? kWear[lang] : "", lang);
+            SetLangText(w->titleText[j].get(), has && hat ? NameIn(*hat, lang) : Say("hatUnknown", lang),
+                        lang);
+            SetLangText(w->explanationText[j].get(),
+                        has ? SetHatExplanationString(static_cast<int>(i), static_cast<int>(j))
+                            : Say("hatUnknown", lang),
+                        lang);
+            SetLangText(w->equippedText[j].get(), has ? Say("hatWear", lang) : std::string(), lang);
             if (Button* b = w->equippedButton[j].get()) b->interactable = has;
         }
         set.hatSetCollected = owned == 3;
@@ -364,8 +312,9 @@ void ShopManager::SetHatPossess() {
         if (Text* left = w->setBonusLeftText.get()) {
             left->color = set.hatSetCollected ? hatSetActiveColor : hatSetDisabledColor;
             SetLangText(left,
-                        UpgradeName(set.hatSetBonusNum, lang) + " +" +
-                            Format0(set.hatSetBonusAmount * 100.0f) + kEfficiency[lang],
+                        FillText(FillText(Say("hatSetEfficiency", lang), "name",
+                                          UpgradeName(set.hatSetBonusNum, lang)),
+                                 "value", Format0(set.hatSetBonusAmount * 100.0f)),
                         lang);
         }
         SetUiText(w->setBonusRightText, std::to_string(owned) + "/3");
@@ -387,8 +336,8 @@ void ShopManager::SetWearButton(int set, int slot, bool worn) {
     if (Button* b = w->equippedButton[static_cast<std::size_t>(slot)].get())
         if (Image* img = b->gameObject()->GetComponent<Image>())
             if (const SpriteRef* s = At(wearButtonStateSprite, worn ? 1 : 0)) img->sprite = *s;
-    SetLangText(w->equippedText[static_cast<std::size_t>(slot)].get(), worn ? kEquipped[lang] : kWear[lang],
-                lang);
+    SetLangText(w->equippedText[static_cast<std::size_t>(slot)].get(),
+                Say(worn ? "hatEquipped" : "hatWear", lang), lang);
 }
 
 void ShopManager::HatEquippedButtonClicked(int hatNumber) {

@@ -211,12 +211,15 @@ class ShopManager : public Component {
     QV_METHOD(SetHatExplanationString);
     void CheckCurrentRowColumn(int hatNumber);
     QV_METHOD(CheckCurrentRowColumn);
+    // The name of upgrade row `num` in language `lang` (empty for a row the table lacks).
+    std::string UpgradeName(int num, int lang) const;
 
   private:
     void CalculatePrice(int num);
     void SetPriceText(int num);
     void SetWearButton(int set, int slot, bool worn);
-    std::string UpgradeName(int num, int lang) const;
+    // The interface text `key` of texts.json in language `lang`.
+    const std::string& Say(std::string_view key, int lang) const;
     int openTab_ = -1;
     QV_STATE(openTab_);
 };

@@ -5,6 +5,7 @@
 
 #include "AdsFixture.h"
 #include "ads/AdsConfig.h"
+#include "persistence/SaveAndLoad.h"
 
 namespace qv::testing {
 namespace {
@@ -80,6 +81,21 @@ TEST_F(PublisherPanels, TheEmailLabelShowsTheHostsMailboxAtTheServiceDomain) {
     EXPECT_EQ(go->GetComponent<Text>()->text, "客服邮箱：help@" + AdsConfig::Of(*engine).mailDomain);
     EXPECT_EQ(go->GetComponent<Text>()->text, "客服邮箱：help@quorvid.example.org");
     EXPECT_EQ(go->GetComponent<Text>()->font.name, "arialFont");
+    // The lead is in the player's language; only Chinese takes the font with the Han glyphs.
+    struct Case {
+        int language;
+        const char* text;
+    } cases[] = {{0, "Support e-mail: help@quorvid.example.org"},
+                 {1, "고객센터 이메일: help@quorvid.example.org"},
+                 {2, "E-mail asistență: help@quorvid.example.org"}};
+    for (const Case& c : cases) {
+        Text* text = go->GetComponent<Text>();
+        text->font = FontRef("mainFont");
+        SaveAndLoad::languageNum = c.language;
+        go->GetComponent<EmailManager>()->setEmail("help");
+        EXPECT_EQ(text->text, c.text) << c.language;
+        EXPECT_EQ(text->font.name, "mainFont") << c.language;
+    }
     // "-1" hides it; a failing host leaves it as it was.
     go->GetComponent<EmailManager>()->setEmail("-1");
     EXPECT_FALSE(go->activeSelf());

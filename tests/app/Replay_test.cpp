@@ -37,7 +37,7 @@ ProgramRun Program(const std::vector<std::string>& args) {
 
 // Pointer input and the random spawner together decide the run; the replay must land on the same state.
 const char* kPlay =
-    "frames 20\nhold\nframes 25\nrelease\nframes 40\nset Spawner RunnerSpawner.interval 0.2\nhold\nframes "
+    "frames 20\nhold\nframes 25\nrelease\nframes 40\nhold\nframes "
     "15\n"
     "release\nkey escape\nframes 60\npause-app\nresume-app\nframes 10\n";
 
@@ -57,8 +57,7 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     }
     auto lines = ReadLines(recording);
     EXPECT_EQ(Json::parse(lines[1]), (Json{{"frame", 20}, {"input", "hold"}}));
-    EXPECT_EQ(Json::parse(lines[3]),
-              (Json{{"frame", 85}, {"script", "set Spawner RunnerSpawner.interval 0.2"}}));
+    EXPECT_EQ(Json::parse(lines[3]), (Json{{"frame", 85}, {"input", "hold"}}));
 
     Recording r;
     std::string why;
@@ -67,19 +66,36 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     EXPECT_EQ(r.digest, recorded);
 
     SessionFixture again("driver-runner", 5);
-    ASSERT_TRUE(PlayRecording(
-        *again.session, r,
-        [&](const std::string& line, std::string* e) { return again.script->RunLine(line, e); }, &why))
-        << why;
+    ASSERT_TRUE(PlayRecording(*again.session, r, &why)) << why;
     EXPECT_EQ(again.session->frame(), 170u);
     EXPECT_EQ(StateDigest(again.session->engine()), recorded);
 
     // The digest sees the seed: the same inputs on another seed end elsewhere.
     SessionFixture other("driver-runner", 6);
-    ASSERT_TRUE(PlayRecording(
-        *other.session, r,
-        [&](const std::string& line, std::string* e) { return other.script->RunLine(line, e); }, &why));
+    ASSERT_TRUE(PlayRecording(*other.session, r, &why));
     EXPECT_NE(StateDigest(other.session->engine()), recorded);
+}
+
+// A driver session that changed state by `set` or `call` records those lines, but a recording is
+// data: playing it refuses them at their line instead of running them.
+TEST(Replay, RecordedDriverCommandsAreRefusedAtTheirLine) {
+    test::TempFolder files;
+    auto recording = files.path() / "run.jsonl";
+    {
+        SessionFixture f("driver-runner", 5);
+        Recorder rec;
+        ASSERT_TRUE(
+            rec.Open(recording, Json{{"quorvid", "recording"}, {"seed", 5}, {"dt", 1.0 / 60}}, nullptr));
+        f.session->SetRecorder(&rec);
+        ASSERT_EQ(f.Run("frames 5\nhold\nframes 1\nset Spawner RunnerSpawner.interval 0.2\nframes 5\n"), 0)
+            << f.err.str();
+        rec.Close(f.session->frame(), StateDigest(f.session->engine()));
+    }
+    Recording r;
+    std::string why;
+    EXPECT_FALSE(LoadRecording(recording, r, &why));
+    EXPECT_NE(why.find(recording.string() + ":3: a recording carries only input events"), std::string::npos)
+        << why;
 }
 
 // Keys and pad buttons are recorded as they reach the frame: held and let go, or tapped inside it.
@@ -113,10 +129,7 @@ TEST(Replay, KeysAndPadButtonsReplayToTheSameDigest) {
     std::string why;
     ASSERT_TRUE(LoadRecording(recording, r, &why)) << why;
     SessionFixture again("driver-runner", 5);
-    ASSERT_TRUE(PlayRecording(
-        *again.session, r,
-        [&](const std::string& line, std::string* e) { return again.script->RunLine(line, e); }, &why))
-        << why;
+    ASSERT_TRUE(PlayRecording(*again.session, r, &why)) << why;
     EXPECT_EQ(StateDigest(again.session->engine()), recorded);
 
     // Pad A held with nothing to press steered the runner: without it the run ends elsewhere.

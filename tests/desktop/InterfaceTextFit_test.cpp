@@ -84,11 +84,6 @@ class InterfaceTextFit : public SceneFixture {
             }
         }
         AddStaticTexts(shown, covered);
-        // The result's next-gate line once every gate is passed.
-        const std::string nextLevel = "Canvas/ResultPanel/Body/NextLevel/Value";
-        const char* allUnlocked[] = {"Unlock All Stuff!", "모든 아이템을 열었습니다!",
-                                     "Deblocați toate lucrurile!", "解锁所有的东西！"};
-        for (int i = 0; i < 4; ++i) shown.push_back({nextLevel, kLanguages[i], allUnlocked[i]});
         // The shop rows show the upgrade names of the shop's table: each name in the box of the
         // row title that shows one of them (when the shop has filled its rows at the start).
         const auto& upgrades = Get<ShopManager>("ShopManager").upgradePro;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "../platform/TempFolder.h"
 #include "RunProgram.h"
+#include "platform/desktop/FolderLock.h"
 
 namespace qv::hostile {
 namespace {
@@ -136,6 +139,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a click without a path",
              kHeader + "\n" + R"({"input": "click", "path": [1], "frame": 1})" + "\n" + kEnd + "\n", kReplay,
              1, "FILE:2: click event needs a \"path\""},
+        Case{"a script event that writes a screenshot",
+             kHeader + "\n" + R"({"script": "screenshot DIR/victim.png", "frame": 1})" + "\n" + kEnd + "\n",
+             kReplay, 1, "FILE:2: a recording carries only input events"},
+        Case{"a script event that rewrites the profile",
+             kHeader + "\n" + R"({"script": "call DataManager SaveAndLoad.SaveData", "frame": 1})" + "\n" +
+                 kEnd + "\n",
+             kReplay, 1, "FILE:2: a recording carries only input events"},
+        Case{"a script event that sets a field",
+             kHeader + "\n" + R"({"script": "set DataManager DataManager.gold 1e30", "frame": 1})" + "\n" +
+                 kEnd + "\n",
+             kReplay, 1, "FILE:2: a recording carries only input events"},
+        Case{"an event field that is an object",
+             kHeader + "\n" + R"({"input": "hold", "extra": {"a": 1}, "frame": 1})" + "\n" + kEnd + "\n",
+             kReplay, 1, "FILE:2: event field \"extra\" must be a plain value"},
+        Case{"an end that never comes",
+             kHeader + "\n" + R"({"end": {"frames": 18446744073709551615}})" + "\n", kReplay, 1,
+             "FILE:2: end line \"frames\" is more than a day of play"},
+        Case{"a line nested deeply",
+             kHeader + "\n" + std::string(100000, '[') + std::string(100000, ']') + "\n" + kEnd + "\n",
+             kReplay, 1, "FILE:2: nested deeper than 64 levels"},
+        Case{"a device as the recording",
+             "",
+             {"--replay", "/dev/zero"},
+             1,
+             "/dev/zero: cannot read recording: it is not a regular file"},
+        Case{"a device as the script",
+             "",
+             {"--script", "/dev/zero"},
+             1,
+             "cannot read script /dev/zero: it is not a regular file"},
         Case{"a digest that is a number", kHeader + "\n" + R"({"end": {"frames": 3, "digest": 5}})" + "\n",
              kReplay, 1, "FILE:2: end line \"digest\" must be text"},
         Case{"a number beyond double range",
@@ -158,6 +191,62 @@ TEST(CommandInputFiles, AProfileThatIsAFifoDoesNotStallTheStart) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(ReadText(save / "quorvid.log").find("not a regular file"), std::string::npos)
         << ReadText(save / "quorvid.log");
+}
+
+// Two programs on one save folder: the second says the game is running and exits 2, touching
+// nothing; once the first is gone the folder is free again.
+TEST(CommandInputFiles, ASecondProgramOnTheSameSaveFolderExitsWithTwo) {
+    test::TempFolder folder;
+    const fs::path save = folder.path() / "save";
+    std::unique_ptr<FolderLock> first;
+    std::string why;
+    ASSERT_EQ(FolderLock::Take(save, first, &why), FolderLock::Result::Taken) << why;
+    std::unique_ptr<FolderLock> again;
+    EXPECT_EQ(FolderLock::Take(save, again, &why), FolderLock::Result::Busy);
+    const std::vector<std::string> args{"--headless",       "--frames",   "700",        "--data",
+                                        QV_SOURCE_DATA_DIR, "--save-dir", save.string()};
+    const Ended second = RunQuorvid(args, folder.path());
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_EQ(second.code, 2) << second.err;
+    EXPECT_NE(second.err.find("the game is already running with the save folder " + save.string()),
+              std::string::npos)
+        << second.err;
+    EXPECT_FALSE(fs::exists(save / "prefs.dat"));
+    EXPECT_FALSE(fs::exists(save / "quorvid.log"));
+    first.reset();
+    const Ended later = RunQuorvid(args, folder.path());
+    EXPECT_EQ(later.code, 0) << later.err;
+}
+
+// A replay given no save folder plays on a copy of the player's profile: the real one is the same
+// byte for byte afterwards and nothing new appears beside it.
+TEST(CommandInputFiles, AReplayWithoutASaveFolderLeavesThePlayersProfileAlone) {
+    test::TempFolder folder;
+    const fs::path home = folder.path() / "home", save = home / "quorvid";
+    // The recorded pause after ten seconds saves the profile, so its replay would write one.
+    std::ofstream(folder.path() / "play.qvs") << "frames 700\npause-app\nresume-app\nframes 5\n";
+    const Ended made =
+        RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save.string(), "--record",
+                    (folder.path() / "r.jsonl").string(), "--script", (folder.path() / "play.qvs").string()},
+                   folder.path());
+    ASSERT_EQ(made.code, 0) << made.err;
+    ASSERT_TRUE(fs::exists(save / "prefs.dat"));
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(save))
+        if (e.is_regular_file() && e.path().filename() != "quorvid.log" &&
+            e.path().filename() != "quorvid.previous.log")
+            before[e.path().filename().string()] = ReadText(e.path());
+    const Ended r = RunQuorvid({"--headless", "--replay", (folder.path() / "r.jsonl").string()},
+                               folder.path(), {"XDG_DATA_HOME=" + home.string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    // The copy holds the profile as the recording left it, so the replay may end elsewhere.
+    EXPECT_TRUE(r.code == 0 || r.err.find("replay differs from the recording") != std::string::npos) << r.err;
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(save))
+        if (e.is_regular_file() && e.path().filename() != "quorvid.log" &&
+            e.path().filename() != "quorvid.previous.log")
+            after[e.path().filename().string()] = ReadText(e.path());
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

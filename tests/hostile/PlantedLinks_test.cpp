@@ -26,15 +26,16 @@ struct Writer {
 };
 
 const Writer kPrefs{"preferences", [](const fs::path& folder, std::vector<std::string>& log) {
-                        FilePreferencesStore store(folder, {}, [&log](const std::string& l) { log.push_back(l); });
+                        FilePreferencesStore store(folder, {},
+                                                   [&log](const std::string& l) { log.push_back(l); });
                         store.SetInt("gold", 7);
                         store.Save();
                         store.SetInt("gold", 8);
                         store.Save();
                     }};
 const Writer kSettings{"settings", [](const fs::path& folder, std::vector<std::string>& log) {
-                           DesktopSettings s =
-                               DesktopSettings::Load(folder, [&log](const std::string& l) { log.push_back(l); });
+                           DesktopSettings s = DesktopSettings::Load(
+                               folder, [&log](const std::string& l) { log.push_back(l); });
                            s.Set("playerName", "ana");
                            s.Save([&log](const std::string& l) { log.push_back(l); });
                        }};
@@ -95,10 +96,11 @@ std::string PlantName(const ::testing::TestParamInfo<Plant>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryNameWritten, PlantedLinks,
-    ::testing::Values(Plant{"prefs.dat.tmp", &kPrefs}, Plant{"prefs.dat", &kPrefs}, Plant{"prefs.dat.bak", &kPrefs},
-                      Plant{"settings.json.tmp", &kSettings}, Plant{"settings.json", &kSettings},
-                      Plant{"QuorvidSave.qvsave.tmp", &kCloudSave}, Plant{"QuorvidSave.qvsave", &kCloudSave},
-                      Plant{".probe-PID", &kCloudProbe}, Plant{"leaderboard-board/ana.score.tmp", &kScore},
+    ::testing::Values(Plant{"prefs.dat.tmp", &kPrefs}, Plant{"prefs.dat", &kPrefs},
+                      Plant{"prefs.dat.bak", &kPrefs}, Plant{"settings.json.tmp", &kSettings},
+                      Plant{"settings.json", &kSettings}, Plant{"QuorvidSave.qvsave.tmp", &kCloudSave},
+                      Plant{"QuorvidSave.qvsave", &kCloudSave}, Plant{".probe-PID", &kCloudProbe},
+                      Plant{"leaderboard-board/ana.score.tmp", &kScore},
                       Plant{"leaderboard-board/ana.score", &kScore},
                       Plant{"leaderboard-board", &kScore, true}),
     PlantName);

@@ -30,7 +30,9 @@ inline std::string ReadText(const std::filesystem::path& p) {
 }
 
 // Runs quorvid with `args`; output goes through files in `scratch`.
-inline Ended RunQuorvid(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+// `extraEnv` ("NAME=value") is added to the environment (HOME or XDG_DATA_HOME of a fake player).
+inline Ended RunQuorvid(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                        const std::vector<std::string>& extraEnv = {}) {
     const auto outPath = scratch / "child.out", errPath = scratch / "child.err";
     std::vector<std::string> words{ProgramPath().string()};
     words.insert(words.end(), args.begin(), args.end());
@@ -47,6 +49,11 @@ inline Ended RunQuorvid(const std::vector<std::string>& args, const std::filesys
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("ASAN_OPTIONS=", 0) != 0 && v.rfind("UBSAN_OPTIONS=", 0) != 0) env.push_back(v);
+    }
+    for (const std::string& e : extraEnv) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(env, [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
+        env.push_back(e);
     }
     env.push_back("ASAN_OPTIONS=abort_on_error=1");
     env.push_back("UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1");

@@ -183,6 +183,27 @@ TEST_P(Chasers, PassOverAnEnemyThatIsBeingSwallowed) {
     EXPECT_EQ(chaser->transform.position(), Vec3(0, 0, 0));
 }
 
+// With the creature at x = -5: an enemy close behind it, one near ahead and one far ahead. The first
+// chaser goes for the near one ahead (what is coming), the next for another target, and only the
+// third for the one behind; when the others are taken, a fourth shares the nearest ahead.
+TEST_P(Chasers, GoForTheNearestEnemyAheadAndSpreadOverTargets) {
+    MakeStillRun();
+    MakePool();
+    MakeCreature({-5, 0, 0});
+    Enemy& behind = MakeEnemy({-6, 2.5f, 0}, 30);
+    Enemy& nearAhead = MakeEnemy({-2, 2.5f, 0}, 30);
+    Enemy& farAhead = MakeEnemy({4, 2.5f, 0}, 30);
+    const Enemy* expected[] = {&nearAhead, &farAhead, &behind, &nearAhead};
+    std::vector<ObjRef> chasers;
+    for (const Enemy* e : expected) {
+        chasers.emplace_back(engine->Instantiate(GetParam().templateName, {-5, 0, 0}));
+        Step();
+        const Vec3 p = chasers.back()->transform.position();
+        EXPECT_NEAR(AngleOf({-5, 0, 0}, p), AngleOf({-5, 0, 0}, e->transform().position()), 1.0f)
+            << "chaser " << chasers.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ScarabAndParasite, Chasers,
                          ::testing::Values(ChaserCase{"Scarab", "ScarabProjectile", false},
                                            ChaserCase{"Parasite", "Parasite", true}),
@@ -281,6 +302,22 @@ TEST_F(TongueWorld, AGrabbedEnemyTheMouthNeverMeetsIsEatenWhenTheTongueIsIn) {
     EXPECT_FALSE(target);
     EXPECT_NEAR(gm.currentExp - exp, 1, 1e-4f);
     EXPECT_EQ(Length(tongue), 0.0f);
+}
+
+// The tongue reaches for what comes towards the creature, not for what it has passed.
+TEST_F(TongueWorld, ReachesForTheNearestEnemyAhead) {
+    MakeStillRun();
+    MakeCreature();
+    Tongue& tongue = ShowTongue(0.5f);
+    const Vec3 mouth = tongue.transform().position();
+    MakeEnemy(mouth + Vec3{-0.8f, 0.3f, 0}, 4);  // just passed, and the oldest
+    MakeEnemy(mouth + Vec3{4.0f, -1.0f, 0}, 4);  // far ahead
+    Enemy& next = MakeEnemy(mouth + Vec3{2.0f, 0.8f, 0}, 4);
+    StepSeconds(0.6);
+    ASSERT_GT(Length(tongue), 0.0f);
+    EXPECT_NEAR(tongue.transform().localEulerAngles.z, AngleOf(mouth, next.transform().position()), 0.5f);
+    for (int f = 0; f < 120 && !Field<bool>(tongue, "backward"); ++f) Step();
+    EXPECT_TRUE(next.eattenInstantly);
 }
 
 TEST_F(TongueWorld, WithNoEnemyStaysInAndTriesAgainEveryCoolTime) {
@@ -418,9 +455,9 @@ TEST_F(CompanionWorld, EachHornKnocksBackButLeavesAGrabbedEnemyAlone) {
     for (int level = 0; level < 3; ++level) {
         GameObject& horn = Skill(("Unicorn/Horn" + std::to_string(level)).c_str());
         horn.SetActive(true);
-        // Small and above the horn's tip, out of the creature's own reach.
-        const float r = horn.GetComponent<CircleCollider2D>()->radius;
-        const Vec3 tip = horn.transform.position() + Vec3{0, 2 * r + 0.05f, 0};
+        // Small and inside the horn's trigger, out of the creature's own reach.
+        const Vec2 offset = horn.GetComponent<CircleCollider2D>()->offset;
+        const Vec3 tip = horn.transform.TransformPoint({offset.x, offset.y, 0});
         Enemy& enemy = MakeEnemy(tip, 3, 0.1f);
         Enemy& grabbed = MakeEnemy(tip, 3, 0.1f);
         grabbed.eattenInstantly = true;
@@ -431,6 +468,37 @@ TEST_F(CompanionWorld, EachHornKnocksBackButLeavesAGrabbedEnemyAlone) {
         engine->Destroy(enemy.gameObject());
         engine->Destroy(grabbed.gameObject());
         StepSeconds(1);
+    }
+}
+
+// An enemy the creature charges head on, a little high, level or a little low, meets each horn
+// before the creature's own body: the horn strikes first.
+TEST_F(CompanionWorld, EachHornStrikesWhatTheCreatureChargesBeforeTheBodyMeetsIt) {
+    MakeStillRun();
+    Player& creature = MakeCreature({0, 0, 0});
+    const CircleCollider2D& bodyCircle = *creature.GetComponent<CircleCollider2D>();
+    const Vec3 scale = creature.transform().lossyScale();
+    const Vec2 body = creature.transform().position().xy() + bodyCircle.offset * scale.x;
+    const float bodyReach = bodyCircle.radius * std::fabs(scale.x) + 0.4f;
+    for (int level = 0; level < 3; ++level) {
+        GameObject& horn = Skill(("Unicorn/Horn" + std::to_string(level)).c_str());
+        horn.SetActive(true);
+        for (float dy : {-0.3f, 0.0f, 0.3f}) {
+            Enemy& enemy = MakeEnemy({4, body.y + dy, 0}, 3, 0.4f);
+            // Coming at 6 units a second, as the floor scrolls at the start.
+            float struckAt = -1;
+            for (int f = 0; f < 120 && struckAt < 0; ++f) {
+                Vec3 p = enemy.transform().position();
+                enemy.transform().SetPosition({p.x - 0.1f, body.y + dy, 0});
+                Step();
+                if (enemy.hp < 3) struckAt = Distance(enemy.transform().position().xy(), body);
+            }
+            EXPECT_GT(struckAt, bodyReach + 0.1f)
+                << "horn " << level << ", " << dy << " off the body's centre";
+            engine->Destroy(enemy.gameObject());
+            Step();
+        }
+        horn.SetActive(false);
     }
 }
 

@@ -30,6 +30,8 @@ class GameFixture : public ::testing::Test {
         ResetStatics();
         audio.ClearRecords();
         engine = std::make_unique<Engine>();
+        // The game's own tables (its interface texts among them); the scene is built by each test.
+        engine->SetDataDir(QV_SOURCE_DATA_DIR);
         engine->SetService<PreferencesStore>(&store);
         engine->SetService<Clock>(&clock);
         engine->SetService<AudioSystem>(&audio);

@@ -74,6 +74,23 @@ TEST_F(Reveal, TheTutorialRevealDealsItsFixedCards) {
     EXPECT_FALSE(Path("Canvas/BoxReveal/BoxcardPanel")->activeSelf());
 }
 
+// A consumable's reveal card and its shop row show the same name in every language.
+TEST_F(Reveal, AConsumableCardIsNamedAsItsShopRow) {
+    ShopManager& shop = Get<ShopManager>("ShopManager");
+    for (int language : {0, 1, 2, 3}) {
+        SaveAndLoad::languageNum = language;
+        shop.InitShopText();
+        for (int kind = 0; kind < 5; ++kind) {
+            box().DealConsumable(0, kind);
+            const Text* row = shop.upgradeList[static_cast<std::size_t>(10 + kind)].titleText.get();
+            ASSERT_NE(row, nullptr);
+            EXPECT_FALSE(row->text.empty());
+            EXPECT_EQ(Get<Text>(Card(0) + "/Name").text, row->text)
+                << "language " << language << ", kind " << kind;
+        }
+    }
+}
+
 TEST_F(Reveal, TheCloseButtonWaitsForAllFourCardsAndAShortBoxIsStillOneReveal) {
     box().ShowBox(0, true);
     Step();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "world/Enemy.h"
 #include "world/Infestor.h"
@@ -182,6 +183,33 @@ TEST_F(Allies, BothDriftInsideTheirRectangleAndDrawByHeight) {
     // After a leg the drawing order follows the height, as the edibles' does.
     const float y = o.transform().position().y;
     EXPECT_EQ(o.overseerSpriteR->sortingOrder, Edible::SortOrderAt(30, y));
+}
+
+// The infestor drifts where the player sees it: never under the HUD (the bars, the distance and the
+// gold fill the top 120 of 720 pixels: world y above 3.33 with the camera's half-height of 5), and
+// seldom held in a corner of its rectangle.
+TEST_F(Allies, TheInfestorKeepsToTheOpenPartOfTheScreen) {
+    MakeStillRun();
+    Infestor& inf = ShowInfestor(1000);
+    engine->assets().Load(engine->dataDir());
+    const SpriteRenderer& body = *inf.infestorSpriteR.get();
+    int frames = 0, underHud = 0, inCorner = 0, onEdge = 0;
+    for (int f = 0; f < 60 * 300; ++f) {
+        Step();
+        const Vec3 p = inf.transform().position();
+        const bool atX = p.x <= inf.minX + 0.02f || p.x >= inf.maxX - 0.02f;
+        const bool atY = p.y <= inf.minY + 0.02f || p.y >= inf.maxY - 0.02f;
+        ++frames;
+        underHud += body.WorldBounds().yMax() > 3.33f ? 1 : 0;
+        inCorner += atX && atY ? 1 : 0;
+        onEdge += atX || atY ? 1 : 0;
+    }
+    EXPECT_EQ(underHud, 0);
+    EXPECT_LT(inCorner, frames / 10) << "of " << frames;
+    EXPECT_LT(onEdge, frames / 3) << "of " << frames;
+    // It moves about: its rectangle is wide enough to be seen drifting.
+    EXPECT_GE(inf.maxX - inf.minX, 3.0f);
+    EXPECT_GE(inf.maxY - inf.minY, 2.0f);
 }
 
 TEST_F(Allies, ALegOfTwoSecondsAtSpeedTwoMovesAboutTwoPointSeven) {

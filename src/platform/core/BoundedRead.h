@@ -5,10 +5,9 @@
 // dumps or walks the document recursively.
 #include <cstddef>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 

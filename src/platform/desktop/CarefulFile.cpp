@@ -68,8 +68,8 @@ bool MakePlainFolder(const std::filesystem::path& folder, std::string* why) {
     if (::lstat(folder.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return true;
         if (why)
-            *why = folder.string() +
-                   (S_ISLNK(info.st_mode) ? " is a symbolic link, not a folder; nothing is written through it"
+            *why = folder.string() + (S_ISLNK(info.st_mode)
+                                          ? " is a symbolic link, not a folder; nothing is written through it"
                                           : " is not a folder");
         return false;
     }
@@ -108,8 +108,8 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
     return entry == name + ".tmp" || (entry.size() == prefix.size() + 12 && entry.rfind(prefix, 0) == 0);
 }
 
-bool WriteFileCarefully(const std::filesystem::path& folder, const std::string& name, std::string_view content,
-                        std::string* why, const CarefulWrite& how) {
+bool WriteFileCarefully(const std::filesystem::path& folder, const std::string& name,
+                        std::string_view content, std::string* why, const CarefulWrite& how) {
     auto step = [&how](CarefulStep s) { return !how.hook || how.hook(s); };
     const std::filesystem::path target = folder / name;
     auto fail = [why](std::string text) {
@@ -173,7 +173,8 @@ bool WriteFileCarefully(const std::filesystem::path& folder, const std::string& 
     return true;
 }
 
-std::filesystem::path MoveAside(const std::filesystem::path& path, const std::string& kind, std::string* why) {
+std::filesystem::path MoveAside(const std::filesystem::path& path, const std::string& kind,
+                                std::string* why) {
     const std::string base = path.string() + "." + kind + "-" + AsideStamp();
     std::string aside = base;
     struct stat info {};

@@ -28,8 +28,8 @@ struct CarefulWrite {
 };
 
 // Writes `content` as `folder/name`; false with `why` ("cannot write /x/y.tmp-3f9a...: No space").
-bool WriteFileCarefully(const std::filesystem::path& folder, const std::string& name, std::string_view content,
-                        std::string* why, const CarefulWrite& how = {});
+bool WriteFileCarefully(const std::filesystem::path& folder, const std::string& name,
+                        std::string_view content, std::string* why, const CarefulWrite& how = {});
 
 // Opens a folder for *at calls; with `refuseLink` a symlink in its place is refused. -1 and `why`
 // on failure.

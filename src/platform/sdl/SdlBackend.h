@@ -65,6 +65,8 @@ class SdlBackend {
     // The player left (hidden page, lost focus) or came back: held inputs are let go and the
     // game hears its pause; a second call with the same state does nothing.
     void SetPaused(Engine& engine, bool paused);
+    // What the text and picture caches hold, for the log.
+    std::string CacheUsage() const;
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -145,6 +147,7 @@ class SdlBackend {
     std::unique_ptr<SdlAudio> audio_;
     Engine* attached_ = nullptr;
     Engine* logTo_ = nullptr;
+    uint64_t rendered_ = 0;
     std::set<std::string> warned_;
     std::vector<std::string> startupNotes_;
     // Pointer sources held now: any one keeps the pointer held.
