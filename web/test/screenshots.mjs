@@ -44,7 +44,14 @@ try {
       await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2 });
       const status = () => page.evaluate(() => window.quorvidStatus());
       const waitFor = async (test) => { for (let i = 0; i < 900 && !test(await status().catch(() => ({}))); i++) await sleep(100); };
-      const click = (path) => page.evaluate((p) => Module.ccall("qv_web_click", "number", ["string"], [p]), path);
+      // Pressed once it can be (panels pop in over a few frames).
+      const click = async (path) => {
+        for (let i = 0; i < 100; i++) {
+          if (await page.evaluate((p) => Module.ccall("qv_web_click", "number", ["string"], [p]), path)) return;
+          await sleep(100);
+        }
+        throw new Error(`${path} could not be pressed`);
+      };
       const shoot = async (scene) => {
         for (const s of sizes) {
           await page.setViewport({ width: s.width, height: s.height, deviceScaleFactor: 2 });
@@ -58,13 +65,15 @@ try {
       await waitFor((s) => s.started && s.drawn > 0);
       await sleep(1500);
       await shoot("title");
-      click("Canvas/StartButton");
+      await click("Canvas/StartButton");
       await waitFor((s) => s.scene === 1);
       await sleep(1500);
-      click("Canvas/TitlePanel");
+      await click("Canvas/TitlePanel");
       await sleep(1500);
       await shoot("lobby");
-      click("Canvas/Tutorial/Step0/StartButton");
+      await click("Canvas/Tutorial/Step0");
+      await sleep(800);
+      await click("Canvas/Tutorial/Step0/StartButton");
       await waitFor((s) => s.gameStart);
       await sleep(2500);
       await shoot("run");
