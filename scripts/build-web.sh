@@ -72,6 +72,11 @@ say "web build"
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_ASSETS=OFF \
   -DQV_BUILD_BENCH=OFF -DQV_WEB_PREFIX="$prefix" -DQV_WEB_STAGE="$stage" >/dev/null
 cmake --build build/web-build -j "$jobs"
+# The home-screen icons: the desktop icon (the creature's art on its tile) at the web's sizes.
+if command -v rsvg-convert >/dev/null; then
+  cmake -DCREATURE=assets/art/creature/creature_full.svg -DOUT="$stage/icon.svg" -P cmake/MakeIcon.cmake
+  for size in 192 512; do rsvg-convert -w $size -h $size -o "$stage/icon-$size.png" "$stage/icon.svg"; done
+fi
 # The page's folder: hashed names, icons, manifest, service worker, brotli and gzip copies.
-node web/package.mjs build/web-build "$out"
+node web/package.mjs build/web-build "$out" "$stage"
 say "done: $out"

@@ -3,13 +3,14 @@
 // manifest, the service worker that keeps every file for offline play, and a brotli and a gzip
 // copy of each file beside it for servers that send them as they are.
 //
-// usage: node web/package.mjs BUILD_DIR OUT_DIR
+// usage: node web/package.mjs BUILD_DIR OUT_DIR [STAGE_DIR]
+// (icons STAGE_DIR/icon-192.png and icon-512.png are used when there, else a plain one is drawn)
 import { createHash } from "node:crypto";
-import { mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { brotliCompressSync, constants, deflateSync, gzipSync } from "node:zlib";
 
-const [build, out] = process.argv.slice(2);
+const [build, out, stage] = process.argv.slice(2);
 if (!build || !out) {
   console.error("usage: node web/package.mjs BUILD_DIR OUT_DIR");
   process.exit(2);
@@ -26,7 +27,7 @@ for (const ext of ["js", "wasm", "data"]) {
   files.sizes[name] = bytes.length;
 }
 
-// ---- icons: the creature's green blob with an eye, on the game's night colour ------------------
+// ---- icons: the build's own, or else a green blob with an eye on the game's night colour ---------
 function crc32(bytes) {
   let c = ~0;
   for (const b of bytes) {
@@ -65,7 +66,9 @@ function icon(u, v) {
 }
 const icons = [];
 for (const size of [192, 512]) {
-  writeFileSync(join(out, `icon-${size}.png`), png(size, icon));
+  const made = stage && join(stage, `icon-${size}.png`);
+  if (made && existsSync(made)) copyFileSync(made, join(out, `icon-${size}.png`));
+  else writeFileSync(join(out, `icon-${size}.png`), png(size, icon));
   icons.push({ src: `icon-${size}.png`, sizes: `${size}x${size}`, type: "image/png", purpose: "any maskable" });
 }
 

@@ -265,6 +265,55 @@ try {
   check(f2.profileFile, "the second tab has the profile the first one saved");
   await page.close();
 
+  // The site's data cleared while the page is open: the next save opens the storage anew and
+  // writes the whole profile to it.
+  const storedFiles = () => second.evaluate(() => new Promise((ok) => {
+    const open = indexedDB.open("/save");
+    open.onerror = () => ok([]);
+    open.onupgradeneeded = () => {};
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const keys = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+        keys.onsuccess = () => { ok(keys.result.map(String)); db.close(); };
+        keys.onerror = () => { ok([]); db.close(); };
+      } catch { ok([]); db.close(); }
+    };
+  }));
+  await tapOn(second, "Canvas/StartButton");
+  await waitFor("the second tab's lobby", (s) => s.scene === 1, 30, second);
+  const cdp = await second.createCDPSession();
+  await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+  check(!(await storedFiles()).includes("/save/prefs.dat"), "clearing the site's data empties the storage");
+  const setHiddenOn = (p, h) => p.evaluate((hide) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, h);
+  await setHiddenOn(second, true);
+  await sleep(1500);
+  await setHiddenOn(second, false);
+  let afterClear = [];
+  for (let i = 0; i < 30 && !afterClear.includes("/save/prefs.dat"); i++) { await sleep(100); afterClear = await storedFiles(); }
+  check(afterClear.includes("/save/prefs.dat"), `after the site's data was cleared the next save reaches the storage (${afterClear.length} entries)`);
+
+  // A lost drawing context: the page saves and starts again once the context can come back.
+  const lost = await second.evaluate(() => {
+    const ext = Module.ctx && Module.ctx.getExtension("WEBGL_lose_context");
+    if (!ext) return false;
+    window.loseContext = ext;
+    ext.loseContext();
+    return true;
+  });
+  if (lost) {
+    await sleep(500);
+    await second.evaluate(() => window.loseContext.restoreContext()).catch(() => {});
+    await sleep(1500);
+    const back = await waitFor("the game after a lost context", (s) => s.started && s.drawn > 0, 90, second).catch(() => null);
+    check(back !== null, "after a lost drawing context the game draws again");
+  } else {
+    check(false, "the page draws with WebGL (no context to lose)");
+  }
+
   // A reload keeps the profile.
   await second.reload({ waitUntil: "load" });
   const again = await waitFor("the title scene after a reload", (s) => s.started && s.scene === 0, 90, second);
