@@ -3,6 +3,7 @@
 #include "app/Replay.h"
 #include "app/Session.h"
 #include "app/Window.h"
+#include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
 
 namespace qv {

@@ -6,6 +6,7 @@
 
 namespace qv {
 
+class FolderLock;
 class LogFile;
 class Recorder;
 class Session;
@@ -15,6 +16,7 @@ class Window;
 // so nothing the loop uses may live there: it all lives here, for as long as the page runs.
 struct BrowserProgram {
     std::shared_ptr<LogFile> log;
+    std::unique_ptr<FolderLock> folderLock;
     std::unique_ptr<Window> window;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<Session> session;  // last, so it goes first: it uses the others

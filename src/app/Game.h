@@ -27,6 +27,10 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // A Quorvid server's address ("http://HOST:PORT"): its game services instead of the folder's,
+    // with the recording of the sitting so far as the proof of a posted score.
+    std::string servicesUrl;
+    std::function<std::string()> recordingSource;
     // The desktop host opens addresses in the browser only when a player is at the window;
     // headless, an address is logged instead.
     bool openAddresses = false;
@@ -36,6 +40,8 @@ struct GameSettings {
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
+    // Told the reason when saving the profile fails (the session shows it and ends with exit 1).
+    std::function<void(const std::string& reason)> onSaveFailed;
     // Registers types beyond the program's list (test components), after RegisterAllTypes().
     std::function<void()> registerExtraTypes;
 };

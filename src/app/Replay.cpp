@@ -10,12 +10,14 @@
 namespace qv {
 
 bool Recorder::Open(const std::filesystem::path& file, const Json& header, std::string* error) {
+    file_ = file;
     out_.open(file, std::ios::binary | std::ios::trunc);
+    if (out_) out_ << header.dump() << '\n' << std::flush;
     if (!out_) {
         if (error) *error = "cannot write recording " + file.string();
+        out_.close();
         return false;
     }
-    out_ << header.dump() << '\n' << std::flush;
     return true;
 }
 
@@ -24,12 +26,18 @@ void Recorder::Event(uint64_t frame, const Json& event) {
     Json line = event;
     line["frame"] = frame;
     out_ << line.dump() << '\n' << std::flush;
+    if (!out_) failed_ = true;
 }
 
-void Recorder::Close(uint64_t frames, const std::string& digest) {
-    if (!out_.is_open()) return;
+bool Recorder::Close(uint64_t frames, const std::string& digest, std::string* error) {
+    if (!out_.is_open()) return true;
     out_ << Json{{"end", {{"frames", frames}, {"digest", digest}}}}.dump() << '\n';
     out_.close();
+    if (failed_ || !out_) {
+        if (error) *error = "cannot write recording " + file_.string();
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -63,7 +71,8 @@ std::string CheckEvent(const Json& j) {
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
-               kind != "resume-app" && kind != "restart-app") {
+               kind != "resume-app" && kind != "focus-lost" && kind != "focus-gained" &&
+               kind != "restart-app") {
         return "unknown input event \"" + kind + "\"";
     }
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -182,6 +191,8 @@ bool Apply(Session& s, const Json& ev, std::string* error) {
         s.Click(ev.value("path", ""), &why);  // a click that failed when recorded fails the same way now
     } else if (input == "pause-app" || input == "resume-app") {
         s.PauseApp(input == "pause-app");
+    } else if (input == "focus-lost" || input == "focus-gained") {
+        s.SetFocus(input == "focus-gained");
     } else if (input == "restart-app") {
         if (!s.RestartApp(&why)) {
             if (error) *error = "restart-app: " + why;

@@ -6,7 +6,11 @@
 #include "app/ButtonPress.h"
 #include "app/Replay.h"
 #include "app/Window.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/desktop/DesktopClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "presentation/GameText.h"
 
 namespace qv {
 
@@ -25,6 +29,15 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
         clock_ = std::move(manual);
     }
     settings_.game.clock = clock_.get();
+    auto userSaveFailed = settings_.game.onSaveFailed;
+    settings_.game.onSaveFailed = [this, userSaveFailed](const std::string& reason) {
+        // The player is told once per sitting; later failures only reach the log.
+        if (saveFailure_.empty()) {
+            saveFailure_ = reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
+            saveNoticeDue_ = true;
+        }
+        if (userSaveFailed) userSaveFailed(reason);
+    };
     auto user = settings_.game.onEngineCreated;
     settings_.game.onEngineCreated = [this, user](Engine& e) {
         lastHeld_ = false;
@@ -54,7 +67,11 @@ Window* Session::RendererForScreenshots(std::string* error) {
 }
 
 bool Session::Start(std::string* error) {
+    windowAway_ = false;
     game_ = Game::Create(settings_.game, error);
+    // The resume a phone's system gives at launch: a window that has its focus from the start
+    // reports no change, and the game would take its first return after a pause for it.
+    if (game_ && present_) game_->engine().RaiseApplicationPause(false);
     return game_ != nullptr;
 }
 
@@ -76,15 +93,27 @@ bool Session::quitRequested() const {
     return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
 }
 
+// The window's events, and its own focus changes into a recording as the driver's would go.
+void Session::PumpWindow() {
+    window_->PumpEvents(game_->engine());
+    if (game_->engine().applicationPaused() != windowAway_) {
+        windowAway_ = game_->engine().applicationPaused();
+        Record(Json{{"input", windowAway_ ? "focus-lost" : "focus-gained"}});
+    }
+}
+
 void Session::StepGame() {
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
-    game_->engine().Step(static_cast<float>(settings_.dt));
+    // Away from the window the loop goes on (events, pacing, the clock) but the game does not:
+    // no game time, and no real-time timer counts what the return will take off again.
+    if (!game_->engine().applicationPaused()) game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
+    if (saveNoticeDue_) ShowSaveNotice();
 }
 
 void Session::Advance(int steps) {
     if (steps <= 0 || !game_) return;
-    if (present_) window_->PumpEvents(game_->engine());
+    if (present_) PumpWindow();
     for (int i = 0; i < steps && !quitRequested() && !budgetExhausted(); ++i) StepGame();
     if (present_ && game_) window_->Render(game_->engine());
 }
@@ -98,7 +127,7 @@ void Session::SetAway(bool away) {
 }
 
 void Session::Step() {
-    if (present_) window_->PumpEvents(game_->engine());
+    if (present_) PumpWindow();
     StepGame();
     if (present_) {
         window_->Render(game_->engine());
@@ -111,6 +140,34 @@ void Session::Step() {
         std::this_thread::sleep_until(nextFrame_);
 #endif
     }
+}
+
+// A short notice over the game, once per sitting, in the player's language; closed by its button.
+void Session::ShowSaveNotice() {
+    Engine& e = game_->engine();
+    GameObject* canvas = e.Find("Canvas");
+    if (!canvas || !e.HasTemplate("SaveNotice")) return;  // tried again next frame
+    saveNoticeDue_ = false;
+    GameObject* notice = e.Instantiate("SaveNotice", {}, {}, canvas);
+    const int language = SaveAndLoad::languageNum;
+    auto set = [&](const char* path, const std::string& text) {
+        if (GameObject* go = notice->transform.Find(path))
+            if (Text* t = go->GetComponent<Text>()) {
+                if (language == 3) t->font = FontRef("arialFont");
+                t->text = text;
+            }
+    };
+    set("Frame/Title", GameText(e, "saveFailedTitle", language));
+    set("Frame/Body", FillText(FillText(GameText(e, "saveFailedNotice", language), "reason", saveFailure_),
+                               "folder", settings_.game.saveDir.string()));
+    set("Frame/Close/Label", GameText(e, "saveFailedClose", language));
+    if (GameObject* close = notice->transform.Find("Frame/Close"))
+        if (Button* button = close->GetComponent<Button>()) {
+            ObjRef self(notice);
+            button->AddListener([&e, self] {
+                if (GameObject* n = self.get()) e.Destroy(n);
+            });
+        }
 }
 
 // Sees what the frame's input phase got, whoever gave it (driver, bot, window, replay).
@@ -156,6 +213,23 @@ bool Session::Click(const std::string& path, std::string* why) {
 void Session::PauseApp(bool paused) {
     Record(Json{{"input", paused ? "pause-app" : "resume-app"}});
     engine().RaiseApplicationPause(paused);
+}
+
+void Session::SetFocus(bool focused) {
+    Engine& e = engine();
+    if (focused != e.applicationPaused()) return;  // the window says it once per change too
+    Record(Json{{"input", focused ? "focus-gained" : "focus-lost"}});
+    windowAway_ = !focused;
+    if (!focused) {
+        // A release while away is never seen: let go of everything held, as the window does.
+        e.SetPointerHeld(false);
+        for (std::size_t i = 0; i < kInputKeyCount; ++i) e.SetKey(static_cast<InputKey>(i), false);
+    }
+    e.RaiseApplicationPause(!focused);
+}
+
+void Session::AdvanceClock(double seconds) {
+    if (manualClock_) manualClock_->AdvanceSeconds(seconds);
 }
 
 bool Session::RestartApp(std::string* error) {

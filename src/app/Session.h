@@ -60,9 +60,18 @@ class Session {
     void SetKey(InputKey key, bool down);
     bool Click(const std::string& path, std::string* why);
     void PauseApp(bool paused);
+    // The window's focus as the real window reports it: lost (or minimised) lets go of what is
+    // held and pauses the application; gained resumes it. A repeat of the same state is ignored.
+    void SetFocus(bool focused);
+    // Headless: the clock moves on without frames, as a phone's clock does while the app is frozen.
+    void AdvanceClock(double seconds);
     bool RestartApp(std::string* error);
     // A driver command that changes state; recorded so a replay repeats it.
     void NoteScriptLine(const std::string& line);
+
+    // Why the profile could not be saved in this sitting (the first failure); empty while every
+    // save worked.
+    const std::string& saveFailure() const { return saveFailure_; }
 
     void SetRecorder(Recorder* r) { recorder_ = r; }
     // Attaches to every engine the session makes. A presenting window also gets the player's
@@ -73,8 +82,10 @@ class Session {
     Window* RendererForScreenshots(std::string* error);
 
   private:
+    void PumpWindow();
     void StepGame();
     void ObserveInput(Engine& e);
+    void ShowSaveNotice();
     void Record(const Json& event);
 
     SessionSettings settings_;
@@ -85,9 +96,12 @@ class Session {
     bool lastHeld_ = false;
     InputKeySet lastKeys_;
     Recorder* recorder_ = nullptr;
+    std::string saveFailure_;
+    bool saveNoticeDue_ = false;
     Window* window_ = nullptr;
     std::unique_ptr<Window> ownedWindow_;
     bool present_ = false;
+    bool windowAway_ = false;  // the last focus state recorded
     std::chrono::steady_clock::time_point nextFrame_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "../run/GameFixture.h"
@@ -134,6 +135,76 @@ TEST_F(Save, DamagedStringsStopAtTheFirstBadPiece) {
     EXPECT_EQ(p.gateLevel, 0);
 }
 
+// A profile from elsewhere (the cloud folder, a copied file) holding a value nobody could have
+// played to is refused whole, from the save string and from the keys alike, and the value is
+// named in the log; the profile in memory keeps every value it had.
+TEST_F(Save, AProfileWithAnImpossibleValueIsRefusedWhole) {
+    struct Case {
+        int position;
+        const char* key;
+        const char* text;  // as the save string holds it
+        std::function<void(PreferencesStore&)> write;
+    };
+    const Case cases[] = {
+        {0, "0", "NaN", [](PreferencesStore& st) { st.SetDouble("0", std::nan("")); }},
+        {0, "0", "Infinity", [](PreferencesStore& st) { st.SetDouble("0", HUGE_VAL); }},
+        {0, "0", "-Infinity", [](PreferencesStore& st) { st.SetDouble("0", -HUGE_VAL); }},
+        {0, "0", "1.7E+308", [](PreferencesStore& st) { st.SetDouble("0", 1.7e308); }},
+        {0, "0", "-5", [](PreferencesStore& st) { st.SetDouble("0", -5); }},
+        {1, "1", "2147483647", [](PreferencesStore& st) { st.SetInt("1", 2147483647); }},
+        {1, "1", "-2147483648", [](PreferencesStore& st) { st.SetInt("1", -2147483647 - 1); }},
+        {1, "1", "75", [](PreferencesStore& st) { st.SetInt("1", 75); }},
+        {3, "3", "2147483647", [](PreferencesStore& st) { st.SetInt("3", 2147483647); }},
+        {3, "3", "-1", [](PreferencesStore& st) { st.SetInt("3", -1); }},
+        {2, "2", "NaN", [](PreferencesStore& st) { st.SetFloat("2", std::nanf("")); }},
+        {8, "8", "-1", [](PreferencesStore& st) { st.SetFloat("8", -1); }},
+        {9, "9", "-3", [](PreferencesStore& st) { st.SetInt("9", -3); }},
+        {14, "2upgradeLevel", "2147483647",
+         [](PreferencesStore& st) { st.SetInt("2upgradeLevel", 2147483647); }},
+        {106, "4consumableItem", "-1", [](PreferencesStore& st) { st.SetInt("4consumableItem", -1); }},
+    };
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    auto Logged = [&](const std::string& part) {
+        for (const std::string& line : engine->log().Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    };
+    FillProfile(p);
+    const auto good = Split(sl.GetSaveString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        // Through the save string (the cloud's payload and the device's fallback).
+        auto pieces = good;
+        pieces[static_cast<std::size_t>(c.position)] = c.text;
+        std::string text;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) text += pieces[i] + "%";
+        p.currentGold = 7;
+        p.gateLevel = 1;
+        SaveAndLoad::errorOccur = false;
+        engine->log().Clear();
+        sl.LoadFromString(text);
+        EXPECT_TRUE(SaveAndLoad::errorOccur);
+        EXPECT_TRUE(Logged("position " + std::to_string(c.position) + " (" + c.key + ") is out of range"));
+        EXPECT_TRUE(engine->log().Contains("load error111"));
+        EXPECT_EQ(p.currentGold, 7);
+        EXPECT_EQ(p.gateLevel, 1);
+
+        // Through the keys: refused, and the (good) save string is used instead.
+        FillProfile(p);
+        sl.SaveData();
+        c.write(store);
+        p.currentGold = 0;
+        engine->log().Clear();
+        sl.LoadData();
+        EXPECT_TRUE(Logged(std::string("The value under key \"") + c.key + "\" is out of range"));
+        EXPECT_EQ(p.currentGold, 123456.75);
+        EXPECT_EQ(p.gateLevel, 3);
+        EXPECT_EQ(p.wearHatNumber, 41);
+    }
+}
+
 TEST_F(Save, KeysHoldTheFieldsAndLoadPrefersThem) {
     MakeProfile();
     DataManager& p = *DataManager::Instance();
@@ -225,6 +296,8 @@ TEST_F(Save, AQuitSavesTheProfileOnlyOutsideARun) {
         store.DeleteAll();
         ResetEngine();
         MakeProfile();
+        // The lobby's depot is in the scene: its timer counts up to the stamp written now.
+        engine->CreateObject("IAPManager");
         DataManager& p = *DataManager::Instance();
         p.currentGold = 100;
         SaveAndLoad::Instance()->SaveData();
@@ -272,6 +345,7 @@ TEST_F(Save, TimeAwayIsNeverNegative) {
 
 TEST_F(Save, PauseWritesNothingInTheFirstTenSeconds) {
     MakeProfile();
+    engine->CreateObject("IAPManager");
     const int before = store.SaveCount();
     engine->RaiseApplicationPause(true);
     EXPECT_EQ(store.SaveCount(), before);
@@ -280,6 +354,24 @@ TEST_F(Save, PauseWritesNothingInTheFirstTenSeconds) {
     engine->RaiseApplicationPause(true);
     EXPECT_TRUE(store.HasKey("sysString"));
     EXPECT_TRUE(store.HasKey("SaveString"));  // no run: the profile too
+}
+
+// Without the depot in the scene (the start scene) nothing counts its timer: pause, resume and quit
+// leave the stamp where the depot left it, so the time is taken off when the depot is back.
+TEST_F(Save, WithoutADepotTheStampStaysWhereItWas) {
+    MakeProfile();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    sl.SaveTimeData();
+    const std::string stamp = store.GetString("sysString");
+    engine->RaiseApplicationPause(false);  // the launch resume
+    StepSeconds(10.5);
+    clock.AdvanceSeconds(100);
+    engine->RaiseApplicationPause(true);
+    clock.AdvanceSeconds(100);
+    engine->RaiseApplicationPause(false);
+    sl.ExitGame();
+    EXPECT_EQ(store.GetString("sysString"), stamp);
+    EXPECT_NEAR(sl.CalculateDifferenceTime(), 200.0f, 0.05);
 }
 
 TEST_F(Save, ASecondProfileObjectLeavesTheFirst) {
