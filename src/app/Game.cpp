@@ -212,7 +212,7 @@ std::string DataCheckKey(const std::filesystem::path& dataDir) {
         const auto time = std::filesystem::last_write_time(file, ec);
         if (ec) return false;
         entries.push_back(name + '\0' + std::to_string(size) + '\0' +
-                          std::to_string(time.time_since_epoch().count()));
+                          std::to_string(static_cast<long long>(time.time_since_epoch().count())));
         return true;
     };
     for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);
