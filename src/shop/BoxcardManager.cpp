@@ -58,6 +58,8 @@ void BoxcardManager::ShuffleCard() {
     Show(showBoxPanel, false);
     Show(boxcardPanel, true);
     selectedCardNumber_ = 0;
+    StopCoroutine(closeAfterTurns_);
+    closeAfterTurns_ = {};
     for (std::size_t i = 0; i < boxcardList.size(); ++i) {
         BoxcardList& c = boxcardList[i];
         if (i < turns_.size()) {
@@ -108,7 +110,8 @@ void BoxcardManager::DealGold(int number) {
     const float g = rnd.Range(minimumRewardGold, 2 * minimumRewardGold);
     // The multipliers are the single-precision constants, widened: the gold is worked in double.
     const double m = pile == 0 ? static_cast<double>(1.3f) : pile == 1 ? 2.0 : static_cast<double>(2.7f);
-    c.rewardGold = static_cast<double>(g) * m * static_cast<double>(GateFactor());
+    // Whole coins, as the card shows them and the profile gets them.
+    c.rewardGold = RoundHalfAway(static_cast<double>(g) * m * static_cast<double>(GateFactor()));
     SetUiText(c.goldText, Format0(c.rewardGold));
 }
 
@@ -198,7 +201,7 @@ void BoxcardManager::ShowFront(int number) {
                            p->getNormalHat[static_cast<std::size_t>(c.hatNumber)];
         if (owned) {
             Show(c.goldTextGB, true);
-            c.rewardGold = ChangeHatToGold(c.hatNumber);
+            c.rewardGold = RoundHalfAway(ChangeHatToGold(c.hatNumber));
             SetUiText(c.goldText, Format0(c.rewardGold));
         } else {
             Show(c.nameTextGB, true);
@@ -250,6 +253,17 @@ Routine BoxcardManager::TurnCard(int number) {
     }
 }
 
+Routine BoxcardManager::CloseAfterTurns() {
+    for (;;) {
+        bool turning = false;
+        for (const RoutineHandle& t : turns_) turning = turning || static_cast<bool>(t);
+        if (!turning) break;
+        co_await NextFrame{};
+    }
+    closeAfterTurns_ = {};
+    CloseBoxcardPanel();
+}
+
 // The box tutorial's steps belong to the tutorial; they are called when it has them.
 void BoxcardManager::TellTutorial(const char* method) {
     if (TutorialManager* tm = tutorialManager.get())
@@ -282,7 +296,19 @@ void BoxcardManager::AchieveReward(int number) {
 }
 
 void BoxcardManager::CloseBoxcardPanel() {
-    if (selectedCardNumber_ < 4) return;
+    if (selectedCardNumber_ < 4) {
+        // OK turns every card still face down, each as its tap would (turn, sound, reward), and
+        // closes once they are all shown. The first run's reveal teaches the taps: it waits for them.
+        const DataManager* p = DataManager::Instance();
+        if ((p && !p->tutorial[0]) || closeAfterTurns_) return;
+        for (int i = 0; i < static_cast<int>(boxcardList.size()) && i < static_cast<int>(turns_.size()); ++i)
+            ClickVeiledBoxcard(i);
+        if (selectedCardNumber_ < 4) return;  // fewer than four cards dealt: nothing to close on
+        closeAfterTurns_ = StartCoroutine(CloseAfterTurns());
+        return;
+    }
+    StopCoroutine(closeAfterTurns_);
+    closeAfterTurns_ = {};
     // A card still turning shows and grants its reward now, so the save below holds every reward
     // of this box and the next box's deal cannot be overwritten by a late turn.
     for (std::size_t i = 0; i < boxcardList.size() && i < turns_.size(); ++i) {
