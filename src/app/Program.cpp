@@ -205,7 +205,12 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Set("noAds", true);
         desktop.Save(LogTo(err));
     }
-    if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+    // A relative cloud folder is the save folder's, wherever the program was started from.
+    if (auto dir = desktop.GetString("cloudDir"); dir && !dir->empty()) {
+        const std::filesystem::path cloud(*dir);
+        settings.game.cloudDir =
+            cloud.is_relative() ? (settings.game.saveDir / cloud).lexically_normal() : cloud;
+    }
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
 

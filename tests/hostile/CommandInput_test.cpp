@@ -296,6 +296,22 @@ TEST(CommandInputFiles, AFailedSaveShowsOneNoticeAndEndsWithOne) {
         << r.err;
 }
 
+// A relative cloud folder in the settings is the save folder's, not the one the program was
+// started from.
+TEST(CommandInputFiles, ARelativeCloudFolderIsInsideTheSaveFolder) {
+    test::TempFolder folder;
+    const fs::path save = folder.path() / "save";
+    fs::create_directories(save);
+    const std::string name = "cloud-" + std::to_string(::getpid());
+    std::ofstream(save / "settings.json") << R"({"cloudDir": ")" << name << R"("})";
+    const Ended r = RunQuorvid(
+        {"--headless", "--frames", "120", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save.string()},
+        folder.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(save / name));
+    EXPECT_FALSE(fs::exists(fs::current_path() / name));
+}
+
 // A FIFO where the profile should be must not stall the start: the run goes on with an empty
 // profile and says why in the log.
 TEST(CommandInputFiles, AProfileThatIsAFifoDoesNotStallTheStart) {
