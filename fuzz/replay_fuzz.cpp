@@ -13,7 +13,8 @@
 namespace {
 const std::filesystem::path& File() {
     static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("quorvid-replay-fuzz-" + std::to_string(::getpid()) + ".jsonl");
+        std::filesystem::temp_directory_path() /
+        ("quorvid-replay-fuzz-" + std::to_string(::getpid()) + ".jsonl");
     return file;
 }
 }  // namespace
