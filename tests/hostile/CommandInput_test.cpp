@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"quorvid": "recording", "seed": 1, "dt": 0})"
              "\n" +
                  kEnd + "\n",
-             kReplay, 1, "FILE:1: header \"dt\" must be from 0.0001 to 1"},
+             kReplay, 1, "FILE:1: header \"dt\" must be from 0.0001 to 0.3"},
         Case{"a negative frame step",
              R"({"quorvid": "recording", "seed": 1, "dt": -0.5})"
              "\n" +
