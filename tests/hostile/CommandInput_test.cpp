@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
              "FILE:1: wait-until: bad number"},
         Case{"frames beyond 64 bits", "frames 99999999999999999999\n", kScript, 1,
              "FILE:1: frames: bad number"},
+        Case{"a shorter list set into a fixed one",
+             "frames 1\nset DataManager DataManager.upgradeLevel [1,2]\n", kScript, 1,
+             "FILE:2: set: DataManager DataManager.upgradeLevel: expects an array of 15 values, got 2"},
+        Case{"a deep value set",
+             "frames 1\nset DataManager DataManager.upgradeLevel " + std::string(200, '[') +
+                 std::string(200, ']') + "\n",
+             kScript, 1, "FILE:2: set: JSON value nested deeper than 64 levels"},
         Case{"screenshot into a path under a file", "frames 1\nscreenshot DIR/a-file/shot.png\n", kScript, 1,
              "FILE:2: screenshot: "}),
     Name);
