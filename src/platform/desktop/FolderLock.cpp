@@ -23,7 +23,8 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::un
     if (!MakePlainFolder(folder, why)) return Result::Failed;
     const std::filesystem::path file = folder / kFileName;
     // Never through a link, never truncated: the file only carries the lock.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         if (why) *why = "cannot open " + file.string() + ": " + std::strerror(errno);
         return Result::Failed;

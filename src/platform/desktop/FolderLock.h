@@ -15,7 +15,8 @@ class FolderLock {
 
     // Creates the folder if needed and takes its lock without waiting. Busy: another program holds
     // it; Failed: the lock file cannot be made (`why` says why).
-    static Result Take(const std::filesystem::path& folder, std::unique_ptr<FolderLock>& lock, std::string* why);
+    static Result Take(const std::filesystem::path& folder, std::unique_ptr<FolderLock>& lock,
+                       std::string* why);
 
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
