@@ -29,6 +29,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
   dpkg-dev help2man desktop-file-utils appstream
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
 )
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then

@@ -13,6 +13,7 @@
 
 #include "app/Bot.h"
 #include "app/Browser.h"
+#include "app/DataHash.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Script.h"
@@ -286,7 +287,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                     {"dt", o.dt},
                     {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
                     {"options", o.args},
-                    {"language", LanguageCode(SaveAndLoad::languageNum)}};
+                    {"language", LanguageCode(SaveAndLoad::languageNum)},
+                    // What a server needs to replay the sitting on its own data: which data it
+                    // was, and the profile the sitting started from.
+                    {"dataHash", DataFolderHash(settings.game.dataDir)}};
+        if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
         if (!recorder.Open(o.record, header, &why)) return fail(why);
         session.SetRecorder(&recorder);
     }

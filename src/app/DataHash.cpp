@@ -1,0 +1,43 @@
+#include "app/DataHash.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "platform/store/Sha256.h"
+
+namespace qv {
+
+std::string DataFolderHash(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            files.push_back(std::filesystem::relative(it->path(), folder, ec).generic_string());
+    if (ec || files.empty()) return "";
+    std::sort(files.begin(), files.end());
+    Sha256 hash;
+    std::vector<char> buffer(1 << 16);
+    for (const auto& name : files) {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) return "";
+        hash.Update(name);
+        hash.Update(std::string_view("\0", 1));
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+            hash.Update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+            if (!in) break;
+        }
+        hash.Update(std::string_view("\0", 1));
+    }
+    const auto digest = hash.Final();
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (auto b : digest) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace qv

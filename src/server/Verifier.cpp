@@ -1,0 +1,280 @@
+#include "server/Verifier.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "app/DataHash.h"
+#include "app/Replay.h"
+#include "app/Session.h"
+#include "persistence/DataManager.h"
+#include "platform/desktop/FilePreferencesStore.h"
+#include "platform/services/LanguageSetting.h"
+#include "run/GameManager.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace qv::server {
+
+namespace {
+
+// A folder of its own for one replay's profile, removed after.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::error_code ec;
+        std::string base = (std::filesystem::temp_directory_path(ec) / "quorvid-verify-XXXXXX").string();
+        if (char* made = mkdtemp(base.data())) path = made;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+ReplayOutcome Refuse(std::string reason) {
+    ReplayOutcome o;
+    o.reason = std::move(reason);
+    return o;
+}
+
+}  // namespace
+
+ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::path& dataDir,
+                              const std::string& dataHash, uint64_t maxFrames) {
+    TempFolder temp;
+    if (temp.path.empty()) return Refuse("the server has no room to replay");
+    const auto file = temp.path / "run.qvrec";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+        if (!out) return Refuse("the server has no room to replay");
+    }
+    Recording rec;
+    std::string why;
+    if (!LoadRecording(file, rec, &why)) {
+        // The reason names the line, not the server's folder.
+        if (auto at = why.find(": "); at != std::string::npos) why = why.substr(at + 2);
+        return Refuse("not a recording: " + why);
+    }
+    if (!rec.header.contains("dataHash") || !rec.header["dataHash"].is_string())
+        return Refuse("the recording does not say which game data it was made on");
+    if (rec.header["dataHash"].get<std::string>() != dataHash)
+        return Refuse("the recording was made on other game data than this server's");
+    if (rec.frames > maxFrames) return Refuse("the recording is longer than a replay may be");
+
+    const auto saveDir = temp.path / "save";
+    std::filesystem::create_directories(saveDir);
+    // The profile the sitting started from, as the game keeps it.
+    if (auto p = rec.header.find("profile"); p != rec.header.end()) {
+        if (!p->is_string() || p->get<std::string>().size() > 4096)
+            return Refuse("the recording's profile is malformed");
+        FilePreferencesStore store(saveDir);
+        store.SetString("SaveString", p->get<std::string>());
+        if (!store.Save()) return Refuse("the server has no room to replay");
+    }
+
+    SessionSettings settings;
+    settings.game.dataDir = dataDir;
+    settings.game.saveDir = saveDir;
+    settings.game.seed = rec.header["seed"].get<uint64_t>();
+    settings.dt = rec.header["dt"].get<double>();
+    // The texts' language changes what is laid out where a player taps.
+    if (auto l = rec.header.find("language"); l != rec.header.end() && l->is_string())
+        settings.game.language = LanguageFromCode(l->get<std::string>());
+    settings.game.onEngineCreated = [](Engine& e) { e.log().SetMemoryLimit(64); };
+    Session session(settings);
+    if (!session.Start(&why)) return Refuse("the server cannot start the game: " + why);
+
+    ReplayOutcome out;
+    if (DataManager* p = DataManager::Instance()) out.startDistance = p->farthestDistance;
+    // The creature's way through each run, every half second of frames: what a ghost follows.
+    const uint64_t every = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(0.5 / settings.dt)));
+    std::size_t next = 0;
+    bool played = true;
+    double reached = 0;  // the farthest any run of the replay went
+    for (uint64_t upTo = 0; played && upTo < rec.frames;) {
+        // One frame at a time, the events of that frame first, as an unbroken replay plays them.
+        Recording piece;
+        piece.frames = ++upTo;
+        while (next < rec.events.size() && rec.events[next].frame <= upTo)
+            piece.events.push_back(rec.events[next++]);
+        played = PlayRecording(session, piece, &why);
+        GameManager* gm = session.engine().FindObjectOfType<GameManager>();
+        if (!gm) continue;
+        reached = std::max(reached, static_cast<double>(gm->distance));
+        if (upTo % every != 0) continue;
+        if (GameObject* player = gm->player.get()) {
+            const Vec3 at = player->transform.position();
+            out.track.push_back(Json::array({upTo, std::round(gm->distance * 10) / 10,
+                                             std::round(at.x * 100) / 100, std::round(at.y * 100) / 100}));
+        }
+    }
+    if (!played) {
+        session.Shutdown();
+        return Refuse("the replay failed: " + why);
+    }
+    out.frames = session.frame();
+    out.distance = reached;
+    if (DataManager* p = DataManager::Instance())
+        out.distance = std::max(reached, static_cast<double>(p->farthestDistance));
+    session.Shutdown();
+    out.ok = true;
+    return out;
+}
+
+Json OutcomeToJson(const ReplayOutcome& o) {
+    return Json{
+        {"ok", o.ok},         {"reason", o.reason}, {"distance", o.distance}, {"start", o.startDistance},
+        {"frames", o.frames}, {"track", o.track}};
+}
+
+int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames) {
+    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const ReplayOutcome o = ReplayRecording(text, dataDir, DataFolderHash(dataDir), maxFrames);
+    std::cout << OutcomeToJson(o).dump() << std::endl;
+    return 0;
+}
+
+Verifier::Verifier(std::filesystem::path worker, std::filesystem::path dataDir, ReplayLimits limits)
+    : worker_(std::move(worker)), dataDir_(std::move(dataDir)), limits_(limits) {}
+
+ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return Refuse("the server is busy");
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return Refuse("the server is busy");
+    }
+    // Everything the child needs is made before the fork: after it, only system calls.
+    const std::string exe = worker_.string(), data = dataDir_.string(),
+                      frames = std::to_string(limits_.maxFrames);
+    const char* argv[] = {exe.c_str(),    "--verify-replay", "--data", data.c_str(),
+                          "--max-frames", frames.c_str(),    nullptr};
+    const rlim_t cpu = static_cast<rlim_t>(std::ceil(limits_.cpuSeconds));
+    const rlim_t memory = static_cast<rlim_t>(limits_.memoryBytes);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        return Refuse("the server is busy");
+    }
+    if (pid == 0) {
+        rlimit r{cpu, cpu + 1};
+        setrlimit(RLIMIT_CPU, &r);
+#ifndef QV_ADDRESS_SANITIZER
+        // (The address sanitizer reserves far more address space than it uses: no limit there.)
+        r = {memory, memory};
+        setrlimit(RLIMIT_AS, &r);
+#endif
+        r = {0, 0};
+        setrlimit(RLIMIT_CORE, &r);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        // Nothing of the server's (its sockets, its database) reaches the worker.
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        execv(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    (void)memory;
+    close(in[0]);
+    close(out[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int64_t>(limits_.wallSeconds * 1000));
+    std::size_t written = 0;
+    std::string answer;
+    bool timedOut = false;
+    int toChild = in[1];
+    for (;;) {
+        if (toChild >= 0 && written == recording.size()) {
+            close(toChild);
+            toChild = -1;
+        }
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        const int n = poll(fds, toChild >= 0 ? 2 : 1, static_cast<int>(left));
+        if (n < 0 && errno != EINTR) break;
+        if (toChild >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t w = write(toChild, recording.data() + written, recording.size() - written);
+            if (w > 0)
+                written += static_cast<std::size_t>(w);
+            else if (w < 0 && errno != EAGAIN)
+                written = recording.size();  // the worker stopped reading
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t r = read(out[0], buffer, sizeof buffer);
+            if (r <= 0) break;
+            if (answer.size() < (std::size_t{8} << 20)) answer.append(buffer, static_cast<std::size_t>(r));
+        }
+    }
+    if (toChild >= 0) close(toChild);
+    close(out[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) return Refuse("the replay took longer than the server allows");
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        return Refuse(sig == SIGXCPU || sig == SIGKILL
+                          ? "the replay took more time than the server allows"
+                          : "the replay stopped (signal " + std::to_string(sig) + ")");
+    }
+    try {
+        const Json j = Json::parse(answer);
+        ReplayOutcome o;
+        o.ok = j.at("ok").get<bool>();
+        o.reason = j.at("reason").get<std::string>();
+        o.distance = j.at("distance").get<double>();
+        o.startDistance = j.at("start").get<double>();
+        o.frames = j.at("frames").get<uint64_t>();
+        o.track = j.at("track");
+        return o;
+    } catch (const std::exception&) {
+        return Refuse(WIFEXITED(status) && WEXITSTATUS(status) != 0 ? "the replay stopped (out of memory?)"
+                                                                    : "the replay gave no answer");
+    }
+}
+
+ReplayOutcome Verifier::Verify(const std::string& recording, int64_t claimed) const {
+    ReplayOutcome o = RunWorker(recording);
+    if (!o.ok) return o;
+    const auto reached = static_cast<int64_t>(std::floor(o.distance));
+    if (o.distance <= o.startDistance) {
+        o.ok = false;
+        o.reason = "the replay sets no new best distance (best stays " +
+                   std::to_string(static_cast<int64_t>(o.startDistance)) + " m)";
+    } else if (reached != claimed) {
+        o.ok = false;
+        o.reason = "the replay reaches " + std::to_string(reached) + " m, not the " +
+                   std::to_string(claimed) + " m claimed";
+    }
+    return o;
+}
+
+}  // namespace qv::server
