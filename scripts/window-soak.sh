@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A long window session under a private virtual display (Xvfb): the bot plays run after run in a
 # real window for SECONDS (default 1800), and the process's resident memory is sampled every
-# STEP seconds (default 60) from /proc. Prints one line per sample: seconds, resident KiB, runs
-# begun so far (from the game's log).
+# STEP seconds (default 60) from /proc. Prints one line per sample: seconds, resident KiB, and the
+# game's latest account of its text and picture caches (written to its log once a minute).
 #   scripts/window-soak.sh [SECONDS] [STEP]      (QV_BUILD=build/ci measures that build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,12 +25,12 @@ DISPLAY=":$(cat "$dir/display")" SDL_AUDIODRIVER=dummy \
   "$build/quorvid" --save-dir "$dir/save" --bot --career 100000 --language eng >/dev/null 2>&1 &
 game=$!
 start=$(date +%s)
-echo "seconds resident_kib runs"
+echo "seconds resident_kib caches"
 while kill -0 "$game" 2>/dev/null; do
   now=$(( $(date +%s) - start ))
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || echo 0)
-  runs=$(grep -c "run started\|gameStart" "$dir/save/quorvid.log" 2>/dev/null || true)
-  echo "$now $rss ${runs:-0}"
+  caches=$(grep -h "window: .* texts in" "$dir/save/quorvid.log" 2>/dev/null | tail -n 1 | sed 's/.*window: //' || true)
+  echo "$now $rss $caches"
   [ "$now" -ge "$seconds" ] && break
   sleep "$step"
 done

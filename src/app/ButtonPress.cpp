@@ -1,7 +1,5 @@
 #include "app/ButtonPress.h"
 
-#include <algorithm>
-
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -13,22 +11,22 @@ namespace qv {
 
 namespace {
 
-// A canvas drawn above the button's whose root catches every touch (a screen-filling image that
-// is a touch target, as a break or a modal screen has): a player cannot reach the button.
-const Canvas* CoveringCanvas(const Engine& engine, const GameObject& go) {
-    const Canvas* own = Canvas::Of(go);
-    const auto order = Canvas::InDrawOrder(engine);
-    auto at = std::find(order.begin(), order.end(), own);
-    if (at == order.end()) return nullptr;
-    for (auto it = at + 1; it != order.end(); ++it) {
-        const GameObject& root = *(*it)->gameObject();
-        const Image* image = root.GetComponent<Image>();
-        const RectTransform* rect = root.GetComponent<RectTransform>();
-        if (image && image->enabled() && image->raycastTarget && rect && rect->anchorMin == Vec2{0, 0} &&
-            rect->anchorMax == Vec2{1, 1})
-            return *it;
-    }
-    return nullptr;
+// A press at the button's centre goes through the same hit test as a real pointer's: the topmost
+// element there that takes the pointer must be the button or a part of it. Returns what is wrong
+// (empty when a player could press it).
+std::string WhyNotReachable(Engine& engine, Button& button) {
+    const GameObject& go = *button.gameObject();
+    const InterfaceInput* input = InterfaceInput::Of(engine);
+    if (!input) return "the program has no interface input";
+    const RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return "not on a canvas (it has no RectTransform)";
+    const Rect r = rt->CanvasRect();
+    if (r.w <= 0 || r.h <= 0) return "has no size on screen";
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    if (input->HitTest(centre) == &button) return "";
+    const GameObject* top = input->ElementAt(centre);
+    if (!top) return "nothing takes the pointer at its centre";
+    return "covered at its centre by " + top->Path();
 }
 
 }  // namespace
@@ -39,8 +37,11 @@ bool PressButton(Engine& engine, GameObject& go, std::string* why) {
         if (why) *why = go.Path() + ": not a button (it has no Button component)";
         return false;
     }
-    if (const Canvas* cover = CoveringCanvas(engine, go)) {
-        if (why) *why = go.Path() + ": covered by " + cover->gameObject()->Path();
+    // Shown, enabled and interactable first: those reasons say more than "covered".
+    if (!go.activeInHierarchy() || !Canvas::IsShown(go) || !button->enabled() || !button->interactable)
+        return InterfaceInput::ClickButton(*button, why);
+    if (const std::string reason = WhyNotReachable(engine, *button); !reason.empty()) {
+        if (why) *why = go.Path() + ": " + reason;
         return false;
     }
     return InterfaceInput::ClickButton(*button, why);
@@ -48,8 +49,8 @@ bool PressButton(Engine& engine, GameObject& go, std::string* why) {
 
 bool ButtonPressable(Engine& engine, GameObject& go) {
     Button* button = go.GetComponent<Button>();
-    return button && Canvas::IsShown(go) && button->enabled() && button->interactable &&
-           !CoveringCanvas(engine, go);
+    return button && go.activeInHierarchy() && Canvas::IsShown(go) && button->enabled() &&
+           button->interactable && WhyNotReachable(engine, *button).empty();
 }
 
 }  // namespace qv

@@ -86,16 +86,15 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!(settingPanel && settingPanel->activeSelf()) &&
-                   !(resultPanel && resultPanel->activeSelf()) &&
-                   !(foundBoxPanel && foundBoxPanel->activeSelf())) {
-            // Not over the end panels either: their pause is the result's, and the settings'
-            // give-up would start it a second time.
+        } else if (!gameOver && !(settingPanel && settingPanel->activeSelf())) {
+            // Never once the run is over: every panel of its end (found box, reveal, result) runs
+            // under the result's pause, and the settings' give-up would start it a second time.
             if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* p = settingPanel.get()) p->SetActive(true);
             if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
             if (GameObject* row = languageRow.get()) row->SetActive(false);
+            SetSoundButton();
         }
     }
     if (gameStart) {
@@ -751,6 +750,9 @@ void GameManager::ClickResumeButton() {
 }
 
 void GameManager::ClickGiveUpButton() {
+    // A run already over has shown (or is showing) its result: a second one would open its boxes
+    // again and leave a pause that no restart ends.
+    if (gameOver) return;
     if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
     if (GameObject* panel = settingPanel.get()) panel->SetActive(false);
     gameOver = true;

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"click \"Canvas/Result Panel/Restart\"",
                   "click: Canvas/Result Panel/Restart: not shown (inactive)"},
         ErrorCase{"click Canvas/Locked", "click: Canvas/Locked: not interactable"},
+        // A player's press at the button's centre would land on the image drawn over it.
+        ErrorCase{"click Canvas/Under", "click: Canvas/Under: covered at its centre by Canvas/Cover"},
         ErrorCase{"call Nobody DriverProbe.Add 1", "call: no object at path \"Nobody\""},
         ErrorCase{"call Probe Add 1", "call: expected COMPONENT.METHOD, got \"Add\""},
         ErrorCase{"call Probe Rigidbody2D.Add 1",
@@ -327,7 +329,7 @@ TEST(Script, DumpShowsObjectsComponentsAndPrivateState) {
     for (auto& o : scene["objects"]) paths.push_back(o["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Probe", "Probe/Arm", "Canvas", "Canvas/Result Panel",
                                                "Canvas/Result Panel/Restart", "Canvas/Go", "Canvas/Locked",
-                                               "Bare"}));
+                                               "Canvas/Under", "Canvas/Cover", "Bare"}));
     EXPECT_EQ(scene["objects"][3]["active"], false);
 }
 

@@ -10,6 +10,7 @@
 #include "ads/PublisherPanels.h"
 #include "app/ButtonPress.h"
 #include "platform/desktop/AddressOpener.h"
+#include "platform/ui/InterfaceInput.h"
 #include "platform/ui/Text.h"
 
 namespace qv::testing {
@@ -137,12 +138,21 @@ TEST_F(Host, AVideoPointShowsASponsorBreakInRealTimeThenReportsTheVideo) {
 TEST_F(Host, ButtonsUnderABreakCannotBePressed) {
     GameObject& restart = *Path("Canvas/ResultPanel/Body/Restart");
     Path("Canvas/ResultPanel")->SetActive(true);
-    ASSERT_TRUE(ButtonPressable(*engine, restart));
+    // A returning player at a run's end: no title panel, no tutorial step.
+    Path("Canvas/TitlePanel")->SetActive(false);
+    Path("Canvas/Tutorial/Step0")->SetActive(false);
+    InterfaceInput::Install(*engine);  // the pointer's router, as the program has it
+    Step();
+    {
+        std::string why;
+        ASSERT_TRUE(ButtonPressable(*engine, restart)) << (PressButton(*engine, restart, &why), why);
+    }
     ADManager::ShowAD(AD::ShowVideo_GetX2Money, nullptr);
     EXPECT_FALSE(ButtonPressable(*engine, restart));
     std::string why;
     EXPECT_FALSE(PressButton(*engine, restart, &why));
-    EXPECT_EQ(why, "Canvas/ResultPanel/Body/Restart: covered by SponsorBreak");
+    EXPECT_EQ(why.rfind("Canvas/ResultPanel/Body/Restart: covered at its centre by SponsorBreak", 0), 0u)
+        << why;
     EXPECT_TRUE(ButtonPressable(*engine, *Path("SponsorBreak/Frame/Close")));
     StepSeconds(5.2);
     EXPECT_TRUE(ButtonPressable(*engine, restart));

@@ -113,7 +113,10 @@ TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {
           << "wait 0.5\n"
           << "click Canvas/TitlePanel\n"
           << "wait 1\n"
-          << "click Canvas/StartGroup/StartButton\n"
+          // A new player: the first tutorial step covers the lobby and starts the run itself.
+          << "click Canvas/Tutorial/Step0\n"
+          << "wait 0.5\n"
+          << "click Canvas/Tutorial/Step0/StartButton\n"
           << "wait 2\n"
           << "expect-static GameManager.gameStart == true\n"
           << "expect GameManager GameManager.distance > 0\n"

@@ -159,6 +159,36 @@ TEST_F(Menus, SoundSwitchesSetTheSourcesAndAreStoredWithTheProfile) {
     EXPECT_EQ(Get<Image>("Canvas/SettingPanel/Frame/Effects").sprite.name, "ui_button_grey");
 }
 
+// Every way of opening the settings shows the switches as the profile has them: a switch turned
+// off elsewhere (a profile loaded, a cloud copy taken) never shows as on.
+TEST_F(Menus, EveryWayIntoTheSettingsShowsTheSwitchesAsStored) {
+    struct Case {
+        const char* way;
+        bool inRun;
+    } cases[] = {{"gear", false}, {"gear", true}, {"back", true}, {"language", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + (c.inRun ? " in a run" : " in the lobby"));
+        TearDown();
+        SetUp();
+        Lobby();
+        GameManager& gm = Run();
+        GameManager::gameStart = c.inRun;
+        for (const char* button : {"Canvas/SettingPanel/Frame/Music", "Canvas/SettingPanel/Frame/Effects"})
+            Get<Image>(button).sprite = SpriteRef("ui_button_green");
+        DataManager::Instance()->bgmOff = true;
+        DataManager::Instance()->sfxOff = true;
+        const std::string way = c.way;
+        if (way == "gear") gm.ClickSettingButton();
+        if (way == "back") engine->PressEscape();
+        // A new language reloads the scene and opens the settings again on the new one.
+        if (way == "language") gm.ClickLanguageButton((SaveAndLoad::languageNum + 1) % 4);
+        Step(way == "language" ? 4 : 1);
+        ASSERT_TRUE(Path("Canvas/SettingPanel")->activeSelf());
+        EXPECT_EQ(Get<Image>("Canvas/SettingPanel/Frame/Music").sprite.name, "ui_button_grey");
+        EXPECT_EQ(Get<Image>("Canvas/SettingPanel/Frame/Effects").sprite.name, "ui_button_grey");
+    }
+}
+
 // The back key in the lobby opens the quit panel; no closes it without touching game time, yes
 // ends the application (a quit with the profile saved).
 TEST_F(Menus, QuitPanelYesAndNoOutsideARun) {

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace qv {
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::size_t maxPixels, std::size_t maxEntries)
-    : renderer_(renderer), maxPixels_(maxPixels), maxEntries_(maxEntries) {}
+PictureCache::PictureCache(SDL_Renderer* renderer, std::size_t maxBytes, std::size_t maxEntries)
+    : renderer_(renderer), maxBytes_(maxBytes), maxEntries_(maxEntries) {}
 
 PictureCache::~PictureCache() {
-    for (auto& e : lru_) Free(e);
+    for (auto& e : fresh_) Free(e);
+    for (auto& e : kept_) Free(e);
 }
 
 SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) const {
@@ -47,6 +49,45 @@ SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) c
     return out;
 }
 
+std::size_t PictureCache::BytesOf(const Entry& e) {
+    std::size_t bytes = e.key.size();
+    if (e.surface)
+        bytes += static_cast<std::size_t>(e.surface->pitch) * static_cast<std::size_t>(e.surface->h);
+    if (e.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
+        bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    if (e.runs) bytes += e.runs->bytes();
+    return bytes;
+}
+
+void PictureCache::Reaccount(Entry& e) {
+    BytesFor(e) -= e.bytes;
+    e.bytes = BytesOf(e);
+    BytesFor(e) += e.bytes;
+    Trim(&e);
+}
+
+void PictureCache::Trim(const Entry* keep) {
+    const std::size_t keptBudget = maxBytes_ - maxBytes_ / 4;
+    while (keptBytes_ > keptBudget && kept_.size() > 1 && &kept_.back() != keep) {
+        Entry& e = kept_.back();
+        keptBytes_ -= e.bytes;
+        freshBytes_ += e.bytes;
+        e.kept = false;
+        fresh_.splice(fresh_.begin(), kept_, std::prev(kept_.end()));
+    }
+    while (!fresh_.empty() && &fresh_.back() != keep &&
+           (freshBytes_ + keptBytes_ > maxBytes_ || size() > maxEntries_)) {
+        Entry& e = fresh_.back();
+        freshBytes_ -= e.bytes;
+        Free(e);
+        index_.erase(e.key);
+        fresh_.pop_back();
+    }
+}
+
 void PictureCache::Free(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.surface) SDL_FreeSurface(e.surface);
@@ -69,24 +110,29 @@ PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSpri
     key_.assign(reinterpret_cast<const char*>(&f), sizeof f);
     key_ += name;
     if (auto it = index_.find(key_); it != index_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        return &*it->second;
+        Entry& e = *it->second;
+        if (!e.kept) {
+            freshBytes_ -= e.bytes;
+            keptBytes_ += e.bytes;
+            e.kept = true;
+            kept_.splice(kept_.begin(), fresh_, it->second);
+            Trim(&e);
+        } else {
+            kept_.splice(kept_.begin(), kept_, it->second);
+        }
+        return &e;
     }
     std::string key = key_;
     SDL_Surface* s = Make(a, r);
     if (!s) return nullptr;
     ++made_;
-    const std::size_t px = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
-    lru_.push_front({key, s, nullptr, nullptr, px});
-    index_[std::move(key)] = lru_.begin();
-    pixels_ += px;
-    while (lru_.size() > 1 && (pixels_ > maxPixels_ || lru_.size() > maxEntries_)) {
-        pixels_ -= lru_.back().pixels;
-        Free(lru_.back());
-        index_.erase(lru_.back().key);
-        lru_.pop_back();
-    }
-    return &lru_.front();
+    fresh_.push_front({key, s, nullptr, nullptr, 0, false});
+    index_[std::move(key)] = fresh_.begin();
+    Entry& e = fresh_.front();
+    e.bytes = BytesOf(e);
+    freshBytes_ += e.bytes;
+    Trim(&e);
+    return &e;
 }
 
 SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
@@ -101,6 +147,7 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
         if (from) e->texture = SDL_CreateTextureFromSurface(renderer_, from);
         if (from && from != e->surface) SDL_FreeSurface(from);
         if (e->texture) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+        Reaccount(*e);
     }
     return e->texture;
 }
@@ -112,6 +159,7 @@ const RunPicture* PictureCache::Runs(const std::string& name, const AtlasSprite&
         e->runs = std::make_unique<RunPicture>(*e->surface);
         SDL_FreeSurface(e->surface);  // the blitter's form keeps the same pixels
         e->surface = nullptr;
+        Reaccount(*e);
     }
     return e->runs.get();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Sprite pictures ready-scaled to the pixel size they are drawn at, for the software renderer:
 // there a scaled, blended copy takes SDL's slow generic path while a 1:1 copy takes the fast one,
-// and most pictures are drawn at the same size frame after frame. Least recently used go first.
+// and most pictures are drawn at the same size frame after frame. A new picture waits among the
+// fresh ones, and only one asked for again is kept among the rest: a sprite whose size changes every
+// frame (a pulse, a zoom) makes one fresh picture a frame, and those go first, in a small share of
+// the budget, instead of pushing out the pictures that are drawn every frame.
 // Each picture is kept as a surface; its texture (for turned or swept quads) and its blitter form
 // (for 1:1 copies into the software frame) are made when first asked for.
 #include <SDL.h>
@@ -26,7 +29,11 @@ struct PictureRequest {
 
 class PictureCache {
   public:
-    PictureCache(SDL_Renderer* renderer, std::size_t maxPixels = 8u << 20, std::size_t maxEntries = 4096);
+    // The budget counts every form an entry holds: surface, texture (4 bytes a pixel each) and the
+    // blitter's picture.
+    static constexpr std::size_t kDefaultMaxBytes = 32u << 20;
+    PictureCache(SDL_Renderer* renderer, std::size_t maxBytes = kDefaultMaxBytes,
+                 std::size_t maxEntries = 4096);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -35,7 +42,8 @@ class PictureCache {
     SDL_Texture* Get(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
     // The same picture for the software blitter; null when it cannot be made.
     const RunPicture* Runs(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
-    std::size_t size() const { return lru_.size(); }
+    std::size_t size() const { return fresh_.size() + kept_.size(); }
+    std::size_t bytes() const { return freshBytes_ + keptBytes_; }
     uint64_t made() const { return made_; }
 
   private:
@@ -44,16 +52,24 @@ class PictureCache {
         SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888, until `runs` holds the pixels
         SDL_Texture* texture = nullptr;
         std::unique_ptr<RunPicture> runs;
-        std::size_t pixels = 0;
+        std::size_t bytes = 0;
+        bool kept = false;  // asked for again since it was made
     };
     SDL_Surface* Make(const AtlasSprite& sprite, const PictureRequest& r) const;
     // The entry of a picture, made now when missing; null when it cannot be made.
     Entry* Find(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
     static void Free(Entry& e);
+    static std::size_t BytesOf(const Entry& e);
+    // Moves kept pictures back among the fresh ones and lets the oldest fresh ones go until the
+    // cache is within its budget; `keep` stays.
+    void Trim(const Entry* keep);
+    std::size_t& BytesFor(const Entry& e) { return e.kept ? keptBytes_ : freshBytes_; }
+    // Counts an entry anew once it holds another form.
+    void Reaccount(Entry& e);
 
     SDL_Renderer* renderer_;
-    std::size_t maxPixels_, maxEntries_, pixels_ = 0;
-    std::list<Entry> lru_;
+    std::size_t maxBytes_, maxEntries_, freshBytes_ = 0, keptBytes_ = 0;
+    std::list<Entry> fresh_, kept_;  // each most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     std::string key_;
     uint64_t made_ = 0;

@@ -62,6 +62,8 @@ class SdlBackend {
     // Draws one frame and writes it as PNG; false with the reason in the log on failure.
     bool SaveScreenshot(Engine& engine, const std::filesystem::path& png);
     bool quitRequested() const { return quit_; }
+    // What the text and picture caches hold, for the log.
+    std::string CacheUsage() const;
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -143,6 +145,7 @@ class SdlBackend {
     std::unique_ptr<SdlAudio> audio_;
     Engine* attached_ = nullptr;
     Engine* logTo_ = nullptr;
+    uint64_t rendered_ = 0;
     std::set<std::string> warned_;
     std::vector<std::string> startupNotes_;
     // Pointer sources held now: any one keeps the pointer held.

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -299,7 +300,7 @@ void SdlBackend::FitSoftFrame(bool force) {
         softFailed_ = true;
         draw_ = renderer_;
     }
-    texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, 16u << 20, frame_ != nullptr);
+    texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, TextCache::kDefaultMaxBytes, frame_ != nullptr);
     pictures_ = std::make_unique<PictureCache>(draw_);
 }
 
@@ -327,6 +328,23 @@ void SdlBackend::SetFullscreen(bool on) {
 void SdlBackend::Render(Engine& engine) {
     Draw(engine);
     SDL_RenderPresent(renderer_);
+    // Once a minute at 60 frames a second, what the caches hold: the figures a long sitting is
+    // checked by (they must level off at their budgets).
+    if (++rendered_ % 3600 == 0) engine.log().Write(CacheUsage());
+}
+
+std::string SdlBackend::CacheUsage() const {
+    char line[200];
+    const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / (1 << 20); };
+    std::snprintf(line, sizeof line,
+                  "window: %llu frames, %zu texts in %.1f MiB (%llu rasterised), %zu pictures in %.1f MiB "
+                  "(%llu made)",
+                  static_cast<unsigned long long>(rendered_), texts_ ? texts_->size() : 0,
+                  texts_ ? mib(texts_->bytes()) : 0.0,
+                  static_cast<unsigned long long>(texts_ ? texts_->rasterised() : 0),
+                  pictures_ ? pictures_->size() : 0, pictures_ ? mib(pictures_->bytes()) : 0.0,
+                  static_cast<unsigned long long>(pictures_ ? pictures_->made() : 0));
+    return line;
 }
 
 void SdlBackend::ShowFrame() {

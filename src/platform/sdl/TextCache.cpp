@@ -4,12 +4,12 @@
 
 namespace qv {
 
-TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries,
-                     std::size_t maxPixels, bool keepPictures)
+TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries, std::size_t maxBytes,
+                     bool keepPictures)
     : renderer_(renderer),
       renderer2d_(fonts),
       maxEntries_(maxEntries),
-      maxPixels_(maxPixels),
+      maxBytes_(maxBytes),
       keepPictures_(keepPictures) {}
 
 TextCache::~TextCache() { Clear(); }
@@ -20,6 +20,7 @@ void TextCache::Clear() {
     lru_.clear();
     entries_.clear();
     pixels_ = 0;
+    bytes_ = 0;
 }
 
 std::string TextCache::KeyOf(const TextStyle& s) {
@@ -62,18 +63,22 @@ const TextTexture& TextCache::Get(const TextStyle& style) {
             t.picture = std::make_shared<const RunPicture>(*s);
         SDL_FreeSurface(s);
     }
-    lru_.push_front({key, t});
+    const std::size_t px = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height);
+    const std::size_t bytes = (t.texture ? px * 4 : 0) + (t.picture ? t.picture->bytes() : 0) + key.size();
+    lru_.push_front({key, t, bytes});
     entries_[std::move(key)] = lru_.begin();
-    pixels_ += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height);
+    pixels_ += px;
+    bytes_ += bytes;
     Evict();
     return lru_.front().value;
 }
 
 void TextCache::Evict() {
     // The newest entry always stays, even when it alone is over the budget.
-    while (lru_.size() > 1 && (lru_.size() > maxEntries_ || pixels_ > maxPixels_)) {
+    while (lru_.size() > 1 && (lru_.size() > maxEntries_ || bytes_ > maxBytes_)) {
         Entry& e = lru_.back();
         pixels_ -= static_cast<std::size_t>(e.value.width) * static_cast<std::size_t>(e.value.height);
+        bytes_ -= e.bytes;
         if (e.value.texture) SDL_DestroyTexture(e.value.texture);
         entries_.erase(e.key);
         lru_.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
 // Rasterised texts kept as textures, so an unchanged text is never rasterised again; the least
-// recently drawn are let go when the cache is over its count or its pixel budget.
+// recently drawn are let go when the cache is over its count or its memory budget (the bytes of the
+// textures and the blitter's pictures together).
 #include <SDL.h>
 
 #include <cstdint>
@@ -24,8 +25,9 @@ struct TextTexture {
 class TextCache {
   public:
     // With `keepPictures`, each text is also kept as a picture for the software blitter.
+    static constexpr std::size_t kDefaultMaxBytes = 24u << 20;
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t maxEntries = 512,
-              std::size_t maxPixels = 16u << 20, bool keepPictures = false);
+              std::size_t maxBytes = kDefaultMaxBytes, bool keepPictures = false);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -36,6 +38,7 @@ class TextCache {
 
     std::size_t size() const { return entries_.size(); }
     std::size_t pixels() const { return pixels_; }
+    std::size_t bytes() const { return bytes_; }         // textures (4 bytes a pixel) and pictures
     uint64_t rasterised() const { return rasterised_; }  // misses since start
     uint64_t hits() const { return hits_; }
 
@@ -43,17 +46,18 @@ class TextCache {
     struct Entry {
         std::string key;
         TextTexture value;
+        std::size_t bytes = 0;
     };
     static std::string KeyOf(const TextStyle& s);
     void Evict();
 
     SDL_Renderer* renderer_;
     TextRenderer renderer2d_;
-    std::size_t maxEntries_, maxPixels_;
+    std::size_t maxEntries_, maxBytes_;
     bool keepPictures_;
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
-    std::size_t pixels_ = 0;
+    std::size_t pixels_ = 0, bytes_ = 0;
     uint64_t rasterised_ = 0, hits_ = 0;
 };
 
