@@ -6,9 +6,12 @@
 // level (spines, scarabs, bolts, tongue, horn, magnet, stench, overseer, infestor, teratomas and
 // orbiting spines all at work) and the rain of flesh kept falling; BM_FrameAt3000mMotherMaggot adds
 // the mother-maggot boost, summoned again whenever it ends. Goal for both: under 50 us.
+// BM_BusyFrameAt2000mDailyGhost is the busy frame in a daily run with a ghost flying beside the
+// creature (its track, recording the run's own, grows every frame): the same goal as the busy frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "app/Session.h"
 #include "player/CardManager.h"
 #include "player/RainOfFlesh.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 
 namespace {
@@ -48,7 +52,7 @@ qv::GameManager* RunManager(qv::Engine& e) {
 }
 
 // The game at 2,000 m with a full world; built once, the frames then go on from where it is.
-enum class Companions { None, EveryCard, EveryCardAndMaggot };
+enum class Companions { None, EveryCard, EveryCardAndMaggot, DailyGhost };
 
 class BusyRun {
   public:
@@ -64,6 +68,7 @@ class BusyRun {
     static BusyRun& Get() { return For(2000, Companions::None); }
     static BusyRun& EveryCard() { return For(3000, Companions::EveryCard); }
     static BusyRun& EveryCardAndMaggot() { return For(3000, Companions::EveryCardAndMaggot); }
+    static BusyRun& DailyGhost() { return For(2000, Companions::DailyGhost); }
     qv::Session& session() { return *session_; }
     bool ready() const { return ready_; }
     const std::string& why() const { return why_; }
@@ -82,7 +87,7 @@ class BusyRun {
         qv::Engine& e = session_->engine();
         qv::GameManager* gm = RunManager(e);
         if (gm) gm->distance = distance_;
-        if (companions_ != Companions::None)
+        if (companions_ != Companions::None && companions_ != Companions::DailyGhost)
             if (qv::GameObject* cards = e.Find("CardManager"))
                 if (auto* cm = cards->GetComponent<qv::CardManager>()) {
                     qv::GameObject* rain = e.Find("RainOfFlesh");
@@ -106,6 +111,8 @@ class BusyRun {
         s.game.dataDir = qv::DefaultDataDir();
         s.game.saveDir = saveDir_;
         session_ = std::make_unique<qv::Session>(s);
+        // The day headless sessions start on, so the run counts and records its track.
+        qv::DailyRun::forcedDate = companions_ == Companions::DailyGhost ? "2026-01-01" : "";
         if (!session_->Start(&why_)) return;
         qv::BotConfig config;
         if (!qv::BotConfig::Load(s.game.dataDir, config, &why_)) return;
@@ -122,7 +129,14 @@ class BusyRun {
             return;
         }
         gm->distance = distance_ - 20;
-        if (companions_ != Companions::None)
+        if (companions_ == Companions::DailyGhost)
+            if (qv::GameObject* d = session_->engine().Find("DailyRun"))
+                if (auto* daily = d->GetComponent<qv::DailyRun>()) {
+                    daily->ghostTrack_.resize(216000);
+                    for (std::size_t i = 0; i < daily->ghostTrack_.size(); ++i)
+                        daily->ghostTrack_[i] = 2.0f * std::sin(static_cast<float>(i) * 0.01f) - 1.0f;
+                }
+        if (companions_ != Companions::None && companions_ != Companions::DailyGhost)
             if (qv::GameObject* cards = session_->engine().Find("CardManager"))
                 if (auto* cm = cards->GetComponent<qv::CardManager>())
                     for (int n = 0; n < 17; ++n) {
@@ -142,6 +156,7 @@ class BusyRun {
   public:
     ~BusyRun() {
         session_.reset();
+        qv::DailyRun::forcedDate.clear();
         std::filesystem::remove_all(saveDir_);
     }
 
@@ -197,5 +212,13 @@ void BM_FrameAt3000mMotherMaggot(benchmark::State& state) {
     MeasureFrames(state, BusyRun::EveryCardAndMaggot());
 }
 BENCHMARK(BM_FrameAt3000mMotherMaggot)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+void BM_BusyFrameAt2000mDailyGhost(benchmark::State& state) {
+    MeasureFrames(state, BusyRun::DailyGhost());
+    if (qv::GameObject* d = BusyRun::DailyGhost().session().engine().Find("DailyRun"))
+        if (auto* daily = d->GetComponent<qv::DailyRun>())
+            state.counters["ghostShownFrames"] = daily->ghostShownFrames_;
+}
+BENCHMARK(BM_BusyFrameAt2000mDailyGhost)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 }  // namespace

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     std::map<std::string, int> ended;
     double maxDistance = 0;
     for (const auto& r : results) {
-        ++ended[r.ended];
+        ++ended[qv::RunEndText(r.ended)];
         if (r.values.contains("distance") && r.values["distance"].is_number())
             maxDistance = std::max(maxDistance, r.values["distance"].get<double>());
     }

@@ -291,12 +291,38 @@ bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::st
 }
 
 // ---- results ---------------------------------------------------------------------------------
+const char* RunEndText(RunEnd end) {
+    switch (end) {
+        case RunEnd::GameOver:
+            return "game over";
+        case RunEnd::RunTimeLimit:
+            return "run time limit";
+        case RunEnd::FrameLimit:
+            return "frame limit";
+        case RunEnd::Quit:
+            return "quit";
+        case RunEnd::NoStart:
+            return "no start";
+        case RunEnd::RestartFailed:
+            return "restart failed";
+        case RunEnd::RunManagerGone:
+            return "run manager gone";
+    }
+    return "unknown";
+}
+
+bool RunEndIsPlayed(RunEnd end) { return end == RunEnd::GameOver || end == RunEnd::RunTimeLimit; }
+
+bool RunEndIsFault(RunEnd end) {
+    return end == RunEnd::NoStart || end == RunEnd::RestartFailed || end == RunEnd::RunManagerGone;
+}
+
 Json BotRunResult::ToJson() const {
     Json j = values;
     j["run"] = run;
     j["time"] = seconds;
     j["frames"] = frames;
-    j["ended"] = ended;
+    j["ended"] = RunEndText(ended);
     if (!missing.empty()) j["missing"] = missing;
     j["cards"] = cards;
     j["liveObjects"] = {{"start", liveObjectsAtStart}, {"end", liveObjectsAtEnd}};
@@ -321,7 +347,7 @@ std::string BotRunResult::Summary() const {
         else
             s << v.dump();
     }
-    s << ", " << seconds << " s, ended by " << ended;
+    s << ", " << seconds << " s, ended by " << RunEndText(ended);
     if (!missing.empty()) {
         s << " (missing:";
         for (const auto& m : missing) s << " " << m;
@@ -462,8 +488,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
     hands_.SetModel(model);
     hands_.Reset();
     const BotTuning tuning = model.Tuning();
-    auto finish = [&](std::string ended) {
-        r.ended = std::move(ended);
+    auto finish = [&](RunEnd ended) {
+        r.ended = ended;
         r.frames = playing ? session_.frame() - runStart : 0;
         r.seconds = static_cast<double>(r.frames) * dt;
         r.liveObjectsAtEnd = session_.engine().liveObjectCount();
@@ -477,8 +503,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
         return r;
     };
     for (;;) {
-        if (session_.quitRequested()) return finish("quit");
-        if (session_.budgetExhausted()) return finish("frame limit");
+        if (session_.quitRequested()) return finish(RunEnd::Quit);
+        if (session_.budgetExhausted()) return finish(RunEnd::FrameLimit);
         const uint64_t elapsed = session_.frame() - begin;
         if (!playing) {
             if (RunStarted(r.missing)) {
@@ -496,7 +522,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
                     if (!r.missing.empty()) log << "; missing " << r.missing.front();
                     if (config_.startButtons.empty()) log << "; bot.json names no startButtons";
                     log << std::endl;
-                    return finish("no start");
+                    return finish(RunEnd::NoStart);
                 }
                 if (career_ && !lobbyVisited_ && careerRun_ &&
                     ButtonPressableAt(config_.career.lobbyStartButton)) {
@@ -509,15 +535,15 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
         }
         if (playing) {
             if (ReadBool(config_.runManagerPath, config_.runManagerType + ".gameOver").value_or(false))
-                return finish("game over");
+                return finish(RunEnd::GameOver);
             // A run whose manager is gone (the scene was unloaded or failed to load) cannot end.
             if (!session_.engine().FindPath(config_.runManagerPath)) {
                 log << "bot: the run manager " << config_.runManagerPath << " is gone during run " << r.run
                     << std::endl;
-                return finish("run manager gone");
+                return finish(RunEnd::RunManagerGone);
             }
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
-                return finish("run time limit");
+                return finish(RunEnd::RunTimeLimit);
             if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
             if (career_) WatchHits();
             const BotView view = ReadView();
@@ -548,7 +574,7 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
             if (!restarted) {
                 BotRunResult r;
                 r.run = i + 1;
-                r.ended = session_.budgetExhausted() ? "frame limit" : "restart failed";
+                r.ended = session_.budgetExhausted() ? RunEnd::FrameLimit : RunEnd::RestartFailed;
                 if (config_.restartButtons.empty()) r.missing.push_back("restartButtons (none in bot.json)");
                 results.push_back(r);
                 log << "bot: the game did not restart after run " << i << std::endl;
@@ -558,7 +584,7 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
         BotRunResult r = PlayRun(i, log);
         results.push_back(r);
         if (stats) *stats << r.ToJson().dump() << '\n';
-        if (r.ended != "game over" && r.ended != "run time limit") break;
+        if (!RunEndIsPlayed(r.ended)) break;
     }
 
     Json summary{{"runs", results.size()},
@@ -570,7 +596,7 @@ std::vector<BotRunResult> Bot::Play(int runs, std::ostream* stats, std::ostream&
     std::map<std::string, double> maxima;
     double seconds = 0;
     for (const auto& r : results) {
-        ended[r.ended] = ended.value(r.ended, 0) + 1;
+        ended[RunEndText(r.ended)] = ended.value(RunEndText(r.ended), 0) + 1;
         seconds += r.seconds;
         for (auto it = r.values.begin(); it != r.values.end(); ++it) {
             if (!it.value().is_number()) continue;

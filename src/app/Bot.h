@@ -287,12 +287,28 @@ struct BotConfig {
     bool SelectPlayer(const std::string& name, std::string* error);
 };
 
+// How a bot run ended. The texts are those of the stats lines and the summaries.
+enum class RunEnd {
+    GameOver,        // "game over": the drain or a hit
+    RunTimeLimit,    // "run time limit": the run lasted the longest a run may
+    FrameLimit,      // "frame limit": the session's frame budget ran out
+    Quit,            // "quit": the game asked to quit
+    NoStart,         // "no start": no run began
+    RestartFailed,   // "restart failed": the game did not come back after a run
+    RunManagerGone,  // "run manager gone": the run's manager disappeared during the run
+};
+const char* RunEndText(RunEnd end);
+// A run the game played to its end (by game over or the run time limit); any other end stops a series.
+bool RunEndIsPlayed(RunEnd end);
+// An end that shows the game broken (no start, no restart, the run manager gone), not a limit.
+bool RunEndIsFault(RunEnd end);
+
 struct BotRunResult {
     int run = 0;
     Json values = Json::object();  // distance, gold, level, gateLevel (null when missing)
     double seconds = 0;
     uint64_t frames = 0;
-    std::string ended;  // "game over", "frame limit", "run time limit", "no start", "quit", "restart failed"
+    RunEnd ended = RunEnd::NoStart;
     std::vector<std::string> missing;
     std::vector<int> cards;  // the card numbers the bot took, in order
     // The engine's live objects and routines when the run started and when it ended; a count that

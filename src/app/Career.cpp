@@ -378,14 +378,14 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
         r.gateLevelBefore = static_cast<int>(ReadNumber(c.profilePath, "DataManager.gateLevel", 0));
         r.run = PlayRun(i, log);
         careerRun_ = nullptr;
-        if (r.run.ended != "game over" && r.run.ended != "run time limit") {
-            r.cause = r.run.ended;
+        if (!RunEndIsPlayed(r.run.ended)) {
+            r.cause = RunEndText(r.run.ended);
             results.push_back(r);
             if (stats) *stats << r.ToJson().dump() << '\n';
             stuck = true;
             break;
         }
-        r.cause = r.run.ended == "run time limit" ? "run time limit" : CauseOfDeath();
+        r.cause = r.run.ended == RunEnd::RunTimeLimit ? RunEndText(RunEnd::RunTimeLimit) : CauseOfDeath();
         const bool restarted = FinishRun(r, log);
         r.goldAfter = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
         r.goldEarned = r.goldAfter - r.goldBefore + r.goldSpent;
@@ -398,7 +398,7 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
             for (const Json& h : owned) r.hatsOwned += h.is_boolean() && h.get<bool>() ? 1 : 0;
         r.hatWorn = static_cast<int>(ReadNumber(c.profilePath, "DataManager.wearHatNumber", -1));
         r.residentKiB = ResidentKiB();
-        if (!restarted) r.run.ended = session_.budgetExhausted() ? "frame limit" : "restart failed";
+        if (!restarted) r.run.ended = session_.budgetExhausted() ? RunEnd::FrameLimit : RunEnd::RestartFailed;
         for (int card : r.run.cards) ++cardCount[card];
         for (int row : r.upgradesBought) ++upgradeCount[row];
         while (static_cast<int>(runsToGate.size()) < r.gateLevel) runsToGate.push_back(r.run.run);
@@ -425,7 +425,7 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
     Json ended = Json::object(), causes = Json::object();
     for (const auto& r : results) {
         gameSeconds += r.run.seconds;
-        ended[r.run.ended] = ended.value(r.run.ended, 0) + 1;
+        ended[RunEndText(r.run.ended)] = ended.value(RunEndText(r.run.ended), 0) + 1;
         causes[r.cause] = causes.value(r.cause, 0) + 1;
         if (r.run.values.contains("distance") && r.run.values["distance"].is_number())
             best = std::max(best, r.run.values["distance"].get<double>());

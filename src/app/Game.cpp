@@ -50,8 +50,10 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
 
     // Platform services. The store writes to the save folder only when the game saves.
     Log* log = &engine.log();
-    game->preferences_ = std::make_unique<FilePreferencesStore>(
+    auto preferences = std::make_unique<FilePreferencesStore>(
         settings.saveDir, std::string_view{}, [log](const std::string& line) { log->Write(line); });
+    if (settings.onSaveFailed) preferences->SetSaveFailureHook(settings.onSaveFailed);
+    game->preferences_ = std::move(preferences);
     engine.SetService<PreferencesStore>(game->preferences_.get());
     if (settings.clock) engine.SetService<Clock>(settings.clock);
     // The interface language the player chose, read before the first scene sets any text.

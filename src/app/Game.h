@@ -36,6 +36,8 @@ struct GameSettings {
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
+    // Told the reason when saving the profile fails (the session shows it and ends with exit 1).
+    std::function<void(const std::string& reason)> onSaveFailed;
     // Registers types beyond the program's list (test components), after RegisterAllTypes().
     std::function<void()> registerExtraTypes;
 };

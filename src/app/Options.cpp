@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/services/DailyBoard.h"
 #include "platform/services/LanguageSetting.h"
 
 namespace qv {
@@ -140,6 +141,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--data", text(o.dataDir)},
         {"--save-dir", text(o.saveDir)},
         {"--cloud-dir", text(o.cloudDir)},
+        {"--daily",
+         [&](const std::string& v) -> std::string {
+             if (!daily::IsDate(v)) return "expects a date YYYY-MM-DD, got \"" + v + "\"";
+             o.daily = v;
+             return "";
+         }},
         {"--language",
          [&](const std::string& v) -> std::string {
              if (!LanguageFromCode(v)) return "expects eng, kor, rom or chs, got \"" + v + "\"";
@@ -228,6 +235,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
                       save folder's settings.json; default: the save folder's cloud/)
   --no-ads            turn the sponsor breaks off: videos count as watched at once (kept in
                       settings.json; the settings panel switches them back on)
+  --daily DATE        every run is that day's daily run (YYYY-MM-DD, UTC): its world, the
+                      standard loadout and its ghost; only today's first run is posted
   --language LANG     eng, kor, rom or chs: the interface language (kept in settings.json, as
                       the settings panel's choice is; default: chs)
   --record FILE       write the seed, options and every input with its frame

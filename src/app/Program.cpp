@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
@@ -27,12 +29,12 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
+#include "platform/services/DailyBoard.h"
+#include "run/DailyRun.h"
 
 namespace qv {
 
 namespace {
-
-enum class Mode { Window, Script, Bot, Replay, Frames };
 
 // What a window session cost: its frames per second, the CPU time it took and the memory it holds,
 // for the log ("window: 600 frames in 10.0 s ...").
@@ -86,6 +88,311 @@ bool CopyProfile(const std::filesystem::path& from, const std::filesystem::path&
 // Log lines a player keeps in memory: enough for a screenshot's failure to be read back.
 constexpr std::size_t kPlayLogLines = 256;
 
+enum class Mode { Window, Script, Bot, Replay, Frames };
+
+// How a step of the program ends: going on, or leaving at once with an exit code (the message is
+// already written).
+using Exit = std::optional<int>;
+
+Exit Fail(std::ostream& err, const std::string& message, int code = 1) {
+    err << "quorvid: " << message << std::endl;
+    return code;
+}
+
+std::function<void(const std::string&)> LogTo(std::ostream& err) {
+    return [&err](const std::string& line) { err << "quorvid: " << line << std::endl; };
+}
+
+// A folder removed at the end of the program (a career's or a replay's own profile).
+struct ScratchFolder {
+    std::filesystem::path dir;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// A replay takes its seed, step and data folder from the recording.
+Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
+    if (o.replay.empty()) return {};
+    std::string why;
+    if (!LoadRecording(o.replay, recording, &why)) return Fail(err, why);
+    o.seed = recording.header["seed"].get<uint64_t>();
+    o.dt = recording.header["dt"].get<double>();
+    if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
+        o.dataDir = recording.header["data"].get<std::string>();
+    // A daily run's recording names its day, which gives its world.
+    if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
+        daily::IsDate(recording.header["daily"].get<std::string>()))
+        o.daily = recording.header["daily"].get<std::string>();
+    return {};
+}
+
+// The data and save folders, the seed, the frame step and budget.
+Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& scratch, std::ostream& err) {
+    settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    // A career without a save folder starts from a new profile of its own, removed at the end.
+    // A replay without a save folder plays on a copy of the player's profile, removed at the end:
+    // whatever the recording does, the real profile is never written.
+    const bool replayOnCopy = !o.replay.empty() && o.saveDir.empty();
+    if ((o.career || replayOnCopy) && o.saveDir.empty()) {
+        const char* what = o.career ? "--career" : "--replay";
+        std::error_code ec;
+        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        if (ec) tmp = "/tmp";
+        std::string made = (tmp / "quorvid-XXXXXX").string();
+        if (::mkdtemp(made.data()) == nullptr)
+            return Fail(err,
+                        std::string(what) + ": cannot make a new profile folder: " + std::strerror(errno));
+        scratch.dir = made;
+        if (replayOnCopy) {
+            std::string why;
+            if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
+                return Fail(err, "--replay: cannot copy the profile: " + why);
+            // Nor does it write the player's cloud folder, unless one is given for it.
+            DesktopSettings copied = DesktopSettings::Load(scratch.dir);
+            if (copied.GetString("cloudDir")) {
+                copied.Erase("cloudDir");
+                copied.Save();
+            }
+        }
+        settings.game.saveDir = scratch.dir;
+    }
+    settings.game.seed = o.seed;
+    settings.dt = o.dt;
+    settings.frameBudget = o.FrameBudget();
+    settings.screenshotWidth = o.width;
+    settings.screenshotHeight = o.height;
+    if (settings.game.saveDir.empty())
+        return Fail(err, "no save folder: set --save-dir, XDG_DATA_HOME or HOME", 2);
+    return {};
+}
+
+// One program per save folder: a second one would save over the first one's profile.
+Exit LockSaveFolder(const Options& o, const std::filesystem::path& saveDir, std::unique_ptr<FolderLock>& lock,
+                    std::ostream& err) {
+    std::string why;
+    switch (FolderLock::Take(saveDir, lock, &why)) {
+        case FolderLock::Result::Taken:
+            break;
+        case FolderLock::Result::Busy: {
+            const std::string text = "the game is already running with the save folder " + saveDir.string() +
+                                     " (quit it first, or give --save-dir another folder)";
+            err << "quorvid: " << text << std::endl;
+            if (!o.headless)
+                ShowNotice("Quorvid is already running", "Quorvid is already running.\n\n" + text);
+            return 2;
+        }
+        case FolderLock::Result::Failed:
+            err << "quorvid: " << why << "; going on without the lock" << std::endl;
+            break;
+    }
+    return {};
+}
+
+// Desktop choices kept beside the profile: a cloud folder given once is remembered.
+void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostream& err) {
+    DesktopSettings desktop = DesktopSettings::Load(settings.game.saveDir, LogTo(err));
+    if (!o.cloudDir.empty()) {
+        const std::string chosen = std::filesystem::absolute(o.cloudDir).lexically_normal().string();
+        if (desktop.GetString("cloudDir") != chosen) {
+            desktop.Set("cloudDir", chosen);
+            desktop.Save(LogTo(err));
+        }
+    }
+    if (o.noAds && desktop.GetBool("noAds") != true) {
+        desktop.Set("noAds", true);
+        desktop.Save(LogTo(err));
+    }
+    if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+    if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
+}
+
+// A language on the command line is used for this program and remembered, like a choice made in
+// the settings panel; a replay shows the language it was recorded in.
+void ChooseLanguage(const Options& o, const Recording& recording, SessionSettings& settings,
+                    std::ostream& err) {
+    if (!o.language.empty()) {
+        settings.game.language = LanguageFromCode(o.language);
+        if (o.replay.empty() && settings.game.language)
+            DesktopLanguageSetting::Store(settings.game.saveDir, *settings.game.language, LogTo(err));
+    } else if (!o.replay.empty() && recording.header.contains("language") &&
+               recording.header["language"].is_string()) {
+        settings.game.language = LanguageFromCode(recording.header["language"].get<std::string>());
+    }
+}
+
+// The log of this sitting, on disk in the save folder (and on standard error if asked).
+void StartLog(const Options& o, LogFile& logFile, SessionSettings& settings, std::ostream& err) {
+    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
+    logFile.Write(VersionText() + " started");
+    // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
+    // log is in the file), so a long sitting does not grow.
+    const bool readsLog = !o.script.empty() || !o.replay.empty();
+    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
+        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+        if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
+    };
+}
+
+// The window, or what stands in for it: without a display the program plays one bot run headless,
+// and a screenshot asked for headless is drawn offscreen.
+struct Display {
+    std::unique_ptr<Window> window;
+    Mode mode = Mode::Window;
+    int runs = 0;
+    bool fallbackBot = false;  // a window was asked for and none could be opened
+};
+
+Exit OpenDisplay(const Options& o, const SessionSettings& settings, Display& display, std::ostream& err) {
+    display.mode = !o.script.empty()   ? Mode::Script
+                   : o.bot             ? Mode::Bot
+                   : !o.replay.empty() ? Mode::Replay
+                   : o.headless        ? Mode::Frames
+                                       : Mode::Window;
+    display.runs = o.runs;
+    if (!o.headless) {
+        WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.fullscreen = o.fullscreen;
+        wo.dataDir = settings.game.dataDir;
+        std::string why;
+        display.window = Window::Open(wo, &why);
+        if (!display.window) {
+            err << "quorvid: no display could be opened (" << why << "); playing one bot run headless instead"
+                << std::endl;
+            display.mode = Mode::Bot;
+            display.runs = 1;
+            display.fallbackBot = true;
+        }
+    }
+    if (!display.window && !o.screenshot.empty()) {
+        WindowOptions wo;
+        wo.offscreen = true;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.dataDir = settings.game.dataDir;
+        std::string why;
+        display.window = Window::Open(wo, &why);
+        if (!display.window) return Fail(err, "--screenshot: no renderer: " + why);
+    }
+    return {};
+}
+
+// --record: the recording's header says what a replay needs to play the sitting again.
+Exit StartRecording(const Options& o, const SessionSettings& settings, Session& session, Recorder& recorder,
+                    std::ostream& err) {
+    if (o.record.empty()) return {};
+    Json header{{"quorvid", "recording"},
+                {"version", VersionText()},
+                {"seed", o.seed},
+                {"dt", o.dt},
+                {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
+                {"options", o.args},
+                {"language", LanguageCode(SaveAndLoad::languageNum)},
+                // What a server needs to replay the sitting on its own data: which data it was, and
+                // the profile the sitting started from.
+                {"dataHash", DataFolderHash(settings.game.dataDir)}};
+    if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
+    if (!o.daily.empty()) header["daily"] = o.daily;
+    std::string why;
+    if (!recorder.Open(o.record, header, &why)) return Fail(err, why);
+    session.SetRecorder(&recorder);
+    return {};
+}
+
+// ---- the modes: each gives the exit code, or leaves at once (Exit) on a failure ---------------------
+
+Exit RunScript(const Options& o, Session& session, std::istream& in, std::ostream& out, std::ostream& err,
+               int& code) {
+    Script script(session, out, err);
+    if (o.script == "-") {
+        code = script.Run(in, "stdin");
+        return {};
+    }
+    // Through the bounded reader: a pipe or device named as the script fails at once.
+    std::string why;
+    bool missing = false;
+    const auto text = ReadBoundedFile(o.script, kMostReadBytes, &why, &missing);
+    if (!text) {
+        if (why == "is a folder, not a regular file")
+            return Fail(err, "cannot run script " + o.script + ": it is a folder");
+        return Fail(err, (missing ? "cannot open script " : "cannot read script ") + o.script +
+                             (missing ? "" : ": it " + why));
+    }
+    code = script.RunText(*text, o.script);
+    return {};
+}
+
+Exit RunBot(const Options& o, const SessionSettings& settings, const Display& display, Session& session,
+            std::ofstream& statsFile, std::ostream& out, std::ostream& err, int& code) {
+    std::string why;
+    BotConfig config;
+    if (!BotConfig::Load(settings.game.dataDir, config, &why)) return Fail(err, why);
+    if (!o.playerModel.empty() && !config.SelectPlayer(o.playerModel, &why))
+        return Fail(err, "--player: " + why, 2);  // a bad command line
+    Bot bot(session, config);
+    std::ostream* stats = statsFile.is_open() ? &statsFile : nullptr;
+    if (o.career) {
+        for (const auto& r : bot.PlayCareer(o.career, stats, err)) {
+            out << r.run.Summary() << ", gate " << r.gateLevel << ", cause " << r.cause << '\n';
+            if (RunEndIsFault(r.run.ended)) code = 1;
+        }
+        return {};
+    }
+    for (const auto& r : bot.Play(display.runs, stats, err)) {
+        out << r.Summary() << '\n';
+        if (RunEndIsFault(r.ended)) code = 1;
+    }
+    return {};
+}
+
+Exit RunReplay(Session& session, const Recording& recording, std::ostream& out, std::ostream& err,
+               int& code) {
+    std::string why;
+    if (!PlayRecording(session, recording, &why)) return Fail(err, "replay: " + why);
+    std::string digest = StateDigest(session.engine());
+    out << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
+    if (!recording.digest.empty() && recording.digest != digest) {
+        err << "quorvid: replay differs from the recording: digest " << digest << ", recorded "
+            << recording.digest << std::endl;
+        code = 1;
+    }
+    return {};
+}
+
+// Frames until the budget or a quit; a window's sitting logs what it cost.
+void RunFrames(Mode mode, Session& session) {
+    if (mode == Mode::Window) {
+        const WindowUsage before = WindowUsage::Now();
+        uint64_t frames = 0;
+        for (; !session.budgetExhausted() && !session.quitRequested(); ++frames) session.Step();
+        session.engine().log().Write(WindowUsage::Now().Since(before, frames));
+        return;
+    }
+    while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
+}
+
+// The end of a sitting: the stats line, the screenshot and the recording's last line.
+void FinishSitting(const Options& o, Mode mode, Session& session, Window* window, Recorder& recorder,
+                   std::ofstream& statsFile, std::ostream& err, int& code) {
+    if (!session.started()) return;
+    std::string digest = StateDigest(session.engine());
+    if (statsFile.is_open() && mode != Mode::Bot)
+        statsFile << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
+    std::string why;
+    if (!o.screenshot.empty() && window && !window->SaveScreenshot(session.engine(), o.screenshot, &why)) {
+        err << "quorvid: --screenshot: " << why << std::endl;
+        code = code ? code : 1;
+    }
+    if (!recorder.Close(session.frame(), digest, &why)) {
+        err << "quorvid: --record: " << why << std::endl;
+        code = code ? code : 1;
+    }
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -103,292 +410,77 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         out << VersionText() << '\n';
         return 0;
     }
-    auto fail = [&](const std::string& message) {
-        err << "quorvid: " << message << std::endl;
-        return 1;
-    };
 
     Recording recording;
-    if (!o.replay.empty()) {
-        std::string why;
-        if (!LoadRecording(o.replay, recording, &why)) return fail(why);
-        o.seed = recording.header["seed"].get<uint64_t>();
-        o.dt = recording.header["dt"].get<double>();
-        if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
-            o.dataDir = recording.header["data"].get<std::string>();
-    }
-
+    if (Exit e = ReadRecording(o, recording, err)) return *e;
+    DailyRun::forcedDate = o.daily;
     SessionSettings settings;
-    settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-    settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
-    // A career without a save folder starts from a new profile of its own, removed at the end.
-    struct Scratch {
-        std::filesystem::path dir;
-        ~Scratch() {
-            std::error_code ec;
-            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-        }
-    } scratch;
-    // A replay without a save folder plays on a copy of the player's profile, removed at the end:
-    // whatever the recording does, the real profile is never written.
-    const bool replayOnCopy = !o.replay.empty() && o.saveDir.empty();
-    if ((o.career || replayOnCopy) && o.saveDir.empty()) {
-        const char* what = o.career ? "--career" : "--replay";
-        std::error_code ec;
-        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-        if (ec) tmp = "/tmp";
-        std::string made = (tmp / "quorvid-XXXXXX").string();
-        if (::mkdtemp(made.data()) == nullptr) {
-            err << "quorvid: " << what << ": cannot make a new profile folder: " << std::strerror(errno)
-                << std::endl;
-            return 1;
-        }
-        scratch.dir = made;
-        if (replayOnCopy) {
-            std::string why;
-            if (!CopyProfile(settings.game.saveDir, scratch.dir, &why)) {
-                err << "quorvid: --replay: cannot copy the profile: " << why << std::endl;
-                return 1;
-            }
-            // Nor does it write the player's cloud folder, unless one is given for it.
-            DesktopSettings copied = DesktopSettings::Load(scratch.dir);
-            if (copied.GetString("cloudDir")) {
-                copied.Erase("cloudDir");
-                copied.Save();
-            }
-        }
-        settings.game.saveDir = scratch.dir;
-    }
-    settings.game.seed = o.seed;
-    settings.dt = o.dt;
-    settings.frameBudget = o.FrameBudget();
-    settings.screenshotWidth = o.width;
-    settings.screenshotHeight = o.height;
-    if (settings.game.saveDir.empty()) {
-        err << "quorvid: no save folder: set --save-dir, XDG_DATA_HOME or HOME" << std::endl;
-        return 2;
-    }
-    // One program per save folder: a second one would save over the first one's profile.
+    ScratchFolder scratch;
+    if (Exit e = ChooseFolders(o, settings, scratch, err)) return *e;
     std::unique_ptr<FolderLock> folderLock;
-    {
-        std::string why;
-        switch (FolderLock::Take(settings.game.saveDir, folderLock, &why)) {
-            case FolderLock::Result::Taken:
-                break;
-            case FolderLock::Result::Busy: {
-                const std::string text = "the game is already running with the save folder " +
-                                         settings.game.saveDir.string() +
-                                         " (quit it first, or give --save-dir another folder)";
-                err << "quorvid: " << text << std::endl;
-                if (!o.headless)
-                    ShowNotice("Quorvid is already running", "Quorvid is already running.\n\n" + text);
-                return 2;
-            }
-            case FolderLock::Result::Failed:
-                err << "quorvid: " << why << "; going on without the lock" << std::endl;
-                break;
-        }
-    }
-    // Desktop choices kept beside the profile: a cloud folder given once is remembered.
-    {
-        DesktopSettings desktop = DesktopSettings::Load(
-            settings.game.saveDir,
-            [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
-        if (!o.cloudDir.empty()) {
-            const std::string chosen = std::filesystem::absolute(o.cloudDir).lexically_normal().string();
-            if (desktop.GetString("cloudDir") != chosen) {
-                desktop.Set("cloudDir", chosen);
-                desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
-            }
-        }
-        if (o.noAds && desktop.GetBool("noAds") != true) {
-            desktop.Set("noAds", true);
-            desktop.Save([&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
-        }
-        if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
-        if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
-    }
-    // A language on the command line is used for this program and remembered, like a choice made
-    // in the settings panel; a replay shows the language it was recorded in.
-    if (!o.language.empty()) {
-        settings.game.language = LanguageFromCode(o.language);
-        if (o.replay.empty() && settings.game.language)
-            DesktopLanguageSetting::Store(
-                settings.game.saveDir, *settings.game.language,
-                [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
-    } else if (!o.replay.empty() && recording.header.contains("language") &&
-               recording.header["language"].is_string()) {
-        settings.game.language = LanguageFromCode(recording.header["language"].get<std::string>());
-    }
-
-    // The log of this sitting, on disk in the save folder (and on standard error if asked).
+    if (Exit e = LockSaveFolder(o, settings.game.saveDir, folderLock, err)) return *e;
+    ApplyDesktopSettings(o, settings, err);
+    ChooseLanguage(o, recording, settings, err);
     LogFile logFile(settings.game.saveDir, o.logToStderr);
-    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
-    logFile.Write(VersionText() + " started");
-    // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
-    // log is in the file), so a long sitting does not grow.
-    const bool readsLog = !o.script.empty() || !o.replay.empty();
-    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
-        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
-        if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
-    };
-
-    Mode mode = !o.script.empty()   ? Mode::Script
-                : o.bot             ? Mode::Bot
-                : !o.replay.empty() ? Mode::Replay
-                : o.headless        ? Mode::Frames
-                                    : Mode::Window;
-    int runs = o.runs;
-    bool fallbackBot = false;
-    std::unique_ptr<Window> window;
-    if (!o.headless) {
-        WindowOptions wo;
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.fullscreen = o.fullscreen;
-        wo.dataDir = settings.game.dataDir;
-        std::string why;
-        window = Window::Open(wo, &why);
-        if (!window) {
-            err << "quorvid: no display could be opened (" << why << "); playing one bot run headless instead"
-                << std::endl;
-            mode = Mode::Bot;
-            runs = 1;
-            fallbackBot = true;
-        }
-    }
-    // Headless (or falling back to it) a requested screenshot is drawn offscreen.
-    if (!window && !o.screenshot.empty()) {
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.dataDir = settings.game.dataDir;
-        std::string why;
-        window = Window::Open(wo, &why);
-        if (!window) return fail("--screenshot: no renderer: " + why);
-    }
-    settings.realClock = mode == Mode::Window;
-    settings.game.openAddresses = mode == Mode::Window;
+    StartLog(o, logFile, settings, err);
+    Display display;
+    if (Exit e = OpenDisplay(o, settings, display, err)) return *e;
+    settings.realClock = display.mode == Mode::Window;
+    settings.game.openAddresses = display.mode == Mode::Window;
 
     // On the heap: the browser build hands the session to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
-    session.SetWindow(window.get(), window && !o.headless && !fallbackBot);
+    session.SetWindow(display.window.get(), display.window && !o.headless && !display.fallbackBot);
     std::string why;
-    if (!session.Start(&why)) return fail("cannot start the game: " + why);
+    if (!session.Start(&why)) return *Fail(err, "cannot start the game: " + why);
 
     Recorder recorder;
-    if (!o.record.empty()) {
-        Json header{{"quorvid", "recording"},
-                    {"version", VersionText()},
-                    {"seed", o.seed},
-                    {"dt", o.dt},
-                    {"data", std::filesystem::absolute(settings.game.dataDir).lexically_normal().string()},
-                    {"options", o.args},
-                    {"language", LanguageCode(SaveAndLoad::languageNum)},
-                    // What a server needs to replay the sitting on its own data: which data it
-                    // was, and the profile the sitting started from.
-                    {"dataHash", DataFolderHash(settings.game.dataDir)}};
-        if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
-        if (!recorder.Open(o.record, header, &why)) return fail(why);
-        session.SetRecorder(&recorder);
-    }
-
-    int code = 0;
+    if (Exit e = StartRecording(o, settings, session, recorder, err)) return *e;
     std::ofstream statsFile;
     if (!o.stats.empty()) {
         statsFile.open(o.stats, std::ios::trunc);
-        if (!statsFile) return fail("cannot write stats file " + o.stats);
+        if (!statsFile) return *Fail(err, "cannot write stats file " + o.stats);
     }
 
-    switch (mode) {
-        case Mode::Script: {
-            Script script(session, out, err);
-            if (o.script == "-") {
-                code = script.Run(in, "stdin");
-            } else {
-                // Through the bounded reader: a pipe or device named as the script fails at once.
-                bool missing = false;
-                const auto text = ReadBoundedFile(o.script, kMostReadBytes, &why, &missing);
-                if (!text) {
-                    if (why == "is a folder, not a regular file")
-                        return fail("cannot run script " + o.script + ": it is a folder");
-                    return fail((missing ? "cannot open script " : "cannot read script ") + o.script +
-                                (missing ? "" : ": it " + why));
-                }
-                code = script.RunText(*text, o.script);
-            }
+    int code = 0;
+    Exit left;
+    switch (display.mode) {
+        case Mode::Script:
+            left = RunScript(o, session, in, out, err, code);
             break;
-        }
-        case Mode::Bot: {
-            BotConfig config;
-            if (!BotConfig::Load(settings.game.dataDir, config, &why)) return fail(why);
-            if (!o.playerModel.empty() && !config.SelectPlayer(o.playerModel, &why)) {
-                err << "quorvid: --player: " << why << std::endl;
-                return 2;  // a bad command line
-            }
-            Bot bot(session, config);
-            if (o.career) {
-                auto career = bot.PlayCareer(o.career, statsFile.is_open() ? &statsFile : nullptr, err);
-                for (const auto& r : career) {
-                    out << r.run.Summary() << ", gate " << r.gateLevel << ", cause " << r.cause << '\n';
-                    if (r.run.ended == "no start" || r.run.ended == "restart failed" ||
-                        r.run.ended == "run manager gone")
-                        code = 1;
-                }
-                break;
-            }
-            auto results = bot.Play(runs, statsFile.is_open() ? &statsFile : nullptr, err);
-            for (const auto& r : results) {
-                out << r.Summary() << '\n';
-                if (r.ended == "no start" || r.ended == "restart failed" || r.ended == "run manager gone")
-                    code = 1;
-            }
-            if (fallbackBot) code = code ? code : 0;
+        case Mode::Bot:
+            left = RunBot(o, settings, display, session, statsFile, out, err, code);
             break;
-        }
-        case Mode::Replay: {
-            if (!PlayRecording(session, recording, &why)) return fail("replay: " + why);
-            std::string digest = StateDigest(session.engine());
-            out << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
-            if (!recording.digest.empty() && recording.digest != digest) {
-                err << "quorvid: replay differs from the recording: digest " << digest << ", recorded "
-                    << recording.digest << std::endl;
-                code = 1;
-            }
+        case Mode::Replay:
+            left = RunReplay(session, recording, out, err, code);
             break;
-        }
         case Mode::Frames:
         case Mode::Window:
 #ifdef __EMSCRIPTEN__
-            if (mode == Mode::Window) RunInBrowser(std::move(ownedSession), std::move(window));
+            if (display.mode == Mode::Window)
+                RunInBrowser(std::move(ownedSession), std::move(display.window));
 #endif
-            if (mode == Mode::Window) {
-                const WindowUsage before = WindowUsage::Now();
-                uint64_t frames = 0;
-                for (; !session.budgetExhausted() && !session.quitRequested(); ++frames) session.Step();
-                session.engine().log().Write(WindowUsage::Now().Since(before, frames));
-                break;
-            }
-            while (!session.budgetExhausted() && !session.quitRequested()) session.Step();
+            RunFrames(display.mode, session);
             break;
     }
+    if (left) return *left;
 
-    if (session.started()) {
-        std::string digest = StateDigest(session.engine());
-        if (statsFile.is_open() && mode != Mode::Bot)
-            statsFile << Json{{"digest", digest}, {"frames", session.frame()}}.dump() << '\n';
-        if (!o.screenshot.empty() && window) {
-            if (!window->SaveScreenshot(session.engine(), o.screenshot, &why)) {
-                err << "quorvid: --screenshot: " << why << std::endl;
-                code = code ? code : 1;
-            }
-        }
-        recorder.Close(session.frame(), digest);
-    }
+    FinishSitting(o, display.mode, session, display.window.get(), recorder, statsFile, err, code);
     session.Shutdown();
+    if (statsFile.is_open()) {
+        statsFile.close();
+        if (!statsFile) {
+            err << "quorvid: --stats: cannot write " << o.stats << std::endl;
+            code = code ? code : 1;
+        }
+    }
+    // A save that failed is a lost career, not a success.
+    if (!session.saveFailure().empty()) {
+        err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;
+        code = code ? code : 1;
+    }
     return code;
 }
 

@@ -10,12 +10,14 @@
 namespace qv {
 
 bool Recorder::Open(const std::filesystem::path& file, const Json& header, std::string* error) {
+    file_ = file;
     out_.open(file, std::ios::binary | std::ios::trunc);
+    if (out_) out_ << header.dump() << '\n' << std::flush;
     if (!out_) {
         if (error) *error = "cannot write recording " + file.string();
+        out_.close();
         return false;
     }
-    out_ << header.dump() << '\n' << std::flush;
     return true;
 }
 
@@ -24,12 +26,18 @@ void Recorder::Event(uint64_t frame, const Json& event) {
     Json line = event;
     line["frame"] = frame;
     out_ << line.dump() << '\n' << std::flush;
+    if (!out_) failed_ = true;
 }
 
-void Recorder::Close(uint64_t frames, const std::string& digest) {
-    if (!out_.is_open()) return;
+bool Recorder::Close(uint64_t frames, const std::string& digest, std::string* error) {
+    if (!out_.is_open()) return true;
     out_ << Json{{"end", {{"frames", frames}, {"digest", digest}}}}.dump() << '\n';
     out_.close();
+    if (failed_ || !out_) {
+        if (error) *error = "cannot write recording " + file_.string();
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -21,10 +21,13 @@ class Recorder {
     bool Open(const std::filesystem::path& file, const Json& header, std::string* error);
     bool isOpen() const { return out_.is_open(); }
     void Event(uint64_t frame, const Json& event);
-    void Close(uint64_t frames, const std::string& digest);
+    // Writes the end line and closes; false with the reason when any write of the recording failed.
+    bool Close(uint64_t frames, const std::string& digest, std::string* error = nullptr);
 
   private:
     std::ofstream out_;
+    std::filesystem::path file_;
+    bool failed_ = false;
 };
 
 struct RecordedEvent {

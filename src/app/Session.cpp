@@ -6,7 +6,11 @@
 #include "app/ButtonPress.h"
 #include "app/Replay.h"
 #include "app/Window.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/desktop/DesktopClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "presentation/GameText.h"
 
 namespace qv {
 
@@ -25,6 +29,15 @@ Session::Session(SessionSettings settings) : settings_(std::move(settings)) {
         clock_ = std::move(manual);
     }
     settings_.game.clock = clock_.get();
+    auto userSaveFailed = settings_.game.onSaveFailed;
+    settings_.game.onSaveFailed = [this, userSaveFailed](const std::string& reason) {
+        // The player is told once per sitting; later failures only reach the log.
+        if (saveFailure_.empty()) {
+            saveFailure_ = reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
+            saveNoticeDue_ = true;
+        }
+        if (userSaveFailed) userSaveFailed(reason);
+    };
     auto user = settings_.game.onEngineCreated;
     settings_.game.onEngineCreated = [this, user](Engine& e) {
         lastHeld_ = false;
@@ -81,6 +94,7 @@ void Session::Step() {
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
     game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
+    if (saveNoticeDue_) ShowSaveNotice();
     if (present_) {
         window_->Render(game_->engine());
 #ifndef __EMSCRIPTEN__
@@ -92,6 +106,34 @@ void Session::Step() {
         std::this_thread::sleep_until(nextFrame_);
 #endif
     }
+}
+
+// A short notice over the game, once per sitting, in the player's language; closed by its button.
+void Session::ShowSaveNotice() {
+    Engine& e = game_->engine();
+    GameObject* canvas = e.Find("Canvas");
+    if (!canvas || !e.HasTemplate("SaveNotice")) return;  // tried again next frame
+    saveNoticeDue_ = false;
+    GameObject* notice = e.Instantiate("SaveNotice", {}, {}, canvas);
+    const int language = SaveAndLoad::languageNum;
+    auto set = [&](const char* path, const std::string& text) {
+        if (GameObject* go = notice->transform.Find(path))
+            if (Text* t = go->GetComponent<Text>()) {
+                if (language == 3) t->font = FontRef("arialFont");
+                t->text = text;
+            }
+    };
+    set("Frame/Title", GameText(e, "saveFailedTitle", language));
+    set("Frame/Body", FillText(FillText(GameText(e, "saveFailedNotice", language), "reason", saveFailure_),
+                               "folder", settings_.game.saveDir.string()));
+    set("Frame/Close/Label", GameText(e, "saveFailedClose", language));
+    if (GameObject* close = notice->transform.Find("Frame/Close"))
+        if (Button* button = close->GetComponent<Button>()) {
+            ObjRef self(notice);
+            button->AddListener([&e, self] {
+                if (GameObject* n = self.get()) e.Destroy(n);
+            });
+        }
 }
 
 // Sees what the frame's input phase got, whoever gave it (driver, bot, window, replay).

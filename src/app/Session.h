@@ -58,6 +58,10 @@ class Session {
     // A driver command that changes state; recorded so a replay repeats it.
     void NoteScriptLine(const std::string& line);
 
+    // Why the profile could not be saved in this sitting (the first failure); empty while every
+    // save worked.
+    const std::string& saveFailure() const { return saveFailure_; }
+
     void SetRecorder(Recorder* r) { recorder_ = r; }
     // Attaches to every engine the session makes. A presenting window also gets the player's
     // events and a drawn frame at every step, paced to the frame time.
@@ -68,6 +72,7 @@ class Session {
 
   private:
     void ObserveInput(Engine& e);
+    void ShowSaveNotice();
     void Record(const Json& event);
 
     SessionSettings settings_;
@@ -78,6 +83,8 @@ class Session {
     bool lastHeld_ = false;
     InputKeySet lastKeys_;
     Recorder* recorder_ = nullptr;
+    std::string saveFailure_;
+    bool saveNoticeDue_ = false;
     Window* window_ = nullptr;
     std::unique_ptr<Window> ownedWindow_;
     bool present_ = false;

@@ -22,6 +22,7 @@
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/LevelFlag.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
@@ -62,7 +63,7 @@ void GameManager::Start() {
         notFirstGameConnect = true;
     }
     getBoxNumber = 0;
-    if (DataManager* p = DataManager::Instance()) tempGateLevel = p->gateLevel;
+    if (DataManager* p = DataManager::Instance()) tempGateLevel = DailyRun::WorldGateLevel(*p);
     currentHealth = maxHealth;
     OpenUnlockPanel();
     OpenReviewPanelIfDue();
@@ -253,7 +254,7 @@ void GameManager::ApplyConsumableItem() {
     if (!p) return;
     if (consumableItemActivate.size() < 5) consumableItemActivate.resize(5, false);
     auto use = [&](std::size_t i) {
-        if (p->consumableItem[i] <= 0) return false;
+        if (!DailyRun::ConsumablesAllowed() || p->consumableItem[i] <= 0) return false;
         --p->consumableItem[i];
         consumableItemActivate[i] = true;
         if (i < consumableItemImage.size())
@@ -276,7 +277,7 @@ void GameManager::ApplyHatCardAbility() {
     DataManager* p = DataManager::Instance();
     CardManager* cm = cardManager_.get();
     if (!p || !cm) return;
-    const int h = p->wearHatNumber;
+    const int h = DailyRun::WornHat(*p);
     if (h < 0) return;
     if (h == 37 || h == 74) {
         for (int i = 0; i < 3; ++i) cm->ApplyCardAbility(engine().random().RangeInclusive(0, 16));
@@ -292,6 +293,8 @@ void GameManager::ApplyHatCardAbility() {
 void GameManager::ActivateStartTrigger() {
     cantOpenSetting = false;
     gameStart = true;
+    if (GameObject* d = engine().Find("DailyRun"))
+        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunStarted();
     StartCoroutine(HealthDownAmountIncrease());
     StartCoroutine(HealthDown());
     StartCoroutine(IncreaseDistance());
@@ -382,7 +385,7 @@ Routine GameManager::ActivePuffState() {
 void GameManager::CheckStartBoostOn() {
     float target = sumOfStartBoostDistance;
     DataManager* p = DataManager::Instance();
-    if (p && p->upgradeLevel[5] > 0) {
+    if (p && DailyRun::UpgradeLevel(*p, 5) > 0) {
         target += startFurtherDistance;
         sumOfStartBoostDistance = target;
     }
@@ -596,6 +599,8 @@ void GameManager::SetResultText() {
     DataManager* p = DataManager::Instance();
     if (!p) return;
     if (result_currentDistance) SetUiText(result_currentDistance, Format0(distance) + "m");
+    if (GameObject* d = engine().Find("DailyRun"))
+        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(distance);
     if (distance > p->farthestDistance) {
         p->farthestDistance = distance;
         reviewPanelDue = true;

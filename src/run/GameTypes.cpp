@@ -32,6 +32,7 @@
 #include "presentation/Translate.h"
 #include "presentation/UIAnim.h"
 #include "run/BGMove.h"
+#include "run/DailyRun.h"
 #include "run/FocusOutsideRun.h"
 #include "run/GameManager.h"
 #include "run/LevelFlag.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
     RegisterPresentationTypes();
     // run
     RegisterType<GameManager>();
+    RegisterType<DailyRun>();
     RegisterType<StartGame>();
     RegisterType<StartAnimation>();
     RegisterType<BGMove>();

@@ -14,6 +14,7 @@
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 
 namespace qv {
@@ -72,7 +73,7 @@ void ShopManager::Start() {
     InitShopText();
     SetUpgradeExplanationText();
     InitSetHatInfo();
-    if (DataManager* p = DataManager::Instance(); p && p->wearHatNumber >= 0)
+    if (DataManager* p = DataManager::Instance(); p && DailyRun::WornHat(*p) >= 0)
         HatEquippedButtonClicked(p->wearHatNumber);
 }
 
@@ -193,7 +194,7 @@ void ShopManager::UpgradeAbilityApply() {
     GameManager* gm = gameManager.get();
     DataManager* p = DataManager::Instance();
     if (!gm || !p || upgradePro.size() < 15) return;
-    auto L = [&](int i) { return static_cast<float>(p->upgradeLevel[static_cast<std::size_t>(i)]); };
+    auto L = [&](int i) { return static_cast<float>(DailyRun::UpgradeLevel(*p, i)); };
     auto A = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].increaseStatsAmount; };
     auto B = [&](int i) { return upgradePro[static_cast<std::size_t>(i)].currentHatSetBonusAmount; };
     // Whole counts from a damaged profile's huge levels stay far inside int, so sums of two cannot overflow.
@@ -202,7 +203,7 @@ void ShopManager::UpgradeAbilityApply() {
         return v < 1e9f ? static_cast<int>(v) : 1000000000;
     };
     float health = (gm->basicMaxHealth + A(0) * L(0)) * (1 + B(0));
-    if (const HatProperty* hat = At(normalHatPro, p->wearHatNumber)) health *= 1 + hat->hpEfficient;
+    if (const HatProperty* hat = At(normalHatPro, DailyRun::WornHat(*p))) health *= 1 + hat->hpEfficient;
     gm->maxHealth = health;
     gm->decreaseHpDownSpeed = (1 + B(1)) * A(1) * L(1);
     gm->defensePoint = (gm->basicDefensePoint + A(2) * L(2)) * (1 + B(2));
@@ -323,6 +324,7 @@ void ShopManager::SetHatPossess() {
 
 void ShopManager::IncreaseUpgradeAbilityByHatSetBonus() {
     for (auto& r : upgradePro) r.currentHatSetBonusAmount = 0;
+    if (DailyRun::active) return;  // the daily run's standard loadout has no hat set bonus
     for (const auto& set : normalHatSetInfo)
         if (set.hatSetCollected)
             if (UpgradeProperty* r = At(upgradePro, set.hatSetBonusNum))

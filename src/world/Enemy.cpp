@@ -7,6 +7,7 @@
 #include "platform/draw/Animator.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Meat.h"
 #include "world/ObjectPooler.h"
@@ -45,7 +46,7 @@ void Enemy::SetAbilityByDistance() {
     GameManager* gm = gameManager.get();
     if (!gm) return;
     DataManager* profile = DataManager::Instance();
-    float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+    float gate = profile ? static_cast<float>(DailyRun::WorldGateLevel(*profile)) : 0.0f;
     damage = ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
     if (reflectionDamagable)
         reflectionDamage = ScaleByDistance(reflectionDamage, gm->distance, gm->enemyDamageRate, gate);

@@ -3,6 +3,7 @@
 #include "persistence/DataManager.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Edible.h"
 #include "world/Enemy.h"
@@ -20,7 +21,7 @@ void Hazard::Start() {
     InitSortLayerOrder();
     if (GameManager* gm = gameManager.get()) {
         const DataManager* profile = DataManager::Instance();
-        const float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+        const float gate = profile ? static_cast<float>(DailyRun::WorldGateLevel(*profile)) : 0.0f;
         damage = Enemy::ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
     }
     leftMoveSpeed = engine().random().Range(leftMoveSpeed * 0.8f, leftMoveSpeed * 1.2f);

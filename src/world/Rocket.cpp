@@ -5,6 +5,7 @@
 #include "persistence/DataManager.h"
 #include "platform/physics/Physics2D.h"
 #include "presentation/SoundManager.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 
@@ -22,7 +23,7 @@ void Rocket::Start() {
     Edible::Start();
     if (GameManager* gm = gameManager.get()) {
         DataManager* profile = DataManager::Instance();
-        float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+        float gate = profile ? static_cast<float>(DailyRun::WorldGateLevel(*profile)) : 0.0f;
         explosionDamage = Enemy::ScaleByDistance(explosionDamage, gm->distance, gm->enemyDamageRate, gate);
     }
     StartCoroutine(WaitAndDash());

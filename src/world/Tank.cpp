@@ -2,6 +2,7 @@
 
 #include "persistence/DataManager.h"
 #include "platform/physics/Physics2D.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 #include "world/Enemy.h"
 #include "world/TankMissile.h"
@@ -21,7 +22,7 @@ void Tank::Start() {
     moveSpeed = engine().random().Range(0.8f * moveSpeed, 1.2f * moveSpeed);
     if (GameManager* gm = gameManager.get()) {
         DataManager* profile = DataManager::Instance();
-        float gate = profile ? static_cast<float>(profile->gateLevel) : 0.0f;
+        float gate = profile ? static_cast<float>(DailyRun::WorldGateLevel(*profile)) : 0.0f;
         damage = Enemy::ScaleByDistance(damage, gm->distance, gm->enemyDamageRate, gate);
         explosionDamage = Enemy::ScaleByDistance(explosionDamage, gm->distance, gm->enemyDamageRate, gate);
     }

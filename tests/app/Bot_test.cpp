@@ -162,7 +162,7 @@ TEST(Bot, StopsWhenTheRunManagerIsGone) {
     std::ostringstream log;
     auto results = bot.Play(3, nullptr, log);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].ended, "run manager gone");
+    EXPECT_EQ(results[0].ended, RunEnd::RunManagerGone);
     EXPECT_LT(results[0].seconds, 1.0);
     EXPECT_NE(log.str().find("bot: the run manager Elsewhere is gone during run 1"), std::string::npos)
         << log.str();
@@ -177,7 +177,7 @@ TEST(Bot, SaysSoWhenNoRunStarts) {
     std::ostringstream stats, log;
     auto results = bot.Play(3, &stats, log);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].ended, "no start");
+    EXPECT_EQ(results[0].ended, RunEnd::NoStart);
     EXPECT_NE(log.str().find("bot: no run started within 0.5 s; missing AbsentManager.gameStart (no "
                              "component type AbsentManager)"),
               std::string::npos)

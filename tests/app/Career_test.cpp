@@ -109,7 +109,7 @@ TEST(Career, AShortCareerMakesProgressThatSurvivesARestart) {
     int bought = 0, boxes = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const CareerRunResult& r = runs[i];
-        EXPECT_EQ(r.run.ended, "game over") << "run " << i + 1;
+        EXPECT_EQ(r.run.ended, RunEnd::GameOver) << "run " << i + 1;
         EXPECT_GT(r.run.values.value("distance", 0.0), 0) << "run " << i + 1;
         spent += r.goldSpent;
         bought += static_cast<int>(r.upgradesBought.size());

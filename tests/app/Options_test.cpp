@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--data= --bot", "option --data needs a non-empty value"},
         BadLine{"--language fr --bot", "option --language expects eng, kor, rom or chs, got \"fr\""},
         BadLine{"--language ENG --bot", "option --language expects eng, kor, rom or chs, got \"ENG\""},
+        BadLine{"--daily 2027-02-29 --bot", "option --daily expects a date YYYY-MM-DD, got \"2027-02-29\""},
+        BadLine{"--daily 2027-1-2 --bot", "option --daily expects a date YYYY-MM-DD, got \"2027-1-2\""},
         BadLine{"--script a --replay b", "--script and --replay cannot be used together"},
         BadLine{"--bot --script a", "--bot and --script cannot be used together"},
         BadLine{"--bot --replay a", "--bot and --replay cannot be used together"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 
 #include "../platform/TempFolder.h"
@@ -41,7 +42,8 @@ void Check(const Case& c) {
     const Ended r = RunQuorvid(args, folder.path());
     ASSERT_TRUE(r.exited) << "ended by signal " << r.code << "\n" << r.err;
     EXPECT_EQ(r.code, c.code) << r.err;
-    const std::string expected = Replace(c.expected, "FILE", file.string());
+    const std::string expected =
+        Replace(Replace(c.expected, "FILE", file.string()), "DIR", folder.path().string());
     EXPECT_NE(r.err.find(expected), std::string::npos) << "wanted: " << expected << "\ngot: " << r.err;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -176,6 +178,123 @@ INSTANTIATE_TEST_SUITE_P(
                  kEnd + "\n",
              kReplay, 1, "FILE:2: not valid JSON"}),
     Name);
+
+// Every file the program writes on request is checked to its close: a full device or a missing
+// folder ends with exit 1 and the path, never a silent success.
+INSTANTIATE_TEST_SUITE_P(Outputs, CommandInput,
+                         ::testing::Values(Case{"stats into a full device",
+                                                "frames 3\n",
+                                                {"--script", "FILE", "--stats", "/dev/full"},
+                                                1,
+                                                "--stats: cannot write /dev/full"},
+                                           Case{"stats into a missing folder",
+                                                "frames 3\n",
+                                                {"--script", "FILE", "--stats", "DIR/none/s.jsonl"},
+                                                1,
+                                                "cannot write stats file DIR/none/s.jsonl"},
+                                           Case{"a recording into a full device",
+                                                "frames 3\nhold\nframes 3\n",
+                                                {"--script", "FILE", "--record", "/dev/full"},
+                                                1,
+                                                "cannot write recording /dev/full"},
+                                           Case{"a recording into a missing folder",
+                                                "frames 3\n",
+                                                {"--script", "FILE", "--record", "DIR/none/r.jsonl"},
+                                                1,
+                                                "cannot write recording DIR/none/r.jsonl"},
+                                           Case{"a screenshot into a full device",
+                                                "frames 3\n",
+                                                {"--script", "FILE", "--screenshot", "/dev/full"},
+                                                1,
+                                                "--screenshot: "},
+                                           Case{"a driver screenshot into a full device",
+                                                "frames 3\nscreenshot /dev/full\n", kScript, 1,
+                                                "FILE:2: screenshot: "}),
+                         Name);
+
+struct SaveCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> prepare;  // makes the case, returns the save folder
+    int code;
+    std::string expected;  // in standard error ("" for none)
+};
+
+// Saves that cannot be made are reported by the exit code and the reason; things in the way of the
+// store's own files are moved aside and the save goes on.
+class SaveFailures : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveFailures, AreReportedOrCleared) {
+    const SaveCase& c = GetParam();
+    test::TempFolder folder;
+    const std::string save = c.prepare(folder.path());
+    std::ofstream(folder.path() / "s.qvs") << "frames 5\ncall SaveAndLoad SaveAndLoad.SaveData\nframes 5\n";
+    const Ended r = RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save, "--script",
+                                (folder.path() / "s.qvs").string()},
+                               folder.path());
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (!c.expected.empty()) {
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    }
+    if (c.code == 0) {
+        EXPECT_TRUE(fs::is_regular_file(fs::path(save) / "prefs.dat"));
+        EXPECT_EQ(r.err.find("could not be saved"), std::string::npos) << r.err;
+    }
+}
+
+std::string SaveName(const ::testing::TestParamInfo<SaveCase>& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFailures,
+    ::testing::Values(
+        SaveCase{"a device as the save folder", [](const fs::path&) { return std::string("/dev/null"); }, 1,
+                 "quorvid: the profile could not be saved: the folder /dev/null could not be read"},
+        SaveCase{"a file as the save folder",
+                 [](const fs::path& dir) {
+                     std::ofstream(dir / "a-file") << "x";
+                     return (dir / "a-file").string();
+                 },
+                 1, "quorvid: the profile could not be saved"},
+        SaveCase{"a folder at the backup's name",
+                 [](const fs::path& dir) {
+                     fs::create_directories(dir / "save" / "prefs.dat.bak" / "inside");
+                     return (dir / "save").string();
+                 },
+                 0, ""},
+        SaveCase{"a folder at the old temporary name",
+                 [](const fs::path& dir) {
+                     fs::create_directories(dir / "save" / "prefs.dat.tmp" / "inside");
+                     return (dir / "save").string();
+                 },
+                 0, ""}),
+    SaveName);
+
+// The player sees a failed save in the window once per sitting: the notice names the reason, its
+// button closes it, and a later failure of the same sitting does not bring it back.
+TEST(CommandInputFiles, AFailedSaveShowsOneNoticeAndEndsWithOne) {
+    test::TempFolder folder;
+    std::ofstream(folder.path() / "s.qvs")
+        << "frames 30\ncall SaveAndLoad SaveAndLoad.SaveData\nframes 1\n"
+           "expect Canvas/SaveNotice/Frame/Title Text.text == \"Quorvid: progress "
+           "not saved\"\n"
+           "click Canvas/SaveNotice/Frame/Close\nframes 2\n"
+           "call SaveAndLoad SaveAndLoad.SaveData\nframes 2\n"
+           "dump Canvas/SaveNotice\n";
+    const Ended r = RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--save-dir", "/dev/null",
+                                "--language", "eng", "--script", (folder.path() / "s.qvs").string()},
+                               folder.path());
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("s.qvs:9: dump: no object at path \"Canvas/SaveNotice\""), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quorvid: the profile could not be saved: the folder /dev/null"), std::string::npos)
+        << r.err;
+}
 
 // A FIFO where the profile should be must not stall the start: the run goes on with an empty
 // profile and says why in the log.

@@ -195,7 +195,10 @@ TEST_F(GamepadPlay, TheFocusWalksTheLobbyAndTheShopsTabs) {
         InputKey key;
         const char* focus;
     };
+    // Up from the start button: the daily run's button above it, its ghost choice, then the shop.
     const Step walk[] = {
+        {K::Up, "Canvas/StartGroup/DailyButton"},
+        {K::Up, "Canvas/StartGroup/DailyButton/Ghost"},
         {K::Up, "Canvas/Shop/Tab0"},
         {K::Right, "Canvas/Shop/Tab1"},
         {K::PadRight, "Canvas/Shop/Tab2"},
@@ -230,7 +233,7 @@ TEST_F(GamepadPlay, MovingDownTheUpgradeRowsScrollsEachIntoView) {
     Lobby();
     ScrollList& list = Get<ScrollList>("Canvas/Shop/UpgradePanel/List");
     nav->SetVisible(true);
-    Tap(K::Up);
+    for (int i = 0; i < 3; ++i) Tap(K::Up);  // past the daily run's two buttons
     ASSERT_EQ(Focused(), "Canvas/Shop/Tab0");
     Tap(K::Down);
     EXPECT_EQ(Focused(), "Canvas/Shop/UpgradePanel/List/Row0/Buy");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -205,6 +206,56 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
         return a.score != b.score ? a.score > b.score : a.player < b.player;
     });
     return scores;
+}
+
+bool CloudFolder::WriteTrack(const std::string& leaderboardId, const std::string& player,
+                             const std::vector<float>& track) {
+    if (track.size() > kMostTrackFrames) {
+        if (log_) log_("cloud folder: track of " + std::to_string(track.size()) + " frames not kept");
+        return false;
+    }
+    std::string why;
+    if (!MakePlainFolder(BoardFolder(leaderboardId), &why)) {
+        if (log_) log_("cloud folder: " + why);
+        return false;
+    }
+    // Millimetres as whole numbers: a tenth of the text of floats, and exact to read back.
+    std::string text = "quorvid-track 1 " + std::to_string(track.size()) + "\n";
+    text.reserve(text.size() + track.size() * 6);
+    for (float y : track) {
+        if (!(y >= -kMostTrackHeight && y <= kMostTrackHeight)) y = 0;
+        text += std::to_string(static_cast<long>(std::lround(y * 1000.0f)));
+        text += ' ';
+    }
+    text += "\n";
+    return WriteAtomically(BoardFolder(leaderboardId) / (SafeFileStem(player) + ".track"), text, true);
+}
+
+std::optional<std::vector<float>> CloudFolder::ReadTrack(const std::string& leaderboardId,
+                                                         const std::string& player) const {
+    const std::filesystem::path file = BoardFolder(leaderboardId) / (SafeFileStem(player) + ".track");
+    auto text = ReadSmallFile(file, 32 + kMostTrackFrames * 8);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
+    std::string magic;
+    int version = 0;
+    std::size_t frames = 0;
+    auto skip = [&](const std::string& why) -> std::optional<std::vector<float>> {
+        if (log_) log_("cloud folder: skipped track " + file.filename().string() + ": " + why);
+        return std::nullopt;
+    };
+    if (!(in >> magic >> version >> frames) || magic != "quorvid-track" || version != 1)
+        return skip("not a track");
+    if (frames > kMostTrackFrames) return skip("too long");
+    std::vector<float> track;
+    track.reserve(frames);
+    const long most = static_cast<long>(kMostTrackHeight * 1000);
+    for (std::size_t i = 0; i < frames; ++i) {
+        long mm = 0;
+        if (!(in >> mm) || mm < -most || mm > most) return skip("damaged at frame " + std::to_string(i));
+        track.push_back(static_cast<float>(mm) / 1000.0f);
+    }
+    return track;
 }
 
 bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score) {

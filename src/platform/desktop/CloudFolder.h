@@ -55,6 +55,16 @@ class CloudFolder {
     // Keeps the player's best; true when the best is stored (raised or already higher).
     bool ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score);
 
+    // The creature track of a player's best run on a board (a daily board's ghost), kept beside
+    // the score; heights in world units, one a frame. Read back bounded: at most kMostTrackFrames
+    // heights, each within kMostTrackHeight of 0, or nothing.
+    static constexpr std::size_t kMostTrackFrames = 216000;
+    static constexpr float kMostTrackHeight = 100;
+    bool WriteTrack(const std::string& leaderboardId, const std::string& player,
+                    const std::vector<float>& track);
+    std::optional<std::vector<float>> ReadTrack(const std::string& leaderboardId,
+                                                const std::string& player) const;
+
     // Called before each step of a write; returning false fails the write there.
     void SetWriteStepHook(std::function<bool(WriteStep)> hook) { hook_ = std::move(hook); }
 

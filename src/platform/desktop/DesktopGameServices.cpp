@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
@@ -271,18 +274,94 @@ void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderbo
     answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
 }
 
+void DesktopGameServices::ReportDailyScore(const DailyScore& score, std::function<void(bool)> answer) {
+    bool ok = authenticated_;
+    // Only a score made from its own date's world goes on that date's board.
+    if (ok && (!daily::IsDate(score.date) || score.seed != daily::SeedFor(score.date))) {
+        if (log_) log_("daily score refused: its seed is not the seed of " + score.date);
+        ok = false;
+    }
+    if (ok) {
+        const std::string board = daily::BoardId(score.date);
+        int64_t before = -1;
+        for (const auto& s : folder_.Scores(board))
+            if (s.player == player_) before = s.score;
+        ok = folder_.ReportScore(board, player_, score.score);
+        // The ghost of a player is the track of their best run of the day.
+        if (ok && score.score > before && !score.track.empty())
+            folder_.WriteTrack(board, player_, score.track);
+    }
+    answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
+}
+
+void DesktopGameServices::FetchGhostTrack(const std::string& date, GhostChoice choice,
+                                          std::function<void(bool, std::vector<float>)> answer) {
+    std::optional<std::vector<float>> track;
+    if (authenticated_ && daily::IsDate(date)) {
+        const std::string board = daily::BoardId(date);
+        if (choice == GhostChoice::Own) {
+            track = folder_.ReadTrack(board, player_);
+        } else {
+            // The best run whose track can be read.
+            for (const auto& s : folder_.Scores(board))
+                if ((track = folder_.ReadTrack(board, s.player))) break;
+        }
+    }
+    answers_.Post(1, [track = std::move(track), answer = std::move(answer)]() mutable {
+        if (track) return answer(true, std::move(*track));
+        answer(false, {});
+    });
+}
+
+std::string DesktopGameServices::Today() const {
+    if (const Clock* clock = engine_.service<Clock>()) return daily::UtcDate(clock->NowUtcTicks());
+    return daily::UtcDate(Clock::kUnixEpochTicks + UnixMsNow() * (Clock::kTicksPerSecond / 1000));
+}
+
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     GameObject* screen = OpenScreen("LeaderboardScreen");
     if (!screen) return;
-    SetText(*screen, "Frame/Title", Text("leaderboardTitle"), Language());
     SetText(*screen, "Frame/Close/Label", Text("close"), Language());
     SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
-            Language());
-    const auto scores = folder_.Scores(leaderboardId);
-    if (GameObject* empty = screen->transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
+    SetText(*screen, "Frame/TabAll/Label", Text("tabAll"), Language());
+    SetText(*screen, "Frame/TabToday/Label", Text("tabToday"), Language());
+    FillLeaderboard(*screen, leaderboardId, leaderboardId);
+    ObjRef self(screen);
+    if (Button* close = ButtonAt(*screen, "Frame/Close"))
+        close->AddListener([this, self] {
+            if (GameObject* s = self.get()) engine_.Destroy(s);
+        });
+    // The tabs: the board asked for, and today's daily board.
+    if (Button* all = ButtonAt(*screen, "Frame/TabAll"))
+        all->AddListener([this, self, leaderboardId] {
+            if (GameObject* s = self.get()) FillLeaderboard(*s, leaderboardId, leaderboardId);
+        });
+    if (Button* today = ButtonAt(*screen, "Frame/TabToday"))
+        today->AddListener([this, self, leaderboardId] {
+            if (GameObject* s = self.get()) FillLeaderboard(*s, daily::BoardId(Today()), leaderboardId);
+        });
+}
+
+void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string& board,
+                                          const std::string& mainBoard) {
+    const std::string date = daily::DateOfBoard(board);
+    const bool daily = !date.empty() && board != mainBoard;
+    SetText(screen, "Frame/Title",
+            daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"), Language());
+    for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !daily}, std::pair{"Frame/TabToday", daily}})
+        if (GameObject* t = screen.transform.Find(tab))
+            if (Image* img = t->GetComponent<Image>())
+                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
+    const auto scores = folder_.Scores(board);
+    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
+    int myRank = 0;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        if (scores[i].player == player_) {
+            myRank = static_cast<int>(i) + 1;
+            break;
+        }
     for (int i = 0;; ++i) {
-        GameObject* row = screen->transform.Find("Frame/Row" + std::to_string(i));
+        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
         if (!row) break;
         const bool used = i < static_cast<int>(scores.size());
         row->SetActive(used);
@@ -293,11 +372,13 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
         SetText(*row, "Score", std::to_string(s.score) + " m", Language());
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
     }
-    ObjRef self(screen);
-    if (Button* close = ButtonAt(*screen, "Frame/Close"))
-        close->AddListener([this, self] {
-            if (GameObject* s = self.get()) engine_.Destroy(s);
-        });
+    // The foot line: the folder on the main board; the player's rank on a daily one.
+    std::string foot = Replace(Text("cloudFolder"), "folder", folder_.folder().string());
+    if (daily)
+        foot = myRank ? Replace(Replace(Text("myRank"), "rank", std::to_string(myRank)), "count",
+                                std::to_string(scores.size()))
+                      : Text("myRankNone");
+    SetText(screen, "Frame/Folder", foot, Language());
 }
 
 // The settings panel's status line, in the player's language.

@@ -41,6 +41,9 @@ class DesktopGameServices : public GameServices {
     void ReportScore(int64_t score, const std::string& leaderboardId,
                      std::function<void(bool)> answer) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    void ReportDailyScore(const DailyScore& score, std::function<void(bool)> answer) override;
+    void FetchGhostTrack(const std::string& date, GhostChoice choice,
+                         std::function<void(bool, std::vector<float>)> answer) override;
     std::string Describe() const override;
 
     // The default player name: the desktop user's login name.
@@ -50,6 +53,10 @@ class DesktopGameServices : public GameServices {
     std::string Text(const std::string& key) const;
     int Language() const;
     GameObject* OpenScreen(const std::string& templateName);
+    // Shows `board` on the leaderboard screen (`mainBoard` is the one its first tab shows).
+    void FillLeaderboard(GameObject& screen, const std::string& board, const std::string& mainBoard);
+    // Today's date (UTC), for the daily tab.
+    std::string Today() const;
     void FillSelectScreen(GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
                           std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer);
 

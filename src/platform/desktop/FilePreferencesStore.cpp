@@ -432,15 +432,19 @@ void FilePreferencesStore::RemoveLeftoverTemporaries() const {
 }
 
 bool FilePreferencesStore::Fail(const std::string& what, int error) {
-    WriteLog("preferences save failed: " + what + ": " + std::strerror(error));
+    return Failed(what + ": " + std::strerror(error));
+}
+
+bool FilePreferencesStore::Failed(const std::string& reason) {
+    WriteLog("preferences save failed: " + reason);
+    if (failureHook_) failureHook_(reason);
     return false;
 }
 
 bool FilePreferencesStore::Save() {
     if (folderUnreadable_) {
-        WriteLog("preferences save failed: the folder " + folder_.string() + " could not be read (" +
-                 folderProblem_ + "), so nothing is written over what it may hold");
-        return false;
+        return Failed("the folder " + folder_.string() + " could not be read (" + folderProblem_ +
+                      "), so nothing is written over what it may hold");
     }
     const std::string file = Encode(current_);
 
@@ -496,8 +500,7 @@ bool FilePreferencesStore::Save() {
         if (::lstat(MainPath().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             why.rfind("cannot sync the folder", 0) == 0)
             mainGood_ = true;
-        WriteLog("preferences save failed: " + why);
-        return false;
+        return Failed(why);
     }
     mainGood_ = true;
     RemoveLeftoverTemporaries();

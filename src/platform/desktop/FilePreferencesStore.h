@@ -67,6 +67,8 @@ class FilePreferencesStore : public TablePreferencesStore {
     bool Save() override;
 
     void SetFileStepHook(FileStepHook hook) { hook_ = std::move(hook); }
+    // Told the reason of every save that fails (besides the log line), so the program can show it.
+    void SetSaveFailureHook(LogLine hook) { failureHook_ = std::move(hook); }
     const PreferenceTable& Values() const { return current_; }
 
     // The file's codec on its own (fuzzing and tests): Seal wraps a payload in a complete file
@@ -95,6 +97,7 @@ class FilePreferencesStore : public TablePreferencesStore {
                         const std::uint8_t* nonce) const;
     bool Step(FileStep step) const { return !hook_ || hook_(step); }
     bool Fail(const std::string& what, int error);
+    bool Failed(const std::string& reason);
     bool KeepUnreadableFilesAside();
     bool KeepStaleEntriesAside();
     void RemoveLeftoverTemporaries() const;
@@ -105,6 +108,7 @@ class FilePreferencesStore : public TablePreferencesStore {
     Sha256::Digest obscureKey_;
     Sha256::Digest checkKey_;
     FileStepHook hook_;
+    LogLine failureHook_;
     Source loadedFrom_ = Source::Empty;
     // The main file on disk holds a complete profile, so a save may move it to the backup.
     bool mainGood_ = false;

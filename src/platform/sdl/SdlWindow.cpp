@@ -2,8 +2,11 @@
 // into, the letterbox, attaching to an engine, showing frames and screenshots.
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -361,6 +364,75 @@ void SdlBackend::ShowFrame() {
     SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
 }
 
+namespace {
+
+// A PNG encoded into memory first, so every write of the file itself can be checked (the image
+// library does not report a failed close, and /dev/full would pass for a saved picture).
+struct PngBuffer {
+    std::string bytes;
+    std::size_t at = 0;
+};
+
+SDL_RWops* MemoryWriter(PngBuffer& buffer) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &buffer;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(static_cast<PngBuffer*>(c->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto* b = static_cast<PngBuffer*>(c->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
+                                                    : static_cast<Sint64>(b->bytes.size());
+        if (base + offset < 0) return -1;
+        b->at = static_cast<std::size_t>(base + offset);
+        return base + offset;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* b = static_cast<PngBuffer*>(c->hidden.unknown.data1);
+        const std::size_t n = size * count;
+        if (b->bytes.size() < b->at + n) b->bytes.resize(b->at + n);
+        std::memcpy(b->bytes.data() + b->at, data, n);
+        b->at += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+// Every write and the close checked; the reason in `why`.
+bool WriteWholeFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        why = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = std::string("cannot write: ") + std::strerror(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        why = std::string("cannot close: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png) {
     Draw(engine);
     const int w = letterbox_.outputWidth(), h = letterbox_.outputHeight();
@@ -377,7 +449,12 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::filesystem::path& png
             why = "cannot create folder " + png.parent_path().string() + ": " + ec.message();
         }
     }
-    if (ok) ok = IMG_SavePNG(shot, png.string().c_str()) == 0;
+    if (ok) {
+        PngBuffer buffer;
+        SDL_RWops* rw = MemoryWriter(buffer);
+        ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0 && !buffer.bytes.empty();
+        if (ok) ok = WriteWholeFile(png, buffer.bytes, why);
+    }
     if (!ok)
         engine.log().Write("sdl: screenshot " + png.string() +
                            " failed: " + (why.empty() ? SDL_GetError() : why));

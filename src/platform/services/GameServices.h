@@ -34,6 +34,18 @@ struct SavedGameUpdate {
 
 enum class SelectStatus { Selected, Closed, Failure };
 
+// A daily run's result: the date it was played for, the seed its world was made from, the
+// distance, and the creature's height at every frame from the run's start (the ghost others race).
+struct DailyScore {
+    std::string date;  // YYYY-MM-DD (UTC)
+    uint64_t seed = 0;
+    int64_t score = 0;
+    std::vector<float> track;
+};
+
+// Whose run a daily ghost follows.
+enum class GhostChoice { BestOfDay, Own };
+
 struct GameServicesConfig {
     bool savedGames = true;
 };
@@ -62,6 +74,18 @@ class GameServices {
     virtual void ReportScore(int64_t score, const std::string& leaderboardId,
                              std::function<void(bool success)> answer) = 0;
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+
+    // Posts a daily run to its date's board, keeping the track of each player's best run. A score
+    // whose seed is not its date's is refused. A layer without daily boards posts the score alone.
+    virtual void ReportDailyScore(const DailyScore& score, std::function<void(bool success)> answer) {
+        ReportScore(score.score, "daily-" + score.date, std::move(answer));
+    }
+    // The track of a date's best run, or of the player's own best; no track (false) when there is
+    // none or the layer keeps none. The layer without daily boards never answers.
+    virtual void FetchGhostTrack(const std::string& date, GhostChoice choice,
+                                 std::function<void(bool found, std::vector<float> track)> answer) {
+        (void)date, (void)choice, (void)answer;
+    }
 
     // What the settings panel shows: the player's name and where saved games are kept.
     virtual std::string Describe() const = 0;
