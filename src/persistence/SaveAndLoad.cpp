@@ -1,9 +1,11 @@
 #include "persistence/SaveAndLoad.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "persistence/DataManager.h"
 #include "platform/services/Clock.h"
@@ -77,6 +79,19 @@ struct ProfileField {
     std::string_view key;
     int position;
     M DataManager::*member;
+    // The values a profile may hold (bools: any); a number outside, NaN or an infinity is a
+    // profile nobody could have played to, and the whole profile is refused.
+    double least = 0;
+    double most = 0;
+
+    bool InRange(const Element& v) const {
+        if constexpr (std::is_same_v<Element, bool>) {
+            return true;
+        } else {
+            const double d = static_cast<double>(v);
+            return std::isfinite(d) && d >= least && d <= most;
+        }
+    }
 
     std::string KeyAt(int i) const {
         return isList ? std::to_string(i) + std::string(key) : std::string(key);
@@ -96,28 +111,44 @@ struct ProfileField {
 };
 
 template <Format F, class M>
-constexpr ProfileField<F, M> Entry(std::string_view key, int position, M DataManager::*member) {
-    return {key, position, member};
+constexpr ProfileField<F, M> Entry(std::string_view key, int position, M DataManager::*member,
+                                   double least = 0, double most = 0) {
+    return {key, position, member, least, most};
 }
+
+// Bounds far above any career (the gate table has a handful of gates, an upgrade row a few dozen
+// levels), yet low enough that no loop over them runs away and no sum overflows.
+constexpr double kMostGold = 1e15;           // whole numbers stay exact in a double
+constexpr double kMostSeconds = 1e10;        // about 300 years
+constexpr double kMostDistanceMetres = 1e9;  // far beyond any run
+constexpr double kMostGate = 1000;
+constexpr double kMostUpgradeLevel = 1000;
+constexpr double kMostItems = 1e6;
+constexpr double kMostHat = 74;  // the last of the getNormalHat flags; -1 wears none
 
 // The profile's one layout: field, preference key, save-string position and format.
 constexpr auto kProfileLayout = std::make_tuple(
-    Entry<Format::Double>("0", 0, &DataManager::currentGold),
-    Entry<Format::Int>("1", 1, &DataManager::wearHatNumber),
-    Entry<Format::Float>("2", 2, &DataManager::farthestDistance),
-    Entry<Format::Int>("3", 3, &DataManager::gateLevel), Entry<Format::Bool>("4", 4, &DataManager::bgmOff),
-    Entry<Format::Bool>("5", 5, &DataManager::sfxOff),
-    Entry<Format::Float>("6", 6, &DataManager::supplyAdsLeftTime),
+    Entry<Format::Double>("0", 0, &DataManager::currentGold, 0, kMostGold),
+    Entry<Format::Int>("1", 1, &DataManager::wearHatNumber, -1, kMostHat),
+    Entry<Format::Float>("2", 2, &DataManager::farthestDistance, 0, kMostDistanceMetres),
+    Entry<Format::Int>("3", 3, &DataManager::gateLevel, 0, kMostGate),
+    Entry<Format::Bool>("4", 4, &DataManager::bgmOff), Entry<Format::Bool>("5", 5, &DataManager::sfxOff),
+    Entry<Format::Float>("6", 6, &DataManager::supplyAdsLeftTime, -kMostSeconds, kMostSeconds),
     Entry<Format::Bool>("7", 7, &DataManager::facebookReward),
-    Entry<Format::Float>("8", 8, &DataManager::sumOfPlayTime),
-    Entry<Format::Int>("9", 9, &DataManager::playNumber),
+    Entry<Format::Float>("8", 8, &DataManager::sumOfPlayTime, 0, kMostSeconds),
+    Entry<Format::Int>("9", 9, &DataManager::playNumber, 0, 2147483647.0),
     Entry<Format::Bool>("10", 10, &DataManager::doubleGoldClaimed),
     Entry<Format::Bool>("11", 11, &DataManager::reviewPanelOpen),
-    Entry<Format::Int>("upgradeLevel", 12, &DataManager::upgradeLevel),
+    Entry<Format::Int>("upgradeLevel", 12, &DataManager::upgradeLevel, 0, kMostUpgradeLevel),
     Entry<Format::Bool>("getNormalHat", 27, &DataManager::getNormalHat),
-    Entry<Format::Int>("consumableItem", 102, &DataManager::consumableItem),
+    Entry<Format::Int>("consumableItem", 102, &DataManager::consumableItem, 0, kMostItems),
     Entry<Format::Bool>("inhouseInstalled", 107, &DataManager::inhouseInstalled),
     Entry<Format::Bool>("tutorial", 111, &DataManager::tutorial));
+
+static_assert(
+    std::tuple_size_v<std::remove_reference_t<decltype(std::declval<DataManager&>().getNormalHat)>> ==
+        kMostHat + 1,
+    "the worn hat's bound is the last hat");
 
 template <class Field>
 constexpr Format FormatOf = std::remove_cvref_t<Field>::format;
@@ -273,6 +304,16 @@ void SaveAndLoad::LoadData() {
         return;
     }
     try {
+        // Every value is checked before any is taken: a profile with one impossible value is
+        // refused whole, and the save string is tried instead.
+        ForEachProfileField([&](const auto& f) {
+            for (int i = 0; i < f.count; ++i) {
+                const auto v = Fetch<FormatOf<decltype(f)>>(*s, f.KeyAt(i));
+                if (!f.InRange(v))
+                    throw std::runtime_error("The value under key \"" + f.KeyAt(i) +
+                                             "\" is out of range: " + Write<FormatOf<decltype(f)>>(v) + ".");
+            }
+        });
         DataManager& p = profile();
         ForEachProfileField([&](const auto& f) {
             for (int i = 0; i < f.count; ++i) f.At(p, i) = Fetch<FormatOf<decltype(f)>>(*s, f.KeyAt(i));
@@ -327,6 +368,30 @@ void SaveAndLoad::LoadFromString(const std::string& savedData) {
                               ": \"" + text + "\".");
     };
     try {
+        // A text from anywhere (the device, the cloud folder) holding one impossible value is
+        // refused whole, before anything is taken from it. Checking stops at the first piece that
+        // does not parse: the load below fails there as it always did.
+        bool parsed = true;
+        ForEachProfileField([&](const auto& f) {
+            for (int i = 0; parsed && i < f.count; ++i) {
+                const int pos = f.position + i;
+                if (pos >= static_cast<int>(pieces.size())) {
+                    parsed = false;
+                    break;
+                }
+                auto v = Read<FormatOf<decltype(f)>>(pieces[static_cast<std::size_t>(pos)]);
+                if (!v) {
+                    parsed = false;
+                    break;
+                }
+                if (!f.InRange(*v)) {
+                    std::string text = pieces[static_cast<std::size_t>(pos)];
+                    if (text.size() > 40) text = text.substr(0, 40) + "...";
+                    throw SaveParseError("The save string value at position " + std::to_string(pos) + " (" +
+                                         f.KeyAt(i) + ") is out of range: \"" + text + "\".");
+                }
+            }
+        });
         ForEachProfileField([&](const auto& f) {
             for (int i = 0; i < f.count; ++i) {
                 const int pos = f.position + i;

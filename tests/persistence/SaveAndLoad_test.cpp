@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "../run/GameFixture.h"
@@ -132,6 +133,76 @@ TEST_F(Save, DamagedStringsStopAtTheFirstBadPiece) {
     SaveAndLoad::Instance()->LoadFromString(text);
     EXPECT_EQ(p.wearHatNumber, 41);
     EXPECT_EQ(p.gateLevel, 0);
+}
+
+// A profile from elsewhere (the cloud folder, a copied file) holding a value nobody could have
+// played to is refused whole, from the save string and from the keys alike, and the value is
+// named in the log; the profile in memory keeps every value it had.
+TEST_F(Save, AProfileWithAnImpossibleValueIsRefusedWhole) {
+    struct Case {
+        int position;
+        const char* key;
+        const char* text;  // as the save string holds it
+        std::function<void(PreferencesStore&)> write;
+    };
+    const Case cases[] = {
+        {0, "0", "NaN", [](PreferencesStore& st) { st.SetDouble("0", std::nan("")); }},
+        {0, "0", "Infinity", [](PreferencesStore& st) { st.SetDouble("0", HUGE_VAL); }},
+        {0, "0", "-Infinity", [](PreferencesStore& st) { st.SetDouble("0", -HUGE_VAL); }},
+        {0, "0", "1.7E+308", [](PreferencesStore& st) { st.SetDouble("0", 1.7e308); }},
+        {0, "0", "-5", [](PreferencesStore& st) { st.SetDouble("0", -5); }},
+        {1, "1", "2147483647", [](PreferencesStore& st) { st.SetInt("1", 2147483647); }},
+        {1, "1", "-2147483648", [](PreferencesStore& st) { st.SetInt("1", -2147483647 - 1); }},
+        {1, "1", "75", [](PreferencesStore& st) { st.SetInt("1", 75); }},
+        {3, "3", "2147483647", [](PreferencesStore& st) { st.SetInt("3", 2147483647); }},
+        {3, "3", "-1", [](PreferencesStore& st) { st.SetInt("3", -1); }},
+        {2, "2", "NaN", [](PreferencesStore& st) { st.SetFloat("2", std::nanf("")); }},
+        {8, "8", "-1", [](PreferencesStore& st) { st.SetFloat("8", -1); }},
+        {9, "9", "-3", [](PreferencesStore& st) { st.SetInt("9", -3); }},
+        {14, "2upgradeLevel", "2147483647",
+         [](PreferencesStore& st) { st.SetInt("2upgradeLevel", 2147483647); }},
+        {106, "4consumableItem", "-1", [](PreferencesStore& st) { st.SetInt("4consumableItem", -1); }},
+    };
+    MakeProfile();
+    DataManager& p = *DataManager::Instance();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    auto Logged = [&](const std::string& part) {
+        for (const std::string& line : engine->log().Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    };
+    FillProfile(p);
+    const auto good = Split(sl.GetSaveString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        // Through the save string (the cloud's payload and the device's fallback).
+        auto pieces = good;
+        pieces[static_cast<std::size_t>(c.position)] = c.text;
+        std::string text;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) text += pieces[i] + "%";
+        p.currentGold = 7;
+        p.gateLevel = 1;
+        SaveAndLoad::errorOccur = false;
+        engine->log().Clear();
+        sl.LoadFromString(text);
+        EXPECT_TRUE(SaveAndLoad::errorOccur);
+        EXPECT_TRUE(Logged("position " + std::to_string(c.position) + " (" + c.key + ") is out of range"));
+        EXPECT_TRUE(engine->log().Contains("load error111"));
+        EXPECT_EQ(p.currentGold, 7);
+        EXPECT_EQ(p.gateLevel, 1);
+
+        // Through the keys: refused, and the (good) save string is used instead.
+        FillProfile(p);
+        sl.SaveData();
+        c.write(store);
+        p.currentGold = 0;
+        engine->log().Clear();
+        sl.LoadData();
+        EXPECT_TRUE(Logged(std::string("The value under key \"") + c.key + "\" is out of range"));
+        EXPECT_EQ(p.currentGold, 123456.75);
+        EXPECT_EQ(p.gateLevel, 3);
+        EXPECT_EQ(p.wearHatNumber, 41);
+    }
 }
 
 TEST_F(Save, KeysHoldTheFieldsAndLoadPrefersThem) {

@@ -61,8 +61,9 @@ TEST_F(ProfileBounds, ThePlayCountGoesOnFromZeroAtTheTopOfItsRange) {
     EXPECT_EQ(DataManager::Instance()->playNumber, 0);
 }
 
-// Through the save string, as a profile without its keys is read.
-TEST_F(ProfileBounds, SaveStringValuesOutOfRangeLoadAndStayGuarded) {
+// Through the save string, as a profile without its keys is read: a text holding such values is
+// refused whole, so the profile keeps what it had and the run still reads it safely.
+TEST_F(ProfileBounds, SaveStringValuesOutOfRangeAreRefusedAndTheRunStaysGuarded) {
     MakeProfile();
     SaveAndLoad& saver = *SaveAndLoad::Instance();
     std::string text = saver.GetSaveString();
@@ -74,8 +75,12 @@ TEST_F(ProfileBounds, SaveStringValuesOutOfRangeLoadAndStayGuarded) {
     pieces[3] = "-7";
     std::string damaged;
     for (const auto& piece : pieces) damaged += piece + "%";
+    const int gateBefore = DataManager::Instance()->gateLevel;
+    SaveAndLoad::errorOccur = false;
     saver.LoadFromString(damaged);
-    EXPECT_EQ(DataManager::Instance()->gateLevel, -7);
+    EXPECT_TRUE(SaveAndLoad::errorOccur);
+    EXPECT_EQ(DataManager::Instance()->gateLevel, gateBefore);
+    EXPECT_EQ(DataManager::Instance()->wearHatNumber, -1);
     GameManager& gm = MakeFullRun();
     gm.distance = 100;
     gm.SetResultText();
