@@ -25,7 +25,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   librsvg2-bin
   fonts-dejavu-core fonts-nanum fonts-noto-cjk
-  xvfb xauth
+  xvfb xauth openbox xdotool
   clang libclang-rt-14-dev clang-format
   gnuplot-nox
   dpkg-dev help2man desktop-file-utils appstream

@@ -40,9 +40,8 @@ BoxcardManager* BoxesByName(Engine& e) {
 }  // namespace
 
 void IAPManager::Start() {
-    // The save's first load could not reach this object from the start scene: the time away is
-    // taken off here instead, once per life of the application, and the stamp moves on so it is
-    // not taken twice.
+    // The time no depot counted (closed, in the background, in the start scene) is taken off here,
+    // and the stamp moves on so it is not taken twice.
     if (!timeAwayTaken) {
         InitReduceTimerForSupply();
         if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->SaveTimeData();
@@ -50,6 +49,13 @@ void IAPManager::Start() {
     ChangeSupplyAdsText();
     StartCoroutine(Countdown());
     ChangeButtonState();
+}
+
+void IAPManager::OnDestroy() {
+    // Leaving the scene stops the countdown: the time until a depot counts again is taken off then.
+    if (!timeAwayTaken) return;
+    timeAwayTaken = false;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->SaveTimeData();
 }
 
 void IAPManager::InitReduceTimerForSupply() {

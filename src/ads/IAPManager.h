@@ -44,12 +44,13 @@ class IAPManager : public Component {
     QV_STATE(minutes);
     int seconds = 0;
     QV_STATE(seconds);
-    // The time away since the last time stamp has been taken off the timer in this life of the
-    // application (at the start, or on the first entry to the lobby).
+    // A depot is counting: the time since the last time stamp has been taken off the timer. Cleared
+    // when the depot leaves its scene, so the next one takes off the time no depot counted.
     static bool timeAwayTaken;
     QV_STATIC(timeAwayTaken);
 
     void Start() override;
+    void OnDestroy() override;
 
     void SeeSupplyAds();
     QV_METHOD(SeeSupplyAds);

@@ -71,7 +71,8 @@ std::string CheckEvent(const Json& j) {
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
-               kind != "resume-app" && kind != "restart-app") {
+               kind != "resume-app" && kind != "focus-lost" && kind != "focus-gained" &&
+               kind != "restart-app") {
         return "unknown input event \"" + kind + "\"";
     }
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -190,6 +191,8 @@ bool Apply(Session& s, const Json& ev, std::string* error) {
         s.Click(ev.value("path", ""), &why);  // a click that failed when recorded fails the same way now
     } else if (input == "pause-app" || input == "resume-app") {
         s.PauseApp(input == "pause-app");
+    } else if (input == "focus-lost" || input == "focus-gained") {
+        s.SetFocus(input == "focus-gained");
     } else if (input == "restart-app") {
         if (!s.RestartApp(&why)) {
             if (error) *error = "restart-app: " + why;

@@ -597,6 +597,27 @@ struct Script::Commands {
         return true;
     }
 
+    template <bool Focused>
+    static bool Focus(Script& s, const Call&) {
+        s.session_.SetFocus(Focused);
+        return true;
+    }
+
+    static bool AdvanceClock(Script& s, const Call& c) {
+        double seconds;
+        if (!ParseSeconds(c.w[1], seconds)) {
+            c.error = "advance-clock: bad number \"" + c.w[1] + "\" (expected seconds, 0 to 1e9)";
+            return false;
+        }
+        if (s.session_.settings().realClock) {
+            c.error = "advance-clock: the window's clock is the desktop's own";
+            return false;
+        }
+        s.session_.NoteScriptLine(c.line);
+        s.session_.AdvanceClock(seconds);
+        return true;
+    }
+
     static bool RestartApp(Script& s, const Call& c) {
         std::string why;
         if (!s.session_.RestartApp(&why)) {
@@ -646,6 +667,9 @@ const Script::Command Script::kCommands[] = {
     {"screenshot", "screenshot FILE", 1, 1, &Commands::Screenshot},
     {"pause-app", "pause-app", 0, 0, &Commands::PauseApp},
     {"resume-app", "resume-app", 0, 0, &Commands::ResumeApp},
+    {"focus-lost", "focus-lost", 0, 0, &Commands::Focus<false>},
+    {"focus-gained", "focus-gained", 0, 0, &Commands::Focus<true>},
+    {"advance-clock", "advance-clock SECONDS", 1, 1, &Commands::AdvanceClock},
     {"restart-app", "restart-app", 0, 0, &Commands::RestartApp},
 };
 

@@ -67,7 +67,11 @@ Window* Session::RendererForScreenshots(std::string* error) {
 }
 
 bool Session::Start(std::string* error) {
+    windowAway_ = false;
     game_ = Game::Create(settings_.game, error);
+    // The resume a phone's system gives at launch: a window that has its focus from the start
+    // reports no change, and the game would take its first return after a pause for it.
+    if (game_ && present_) game_->engine().RaiseApplicationPause(false);
     return game_ != nullptr;
 }
 
@@ -90,9 +94,18 @@ bool Session::quitRequested() const {
 }
 
 void Session::Step() {
-    if (present_) window_->PumpEvents(game_->engine());
+    if (present_) {
+        window_->PumpEvents(game_->engine());
+        // The window's own focus changes go into a recording as the driver's would.
+        if (game_->engine().applicationPaused() != windowAway_) {
+            windowAway_ = game_->engine().applicationPaused();
+            Record(Json{{"input", windowAway_ ? "focus-lost" : "focus-gained"}});
+        }
+    }
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
-    game_->engine().Step(static_cast<float>(settings_.dt));
+    // Away from the window the loop goes on (events, pacing, the clock) but the game does not:
+    // no game time, and no real-time timer counts what the return will take off again.
+    if (!game_->engine().applicationPaused()) game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
     if (saveNoticeDue_) ShowSaveNotice();
     if (present_) {
@@ -179,6 +192,23 @@ bool Session::Click(const std::string& path, std::string* why) {
 void Session::PauseApp(bool paused) {
     Record(Json{{"input", paused ? "pause-app" : "resume-app"}});
     engine().RaiseApplicationPause(paused);
+}
+
+void Session::SetFocus(bool focused) {
+    Engine& e = engine();
+    if (focused != e.applicationPaused()) return;  // the window says it once per change too
+    Record(Json{{"input", focused ? "focus-gained" : "focus-lost"}});
+    windowAway_ = !focused;
+    if (!focused) {
+        // A release while away is never seen: let go of everything held, as the window does.
+        e.SetPointerHeld(false);
+        for (std::size_t i = 0; i < kInputKeyCount; ++i) e.SetKey(static_cast<InputKey>(i), false);
+    }
+    e.RaiseApplicationPause(!focused);
+}
+
+void Session::AdvanceClock(double seconds) {
+    if (manualClock_) manualClock_->AdvanceSeconds(seconds);
 }
 
 bool Session::RestartApp(std::string* error) {

@@ -54,6 +54,11 @@ class Session {
     void SetKey(InputKey key, bool down);
     bool Click(const std::string& path, std::string* why);
     void PauseApp(bool paused);
+    // The window's focus as the real window reports it: lost (or minimised) lets go of what is
+    // held and pauses the application; gained resumes it. A repeat of the same state is ignored.
+    void SetFocus(bool focused);
+    // Headless: the clock moves on without frames, as a phone's clock does while the app is frozen.
+    void AdvanceClock(double seconds);
     bool RestartApp(std::string* error);
     // A driver command that changes state; recorded so a replay repeats it.
     void NoteScriptLine(const std::string& line);
@@ -88,6 +93,7 @@ class Session {
     Window* window_ = nullptr;
     std::unique_ptr<Window> ownedWindow_;
     bool present_ = false;
+    bool windowAway_ = false;  // the last focus state recorded
     std::chrono::steady_clock::time_point nextFrame_;
 };
 

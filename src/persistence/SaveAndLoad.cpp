@@ -269,11 +269,20 @@ void SaveAndLoad::OnDestroy() {
 
 void SaveAndLoad::SetLanguage() { languageNum = 3; }
 
-void SaveAndLoad::CallSupplyTimer() {
-    if (GameObject* iap = engine().Find("IAPManager"))
-        for (const auto& c : iap->components())
-            if (c->Type().FindMethod("InitReduceTimerForSupply"))
-                engine().CallMethod(*c, "InitReduceTimerForSupply");
+bool SaveAndLoad::CallSupplyTimer() {
+    GameObject* iap = engine().Find("IAPManager");
+    if (!iap) return false;
+    for (const auto& c : iap->components())
+        if (c->Type().FindMethod("InitReduceTimerForSupply"))
+            engine().CallMethod(*c, "InitReduceTimerForSupply");
+    return true;
+}
+
+// The time stamp marks the moment up to which the depot's timer has counted. With no depot in the
+// scene (the start scene) nothing counts, so the stamp stays where the depot left it and the depot
+// takes the whole time off when it is back.
+void SaveAndLoad::SaveTimeDataWhereCounted() {
+    if (engine().Find("IAPManager")) SaveTimeData();
 }
 
 void SaveAndLoad::Commit() {
@@ -438,21 +447,18 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
     const bool settled = engine().time().time > 10.0;
     if (paused) {
         if (settled) {
-            SaveTimeData();
+            SaveTimeDataWhereCounted();
             if (!GameManager::gameStart) SaveData();
         }
         return;
     }
-    if (!isFirst && settled) {
-        CallSupplyTimer();
-        SaveTimeData();
-    }
+    if (!isFirst && settled && CallSupplyTimer()) SaveTimeData();
     isFirst = false;
 }
 
 void SaveAndLoad::ExitGame() {
     exiting_ = true;
-    SaveTimeData();
+    SaveTimeDataWhereCounted();
     // During a run only the time stamp is written: what the run gained reaches storage at its
     // restart (or a box reveal, or an ad reward), so a run that is quit loses its gold.
     if (!GameManager::gameStart) SaveData();
@@ -467,7 +473,7 @@ void SaveAndLoad::OnApplicationQuit() {
     // Closing the window runs the same path as the quit button.
     if (exiting_) return;
     exiting_ = true;
-    SaveTimeData();
+    SaveTimeDataWhereCounted();
     if (!GameManager::gameStart) SaveData();
 }
 

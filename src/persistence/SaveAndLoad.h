@@ -66,7 +66,8 @@ class SaveAndLoad : public Component {
     PreferencesStore* store() const;
     DataManager& profile() const;
     void Commit();
-    void CallSupplyTimer();
+    bool CallSupplyTimer();  // false when the scene has no depot
+    void SaveTimeDataWhereCounted();
 
     bool exiting_ = false;
     static CompRef<SaveAndLoad> instance_;

@@ -87,15 +87,8 @@ void GameManager::Update() {
         if (!gameStart) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
             if (GameObject* q = quitPanel.get()) q->SetActive(true);
-        } else if (!gameOver && !(settingPanel && settingPanel->activeSelf())) {
-            // Never once the run is over: every panel of its end (found box, reveal, result) runs
-            // under the result's pause, and the settings' give-up would start it a second time.
-            if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+        } else if (OpenSettingPanelInRun()) {
             if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
-            if (GameObject* p = settingPanel.get()) p->SetActive(true);
-            if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
-            if (GameObject* row = languageRow.get()) row->SetActive(false);
-            SetSoundButton();
         }
     }
     if (gameStart) {
@@ -105,6 +98,28 @@ void GameManager::Update() {
             timer = 0;
         }
     }
+}
+
+bool GameManager::OpenSettingPanelInRun() {
+    // Never once the run is over: every panel of its end (found box, reveal, result) runs under the
+    // result's pause, and the settings' give-up would start it a second time.
+    if (!gameStart || gameOver || (settingPanel && settingPanel->activeSelf())) return false;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+    if (GameObject* p = settingPanel.get()) p->SetActive(true);
+    if (GameObject* g = giveUpButtonGB.get()) g->SetActive(true);
+    if (GameObject* row = languageRow.get()) row->SetActive(false);
+    SetSoundButton();
+    return true;
+}
+
+// Leaving the window during a run: the player comes back to the paused run with Resume on screen,
+// where the back key would have put them. Where the back key is not taken (the first run's
+// tutorial, the card panel, the start sequence) the frozen frames alone keep the run where it was.
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    DataManager* profile = DataManager::Instance();
+    if (cardPanelShowing() || (profile && !profile->tutorial[0]) || cantOpenSetting) return;
+    OpenSettingPanelInRun();
 }
 
 // ---- run routines ------------------------------------------------------------------------------

@@ -296,6 +296,7 @@ class GameManager : public Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
     // Heads-up display
     void SetHealthText();
@@ -424,6 +425,8 @@ class GameManager : public Component {
     Routine ZoomInPlayerWhenDead();
     void PlayResultSound();
     void ReopenSettingPanel();
+    // The in-run settings panel as the back key opens it; false when it cannot open now.
+    bool OpenSettingPanelInRun();
     void AnswerReview();
     void ShowBoostLook(bool withShell);
     void EndBoostLook();

@@ -39,7 +39,8 @@ ProgramRun Program(const std::vector<std::string>& args) {
 const char* kPlay =
     "frames 20\nhold\nframes 25\nrelease\nframes 40\nhold\nframes "
     "15\n"
-    "release\nkey escape\nframes 60\npause-app\nresume-app\nframes 10\n";
+    "release\nkey escape\nframes 60\npause-app\nresume-app\nframes 10\nhold\nfocus-lost\nframes 40\n"
+    "focus-gained\nframes 20\n";
 
 TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     test::TempFolder files;
@@ -62,12 +63,12 @@ TEST(Replay, ScriptedSessionReplaysToTheSameDigest) {
     Recording r;
     std::string why;
     ASSERT_TRUE(LoadRecording(recording, r, &why)) << why;
-    EXPECT_EQ(r.frames, 170u);
+    EXPECT_EQ(r.frames, 230u);
     EXPECT_EQ(r.digest, recorded);
 
     SessionFixture again("driver-runner", 5);
     ASSERT_TRUE(PlayRecording(*again.session, r, &why)) << why;
-    EXPECT_EQ(again.session->frame(), 170u);
+    EXPECT_EQ(again.session->frame(), 230u);
     EXPECT_EQ(StateDigest(again.session->engine()), recorded);
 
     // The digest sees the seed: the same inputs on another seed end elsewhere.

@@ -383,6 +383,21 @@ TEST(Script, PauseAndResumeRaiseTheApplicationNotifications) {
     EXPECT_EQ(f.OutLines(), (std::vector<std::string>{"probe paused", "probe resumed"}));
 }
 
+// The window's focus: lost lets go of the held pointer and pauses, once per change; while away the
+// loop's frames go by and the game takes none of them; gained resumes.
+TEST(Script, FocusLostStopsTheGamesFramesUntilItIsGained) {
+    SessionFixture f("driver-probe");
+    ASSERT_EQ(f.Run("frames 3\nhold\nfocus-lost\nfocus-lost\nframes 30\nwait 1\nlog\n"), 0) << f.err.str();
+    EXPECT_EQ(f.OutLines(), (std::vector<std::string>{"probe paused"}));
+    EXPECT_EQ(f.session->engine().time().frameCount, 3u);
+    EXPECT_EQ(f.session->frame(), 3u + 30u + 60u);
+    f.out.str("");
+    ASSERT_EQ(f.Run("focus-gained\nfocus-gained\nframes 2\nlog\n"), 0) << f.err.str();
+    EXPECT_EQ(f.OutLines(), (std::vector<std::string>{"probe resumed"}));
+    EXPECT_EQ(f.session->engine().time().frameCount, 5u);
+    EXPECT_FALSE(f.session->engine().input().pointerHeld) << "the hold before the focus went is let go";
+}
+
 TEST(Script, RestartAppQuitsAndStartsAgainOnTheSameSaveFolder) {
     SessionFixture f("driver-probe");
     ASSERT_EQ(f.Run("call Probe DriverProbe.Remember \"best\" 120\n"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,6 +85,129 @@ std::string ReadFile(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A private X server on a free display; the display's number, or empty when it did not start.
+std::string StartXvfb(const fs::path& xvfb, const fs::path& log, std::unique_ptr<Child>& server) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "";
+    server = std::make_unique<Child>(
+        std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                                 "1280x720x24", "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{}, -1, log);
+    close(pipeFds[1]);
+    std::string display;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') display += c;
+    close(pipeFds[0]);
+    return display;
+}
+
+// Reads the child's output until a line holds `text`; false when the time is up or the output ends.
+bool ReadUntil(int fd, const std::string& text, std::string& seen, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::size_t from = seen.size();
+    for (;;) {
+        for (std::size_t nl; (nl = seen.find('\n', from)) != std::string::npos; from = nl + 1)
+            if (seen.substr(from, nl - from).find(text) != std::string::npos) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Minimised by the window manager in the middle of a run, the game stands still: the distance and
+// health are those it had when it went, and back in front the run waits behind the settings panel.
+TEST(WindowPlay, AMinimisedWindowStopsTheRunAndComesBackPaused) {
+    const fs::path xvfb = FindInPath("Xvfb"), wm = FindInPath("openbox"), xdotool = FindInPath("xdotool");
+    if (xvfb.empty() || wm.empty() || xdotool.empty())
+        GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine (scripts/setup-debian.sh installs them)";
+    qv::test::TempFolder files;
+    std::unique_ptr<Child> server;
+    const std::string display = StartXvfb(xvfb, files.path() / "xvfb.log", server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << ReadFile(files.path() / "xvfb.log");
+    const std::string env = "DISPLAY=:" + display;
+    Child windowManager({wm.string()}, {env}, -1, files.path() / "openbox.log");
+    // A window mapped while the manager is still starting may never be shown: wait until it
+    // answers for the desktops it manages.
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+        Child ask({xdotool.string(), "get_desktop"}, {env}, -1, files.path() / "xdotool.err");
+        managed = ask.Wait(std::chrono::seconds(10)) == 0;
+        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(managed) << ReadFile(files.path() / "openbox.log");
+
+    const fs::path script = files.path() / "minimise.qvs";
+    {
+        std::ofstream s(script);
+        s << "wait 0.5\n"
+          << "set DataManager DataManager.tutorial [true, true]\n"
+          << "click Canvas/StartButton\n"
+          << "wait-until 10 Canvas/TitlePanel GameObject.activeInHierarchy == true\n"
+          << "wait 0.5\n"
+          << "click Canvas/TitlePanel\n"
+          << "wait 1\n"
+          << "click Canvas/StartGroup/StartButton\n"
+          << "wait-until 10 GameManager GameManager.distance > 5\n"
+          << "echo minimise now\n"
+          << "wait-until 20 Canvas/SettingPanel GameObject.activeSelf == true\n"
+          << "get GameManager GameManager.distance\n"
+          << "get GameManager GameManager.currentHealth\n"
+          << "wait 3\n"
+          << "get GameManager GameManager.distance\n"
+          << "get GameManager GameManager.currentHealth\n"
+          << "echo restore now\n"
+          << "wait 3\n"
+          << "expect Canvas/SettingPanel GameObject.activeSelf == true\n"
+          << "get GameManager GameManager.distance\n"
+          << "get GameManager GameManager.currentHealth\n";
+    }
+    int outFds[2];
+    ASSERT_EQ(pipe(outFds), 0);
+    const fs::path program = fs::path(QV_BINARY_DIR) / "quorvid";
+    Child game(
+        {program.string(), "--save-dir", (files.path() / "save").string(), "--script", script.string()},
+        {env, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, outFds[1], files.path() / "game.err");
+    close(outFds[1]);
+    std::string seen;
+    ASSERT_TRUE(ReadUntil(outFds[0], "minimise now", seen, std::chrono::seconds(60)))
+        << seen << ReadFile(files.path() / "game.err");
+    auto xdo = [&](const std::string& action) {
+        Child c({xdotool.string(), "search", "--sync", "--name", "Quorvid", action}, {env}, -1,
+                files.path() / "xdotool.err");
+        return c.Wait(std::chrono::seconds(20));
+    };
+    ASSERT_EQ(xdo("windowminimize"), 0) << ReadFile(files.path() / "xdotool.err");
+    ASSERT_TRUE(ReadUntil(outFds[0], "restore now", seen, std::chrono::seconds(60)))
+        << seen << ReadFile(files.path() / "game.err");
+    ASSERT_EQ(xdo("windowactivate"), 0) << ReadFile(files.path() / "xdotool.err");
+    ReadUntil(outFds[0], "\x01", seen, std::chrono::seconds(30));  // the rest, to the end
+    close(outFds[0]);
+    ASSERT_EQ(game.Wait(std::chrono::seconds(30)), 0) << seen << ReadFile(files.path() / "game.err");
+
+    // Three readings of distance and health: as it went, 3 s later while away, and 3 s after the return.
+    std::vector<double> distance, health;
+    std::istringstream lines(seen);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("GameManager.distance") != std::string::npos)
+            distance.push_back(nlohmann::json::parse(line)["value"].get<double>());
+        if (line.find("GameManager.currentHealth") != std::string::npos)
+            health.push_back(nlohmann::json::parse(line)["value"].get<double>());
+    }
+    ASSERT_EQ(distance.size(), 3u) << seen;
+    ASSERT_EQ(health.size(), 3u) << seen;
+    EXPECT_GT(distance[0], 5);
+    EXPECT_EQ(distance[1], distance[0]) << "the run went on while the window was minimised";
+    EXPECT_EQ(health[1], health[0]);
+    EXPECT_EQ(distance[2], distance[0]) << "back in front, the run waits behind the settings panel";
+    EXPECT_EQ(health[2], health[0]);
 }
 
 TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {

@@ -296,6 +296,8 @@ TEST_F(Save, AQuitSavesTheProfileOnlyOutsideARun) {
         store.DeleteAll();
         ResetEngine();
         MakeProfile();
+        // The lobby's depot is in the scene: its timer counts up to the stamp written now.
+        engine->CreateObject("IAPManager");
         DataManager& p = *DataManager::Instance();
         p.currentGold = 100;
         SaveAndLoad::Instance()->SaveData();
@@ -343,6 +345,7 @@ TEST_F(Save, TimeAwayIsNeverNegative) {
 
 TEST_F(Save, PauseWritesNothingInTheFirstTenSeconds) {
     MakeProfile();
+    engine->CreateObject("IAPManager");
     const int before = store.SaveCount();
     engine->RaiseApplicationPause(true);
     EXPECT_EQ(store.SaveCount(), before);
@@ -351,6 +354,24 @@ TEST_F(Save, PauseWritesNothingInTheFirstTenSeconds) {
     engine->RaiseApplicationPause(true);
     EXPECT_TRUE(store.HasKey("sysString"));
     EXPECT_TRUE(store.HasKey("SaveString"));  // no run: the profile too
+}
+
+// Without the depot in the scene (the start scene) nothing counts its timer: pause, resume and quit
+// leave the stamp where the depot left it, so the time is taken off when the depot is back.
+TEST_F(Save, WithoutADepotTheStampStaysWhereItWas) {
+    MakeProfile();
+    SaveAndLoad& sl = *SaveAndLoad::Instance();
+    sl.SaveTimeData();
+    const std::string stamp = store.GetString("sysString");
+    engine->RaiseApplicationPause(false);  // the launch resume
+    StepSeconds(10.5);
+    clock.AdvanceSeconds(100);
+    engine->RaiseApplicationPause(true);
+    clock.AdvanceSeconds(100);
+    engine->RaiseApplicationPause(false);
+    sl.ExitGame();
+    EXPECT_EQ(store.GetString("sysString"), stamp);
+    EXPECT_NEAR(sl.CalculateDifferenceTime(), 200.0f, 0.05);
 }
 
 TEST_F(Save, ASecondProfileObjectLeavesTheFirst) {

@@ -154,6 +154,7 @@ void Engine::RunUpdatePhase() {
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
+    applicationPaused_ = paused;
     CallbackScope scope(*this);
     std::vector<Component*> targets;
     for (const auto& go : objects_)

@@ -154,7 +154,11 @@ class Engine {
     void Step() { Step(fixedFrameTime_); }
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
     float fixedFrameTime() const { return fixedFrameTime_; }
+    // The application left (focus lost, minimised, hidden) or came back. While it is away the
+    // program's loop takes no frames of the game, as a phone's system freezes an app it sends to
+    // the background.
     void RaiseApplicationPause(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
     void RaiseApplicationQuit();
     // The game asks to end the application; the program's loop stops after the frame.
     void RequestQuit() { quitRequested_ = true; }
@@ -289,6 +293,7 @@ class Engine {
     static inline Engine* current_ = nullptr;
     bool insideFrame_ = false;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
     int callbackDepth_ = 0;
     uint64_t frameErrors_ = 0;
     float fixedFrameTime_ = 1.0f / 60.0f;
