@@ -14,6 +14,7 @@
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "platform/desktop/HttpGameServices.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
@@ -82,8 +83,18 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             }
         }
     }
-    // Game services: saved games and the leaderboard in the cloud folder.
-    {
+    // Game services: a server's when one is chosen, else saved games and the leaderboard in the
+    // cloud folder.
+    if (!settings.servicesUrl.empty()) {
+        auto services = std::make_unique<HttpGameServices>(
+            engine, settings.servicesUrl, settings.saveDir,
+            settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
+            [log](const std::string& line) { log->Write(line); });
+        services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        services->SetRecordingSource(settings.recordingSource);
+        game->gameServices_ = std::move(services);
+        engine.SetService<GameServices>(game->gameServices_.get());
+    } else {
         const std::filesystem::path cloudDir =
             settings.cloudDir.empty() ? settings.saveDir / "cloud" : settings.cloudDir;
         auto services = std::make_unique<DesktopGameServices>(

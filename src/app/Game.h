@@ -27,6 +27,10 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // A Quorvid server's address ("http://HOST:PORT"): its game services instead of the folder's,
+    // with the recording of the sitting so far as the proof of a posted score.
+    std::string servicesUrl;
+    std::function<std::string()> recordingSource;
     // The desktop host opens addresses in the browser only when a player is at the window;
     // headless, an address is logged instead.
     bool openAddresses = false;

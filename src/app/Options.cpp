@@ -141,6 +141,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--data", text(o.dataDir)},
         {"--save-dir", text(o.saveDir)},
         {"--cloud-dir", text(o.cloudDir)},
+        {"--services",
+         [&](const std::string& v) -> std::string {
+             if (v != "off" && (v.rfind("http://", 0) != 0 || v.size() <= 7))
+                 return "expects a server's address (http://HOST:PORT) or off, got \"" + v + "\"";
+             o.services = v;
+             return "";
+         }},
         {"--daily",
          [&](const std::string& v) -> std::string {
              if (!daily::IsDate(v)) return "expects a date YYYY-MM-DD, got \"" + v + "\"";
@@ -233,6 +240,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
   --cloud-dir DIR     cloud saved games and leaderboard, e.g. a synchronised folder (kept in the
                       save folder's settings.json; default: the save folder's cloud/)
+  --services URL      play with a Quorvid server's saved games and leaderboard (http://HOST:PORT;
+                      kept in settings.json; "off": the cloud folder again)
   --no-ads            turn the sponsor breaks off: videos count as watched at once (kept in
                       settings.json; the settings panel switches them back on)
   --daily DATE        every run is that day's daily run (YYYY-MM-DD, UTC): its world, the

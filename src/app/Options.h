@@ -27,6 +27,7 @@ struct Options {
     std::optional<uint64_t> frames;
     std::string dataDir;   // empty: installed or source tree
     std::string saveDir;   // empty: the user's data folder
+    std::string services;  // a server's address, "off" for the folder again; empty: the settings file's
     std::string cloudDir;  // empty: the settings file's, else saveDir/cloud
     std::string daily;     // YYYY-MM-DD: every run of the sitting is that day's daily run
     std::string language;  // "eng", "kor", "rom" or "chs"; empty: the settings file's, else Chinese

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "app/Bot.h"
 #include "app/Browser.h"
@@ -205,6 +206,14 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Set("noAds", true);
         desktop.Save(LogTo(err));
     }
+    if (!o.services.empty() && desktop.GetString("servicesUrl").value_or("off") != o.services) {
+        if (o.services == "off")
+            desktop.Erase("servicesUrl");
+        else
+            desktop.Set("servicesUrl", o.services);
+        desktop.Save(LogTo(err));
+    }
+    if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
     if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
@@ -281,10 +290,33 @@ Exit OpenDisplay(const Options& o, const SessionSettings& settings, Display& dis
     return {};
 }
 
-// --record: the recording's header says what a replay needs to play the sitting again.
-Exit StartRecording(const Options& o, const SessionSettings& settings, Session& session, Recorder& recorder,
-                    std::ostream& err) {
-    if (o.record.empty()) return {};
+// The proof a server asks of a posted score: the sitting's recording so far, closed at the current
+// frame.
+struct SittingRecording {
+    std::string file;
+    Session* session = nullptr;
+};
+
+std::function<std::string()> SittingRecordingSource(std::shared_ptr<SittingRecording> sitting) {
+    return [sitting]() -> std::string {
+        if (sitting->file.empty() || !sitting->session) return "";
+        std::ifstream file(sitting->file, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (text.str().empty()) return "";
+        return text.str() + Json{{"end", {{"frames", sitting->session->frame()}}}}.dump() + "\n";
+    };
+}
+
+// --record: the recording's header says what a replay needs to play the sitting again. Played at
+// the window with a server's services, the sitting is recorded in the save folder as the proof of
+// its scores.
+Exit StartRecording(const Options& o, Mode mode, const SessionSettings& settings, Session& session,
+                    Recorder& recorder, SittingRecording& sitting, std::ostream& err) {
+    std::string recordTo = o.record;
+    if (recordTo.empty() && mode == Mode::Window && !settings.game.servicesUrl.empty())
+        recordTo = (settings.game.saveDir / "sitting.qvrec").string();
+    if (recordTo.empty()) return {};
     Json header{{"quorvid", "recording"},
                 {"version", VersionText()},
                 {"seed", o.seed},
@@ -298,8 +330,10 @@ Exit StartRecording(const Options& o, const SessionSettings& settings, Session& 
     if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
     if (!o.daily.empty()) header["daily"] = o.daily;
     std::string why;
-    if (!recorder.Open(o.record, header, &why)) return Fail(err, why);
+    if (!recorder.Open(recordTo, header, &why)) return Fail(err, why);
     session.SetRecorder(&recorder);
+    sitting.file = recordTo;
+    sitting.session = &session;
     return {};
 }
 
@@ -428,6 +462,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     settings.realClock = display.mode == Mode::Window;
     settings.game.openAddresses = display.mode == Mode::Window;
 
+    auto sitting = std::make_shared<SittingRecording>();
+    settings.game.recordingSource = SittingRecordingSource(sitting);
     // On the heap: the browser build hands the session to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
@@ -437,7 +473,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (!session.Start(&why)) return *Fail(err, "cannot start the game: " + why);
 
     Recorder recorder;
-    if (Exit e = StartRecording(o, settings, session, recorder, err)) return *e;
+    if (Exit e = StartRecording(o, display.mode, settings, session, recorder, *sitting, err)) return *e;
     std::ofstream statsFile;
     if (!o.stats.empty()) {
         statsFile.open(o.stats, std::ios::trunc);

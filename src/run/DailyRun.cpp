@@ -20,6 +20,7 @@ bool DailyRun::active = false;
 bool DailyRun::counted = false;
 std::string DailyRun::date;
 std::string DailyRun::forcedDate;
+std::string DailyRun::replayDate;
 
 QV_DEFINE_FIELDS(DailyRun);
 
@@ -70,7 +71,7 @@ void DailyRun::Awake() {
     ghostTrack_.clear();
     if (!active) return;
     const std::string today = Today(engine());
-    date = forcedDate.empty() ? today : forcedDate;
+    date = !forcedDate.empty() ? forcedDate : !replayDate.empty() ? replayDate : today;
     counted = date == today && CountsToday();
     engine().random().Seed(daily::SeedFor(date));
     engine().log().Write("daily run " + date + (counted ? "" : " (practice)"));

@@ -31,6 +31,10 @@ class DailyRun : public Component {
     // sitting (every run of it is then that day's, started at once).
     static std::string date;
     static std::string forcedDate;
+    // The day a daily run started from the lobby is played for, instead of the clock's today: a
+    // server replaying a posted run sets it to the board's date, so a run of another day's world
+    // cannot reach the distance it claims there.
+    static std::string replayDate;
 
     ObjRef startButton;  // pressed for the player once the daily scene is up
     QV_FIELD(startButton);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/core/Reflection.h"
+#include "platform/services/DailyBoard.h"
 #include "server/Crypto.h"
 
 namespace qv::server {
@@ -320,9 +321,16 @@ struct Server::Impl {
                 if (!verifier) throw HttpError{503, "this server proves no scores"};
                 if (!replays->try_acquire_for(std::chrono::seconds(5)))
                     throw HttpError{503, "every replay worker is busy: try again"};
+                // A day's board takes only that day's daily run, each player's first posted.
+                const std::string day = daily::DateOfBoard(board);
+                if (!day.empty() && storage.RankOf(board, a.id))
+                    throw HttpError{409, "the daily run of " + day + " is already posted: one attempt a day"};
                 ReplayOutcome o;
                 try {
-                    o = verifier->Verify(j["recording"].get<std::string>(), j["score"].get<int64_t>());
+                    o = day.empty()
+                            ? verifier->Verify(j["recording"].get<std::string>(), j["score"].get<int64_t>())
+                            : verifier->VerifyDaily(j["recording"].get<std::string>(),
+                                                    j["score"].get<int64_t>(), day);
                 } catch (...) {
                     replays->release();
                     throw;

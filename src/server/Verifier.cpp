@@ -20,7 +20,9 @@
 #include "app/Session.h"
 #include "persistence/DataManager.h"
 #include "platform/desktop/FilePreferencesStore.h"
+#include "platform/services/DailyBoard.h"
 #include "platform/services/LanguageSetting.h"
+#include "run/DailyRun.h"
 #include "run/GameManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,7 +60,7 @@ ReplayOutcome Refuse(std::string reason) {
 }  // namespace
 
 ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::path& dataDir,
-                              const std::string& dataHash, uint64_t maxFrames) {
+                              const std::string& dataHash, uint64_t maxFrames, const std::string& dailyDate) {
     TempFolder temp;
     if (temp.path.empty()) return Refuse("the server has no room to replay");
     const auto file = temp.path / "run.qvrec";
@@ -79,6 +81,20 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     if (rec.header["dataHash"].get<std::string>() != dataHash)
         return Refuse("the recording was made on other game data than this server's");
     if (rec.frames > maxFrames) return Refuse("the recording is longer than a replay may be");
+    // A sitting started as one day's daily run plays that day's world in every run.
+    std::string forcedDay;
+    if (auto d = rec.header.find("daily"); d != rec.header.end()) {
+        if (!d->is_string() || !daily::IsDate(d->get<std::string>()))
+            return Refuse("the recording's daily run names no date");
+        forcedDay = d->get<std::string>();
+        if (!dailyDate.empty() && forcedDay != dailyDate)
+            return Refuse("the recording is of the daily run of " + forcedDay + ", not of " + dailyDate);
+    }
+    struct DailyDays {
+        ~DailyDays() { DailyRun::forcedDate.clear(), DailyRun::replayDate.clear(); }
+    } resetDays;
+    DailyRun::forcedDate = forcedDay;
+    DailyRun::replayDate = dailyDate;
 
     const auto saveDir = temp.path / "save";
     std::filesystem::create_directories(saveDir);
@@ -109,7 +125,8 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     const uint64_t every = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(0.5 / settings.dt)));
     std::size_t next = 0;
     bool played = true;
-    double reached = 0;  // the farthest any run of the replay went
+    const GameManager* dailyRun = nullptr;  // the run manager of the last daily run taken
+    double reached = 0;                     // the farthest any run of the replay went
     for (uint64_t upTo = 0; played && upTo < rec.frames;) {
         // One frame at a time, the events of that frame first, as an unbroken replay plays them.
         Recording piece;
@@ -120,6 +137,16 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
         GameManager* gm = session.engine().FindObjectOfType<GameManager>();
         if (!gm) continue;
         reached = std::max(reached, static_cast<double>(gm->distance));
+        // A daily run's ghost is taken when the run ends: the heights of its every frame.
+        if (!dailyDate.empty() && DailyRun::active && gm != dailyRun && gm->gameOver) {
+            dailyRun = gm;
+            if (DailyRun* d = session.engine().FindObjectOfType<DailyRun>();
+                d && gm->distance > out.dailyDistance) {
+                out.dailyDistance = gm->distance;
+                out.dailyTrack = Json::array();
+                for (float y : d->track_) out.dailyTrack.push_back(std::lround(y * 1000.0f));
+            }
+        }
         if (upTo % every != 0) continue;
         if (GameObject* player = gm->player.get()) {
             const Vec3 at = player->transform.position();
@@ -142,13 +169,13 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
 
 Json OutcomeToJson(const ReplayOutcome& o) {
     return Json{
-        {"ok", o.ok},         {"reason", o.reason}, {"distance", o.distance}, {"start", o.startDistance},
-        {"frames", o.frames}, {"track", o.track}};
+        {"ok", o.ok},         {"reason", o.reason}, {"distance", o.distance},   {"start", o.startDistance},
+        {"frames", o.frames}, {"track", o.track},   {"daily", o.dailyDistance}, {"dailyTrack", o.dailyTrack}};
 }
 
-int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames) {
+int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames, const std::string& dailyDate) {
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    const ReplayOutcome o = ReplayRecording(text, dataDir, DataFolderHash(dataDir), maxFrames);
+    const ReplayOutcome o = ReplayRecording(text, dataDir, DataFolderHash(dataDir), maxFrames, dailyDate);
     std::cout << OutcomeToJson(o).dump() << std::endl;
     return 0;
 }
@@ -156,7 +183,7 @@ int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames) {
 Verifier::Verifier(std::filesystem::path worker, std::filesystem::path dataDir, ReplayLimits limits)
     : worker_(std::move(worker)), dataDir_(std::move(dataDir)), limits_(limits) {}
 
-ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
+ReplayOutcome Verifier::RunWorker(const std::string& recording, const std::string& dailyDate) const {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return Refuse("the server is busy");
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -167,8 +194,15 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
     // Everything the child needs is made before the fork: after it, only system calls.
     const std::string exe = worker_.string(), data = dataDir_.string(),
                       frames = std::to_string(limits_.maxFrames);
-    const char* argv[] = {exe.c_str(),    "--verify-replay", "--data", data.c_str(),
-                          "--max-frames", frames.c_str(),    nullptr};
+    const char* argv[] = {exe.c_str(),
+                          "--verify-replay",
+                          "--data",
+                          data.c_str(),
+                          "--max-frames",
+                          frames.c_str(),
+                          dailyDate.empty() ? nullptr : "--daily",
+                          dailyDate.c_str(),
+                          nullptr};
     const rlim_t cpu = static_cast<rlim_t>(std::ceil(limits_.cpuSeconds));
     const rlim_t memory = static_cast<rlim_t>(limits_.memoryBytes);
     const pid_t pid = fork();
@@ -254,6 +288,8 @@ ReplayOutcome Verifier::RunWorker(const std::string& recording) const {
         o.startDistance = j.at("start").get<double>();
         o.frames = j.at("frames").get<uint64_t>();
         o.track = j.at("track");
+        o.dailyDistance = j.at("daily").get<double>();
+        o.dailyTrack = j.at("dailyTrack");
         return o;
     } catch (const std::exception&) {
         return Refuse(WIFEXITED(status) && WEXITSTATUS(status) != 0 ? "the replay stopped (out of memory?)"
@@ -274,6 +310,26 @@ ReplayOutcome Verifier::Verify(const std::string& recording, int64_t claimed) co
         o.reason = "the replay reaches " + std::to_string(reached) + " m, not the " +
                    std::to_string(claimed) + " m claimed";
     }
+    return o;
+}
+
+ReplayOutcome Verifier::VerifyDaily(const std::string& recording, int64_t claimed,
+                                    const std::string& date) const {
+    ReplayOutcome o = RunWorker(recording, date);
+    if (!o.ok) return o;
+    if (o.dailyDistance < 0) {
+        o.ok = false;
+        o.reason = "the recording holds no daily run of " + date + " played to its end";
+        return o;
+    }
+    const auto reached = static_cast<int64_t>(std::floor(o.dailyDistance));
+    if (reached != claimed) {
+        o.ok = false;
+        o.reason = "the daily run of " + date + " reaches " + std::to_string(reached) + " m, not the " +
+                   std::to_string(claimed) + " m claimed";
+    }
+    o.distance = o.dailyDistance;
+    o.track = o.dailyTrack;
     return o;
 }
 

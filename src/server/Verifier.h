@@ -25,12 +25,18 @@ struct ReplayOutcome {
     double startDistance = 0;  // the best distance of the profile it started from
     uint64_t frames = 0;
     Json track = Json::array();  // [frame, distance, x, y] every half second of the runs
+    // With a day asked for: the farthest daily run of that day's world in the replay (-1: none),
+    // and that run's creature heights, one a frame from its start, in millimetres (its ghost).
+    double dailyDistance = -1;
+    Json dailyTrack = Json::array();
 };
 
 // In the worker: plays `recording` (the text of a recording) on `dataDir`, whose fingerprint is
-// `dataHash`, in a fresh save folder.
+// `dataHash`, in a fresh save folder. With `dailyDate`, a daily run of the sitting is played in that
+// day's world (and a sitting started as another day's daily run is refused).
 ReplayOutcome ReplayRecording(const std::string& recording, const std::filesystem::path& dataDir,
-                              const std::string& dataHash, uint64_t maxFrames);
+                              const std::string& dataHash, uint64_t maxFrames,
+                              const std::string& dailyDate = "");
 Json OutcomeToJson(const ReplayOutcome& o);
 
 class Verifier {
@@ -41,16 +47,20 @@ class Verifier {
     // Replays in a worker and checks the claim: the replay must set a new best distance whose
     // whole metres are `claimed`.
     ReplayOutcome Verify(const std::string& recording, int64_t claimed) const;
+    // For the board of the daily run of `date`: the replay must hold a daily run of that day's
+    // world whose whole metres are `claimed`; the outcome's track is that run's ghost.
+    ReplayOutcome VerifyDaily(const std::string& recording, int64_t claimed, const std::string& date) const;
     const ReplayLimits& limits() const { return limits_; }
 
   private:
-    ReplayOutcome RunWorker(const std::string& recording) const;
+    ReplayOutcome RunWorker(const std::string& recording, const std::string& dailyDate = "") const;
 
     std::filesystem::path worker_, dataDir_;
     ReplayLimits limits_;
 };
 
 // The worker's main: reads a recording on standard input, prints the outcome as JSON.
-int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames);
+int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames,
+                     const std::string& dailyDate = "");
 
 }  // namespace qv::server

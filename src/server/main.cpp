@@ -12,6 +12,7 @@
 
 #include "app/DataHash.h"
 #include "app/Game.h"
+#include "platform/services/DailyBoard.h"
 #include "server/Server.h"
 #include "server/Storage.h"
 #include "server/Verifier.h"
@@ -38,7 +39,7 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, listen = "127.0.0.1:8080", web, data, accessLog;
+    std::string db, listen = "127.0.0.1:8080", web, data, accessLog, dailyDate;
     int threads = 16, connections = 8;
     uint64_t maxFrames = qv::server::ReplayLimits{}.maxFrames;
     bool verifyReplay = false;
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
             if (!number(connections)) return Usage("--connections needs a number from 1 to 1024");
         } else if (a == "--verify-replay") {
             verifyReplay = true;
+        } else if (a == "--daily") {
+            // The worker's: the day whose daily runs the replay plays.
+            if (!value(dailyDate) || !qv::daily::IsDate(dailyDate))
+                return Usage("--daily needs a date YYYY-MM-DD");
         } else if (a == "--max-frames") {
             if (!value(text)) return Usage("--max-frames needs a number");
             maxFrames = std::stoull(text);
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::filesystem::path dataDir = data.empty() ? qv::DefaultDataDir() : std::filesystem::path(data);
-    if (verifyReplay) return qv::server::VerifyReplayMain(dataDir, maxFrames);
+    if (verifyReplay) return qv::server::VerifyReplayMain(dataDir, maxFrames, dailyDate);
 
     if (db.empty()) return Usage("--db is required");
     qv::server::ServerConfig config;

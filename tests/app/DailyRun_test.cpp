@@ -37,7 +37,7 @@ struct DailyClient {
         // A player past the first-run tutorial, so a daily run starts at once.
         if (DataManager* p = profile()) p->tutorial = {true, true};
     }
-    ~DailyClient() { DailyRun::forcedDate.clear(); }
+    ~DailyClient() { DailyRun::forcedDate.clear(), DailyRun::replayDate.clear(); }
     DataManager* profile() { return DataManager::Instance(); }
     // Every run from the next scene load on is `date`'s daily run.
     void PlayDaily(const std::string& date) {
@@ -118,6 +118,21 @@ TEST(DailyRun, EveryPlayerMeetsTheSameWorldOnADate) {
         EXPECT_GT(p->currentGold, 5000);
     }
     ExpectSameRun(a, b, "two players on 2026-03-14");
+    {
+        // The lobby's button, in a replay told the day (as the server replays a posted run).
+        DailyClient fromLobby(11);
+        ASSERT_TRUE(fromLobby.started);
+        DailyRun::replayDate = "2026-03-14";
+        fromLobby.session->engine().LoadScene(1);  // the lobby
+        fromLobby.session->Step();
+        ASSERT_NE(fromLobby.daily(), nullptr);
+        EXPECT_FALSE(DailyRun::active);
+        fromLobby.daily()->ClickDailyRunButton();
+        fromLobby.session->Step();
+        const BotRunResult d = fromLobby.PlayOne();
+        DailyRun::replayDate.clear();
+        ExpectSameRun(a, d, "the lobby's daily run of 2026-03-14");
+    }
     {
         DailyClient nextDay(3);
         nextDay.PlayDaily("2026-03-15");

@@ -1,9 +1,11 @@
 #include "Harness.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,7 +236,6 @@ LocalServer::LocalServer(const std::string& dbSpec, ServerConfig config) {
     storage_ = OpenStorage(dbSpec, 4);
     verifier_ =
         std::make_unique<Verifier>(std::string(QV_BINARY_DIR) + "/quorvid-server", DataDir(), ReplayLimits{});
-    config.port = 0;
     server_ = std::make_unique<Server>(std::move(config), *storage_, verifier_.get());
     std::string why;
     if (!server_->Bind(&why)) throw std::runtime_error(why);
@@ -244,6 +245,20 @@ LocalServer::LocalServer(const std::string& dbSpec, ServerConfig config) {
 LocalServer::~LocalServer() {
     server_->Stop();
     thread_.join();
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
+        port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
 }
 
 ServerProcess::ServerProcess(const std::string& dbSpec, const std::filesystem::path& logFile) {

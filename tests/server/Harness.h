@@ -75,7 +75,7 @@ class Client {
 // A device with a fresh random id and secret, signed in.
 Client SignedIn(int port, const std::string& name);
 
-// The server in this process, on a free loopback port.
+// The server in this process, on loopback at the config's port (0: a free one).
 class LocalServer {
   public:
     LocalServer(const std::string& dbSpec, ServerConfig config = {});
@@ -89,6 +89,9 @@ class LocalServer {
     std::unique_ptr<Server> server_;
     std::thread thread_;
 };
+
+// A loopback port free now.
+int FreePort();
 
 // quorvid-server as a process of its own.
 class ServerProcess {

@@ -1,0 +1,730 @@
+#include "platform/desktop/HttpGameServices.h"
+
+#include <sys/random.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/CarefulFile.h"
+#include "platform/desktop/ServiceScreens.h"
+#include "platform/ui/Button.h"
+
+#ifndef __EMSCRIPTEN__
+#include <httplib.h>
+#endif
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kDeviceFile = "services-device.json";
+constexpr const char* kOutboxFile = "services-outbox.json";
+
+thread_local bool tlOnWorker = false;  // this thread is a services worker
+
+std::string RandomText(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
+        if (n <= 0) return "";
+        got += static_cast<std::size_t>(n);
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : raw) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::optional<Json> ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// "/api/v1/saves/Name" with the name's unsafe characters escaped.
+std::string Escape(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// A saved game's handle: the version it was opened at ("v0": none on the server yet).
+std::string VersionId(int64_t version) {
+    std::string id = "v";
+    id += std::to_string(version);
+    return id;
+}
+
+int64_t VersionOf(const SavedGame& game) {
+    if (game.id.size() > 1 && game.id[0] == 'v') {
+        try {
+            return std::stoll(game.id.substr(1));
+        } catch (const std::exception&) {
+        }
+    }
+    return -1;
+}
+
+SavedGame GameFrom(const Json& meta, const std::string& player) {
+    SavedGame g;
+    g.name = meta.value("name", "");
+    g.description = meta.value("description", "");
+    g.playedSeconds = meta.value("playedSeconds", 0.0);
+    g.player = player;
+    g.id = VersionId(meta.value("version", int64_t{0}));
+    return g;
+}
+
+}  // namespace
+
+HttpGameServices::HttpGameServices(Engine& engine, std::string server, std::filesystem::path saveDir,
+                                   std::string playerName, LogFn log)
+    : engine_(engine),
+      saveDir_(std::move(saveDir)),
+      playerName_(std::move(playerName)),
+      log_(std::move(log)) {
+    // http://HOST[:PORT][/PREFIX]
+    std::string rest = server;
+    if (rest.rfind("http://", 0) == 0) rest = rest.substr(7);
+    const auto slash = rest.find('/');
+    prefix_ = slash == std::string::npos ? "" : rest.substr(slash);
+    while (!prefix_.empty() && prefix_.back() == '/') prefix_.pop_back();
+    rest = rest.substr(0, slash);
+    const auto colon = rest.rfind(':');
+    host_ = rest.substr(0, colon);
+    if (colon != std::string::npos) {
+        try {
+            port_ = std::stoi(rest.substr(colon + 1));
+        } catch (const std::exception&) {
+            port_ = 0;
+        }
+    }
+    engine_.AddPhaseHook(Phase::Input, [this] { Pump(); });
+    LoadOutbox();
+    worker_ = std::thread([this] { Work(); });
+}
+
+HttpGameServices::~HttpGameServices() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::size_t HttpGameServices::Unsent() const {
+    std::lock_guard lock(mutex_);
+    return (outbox_.contains("save") ? 1 : 0) + (outbox_.contains("scores") ? outbox_["scores"].size() : 0);
+}
+
+void HttpGameServices::SetRetryWaits(double first, double most) {
+    std::lock_guard lock(mutex_);
+    firstWait_ = wait_ = first;
+    mostWait_ = most;
+    nextTry_ = std::chrono::steady_clock::now();
+    wake_.notify_all();
+}
+
+// ---- threads ------------------------------------------------------------------------------------
+
+// The game's log is the main thread's: a line from the worker goes there with the next answers.
+void HttpGameServices::Note(const std::string& line) {
+    if (!log_) return;
+    if (!tlOnWorker) {
+        log_(line);
+        return;
+    }
+    OnMain([this, line] { log_(line); });
+}
+
+void HttpGameServices::OnWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void HttpGameServices::OnMain(std::function<void()> answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(std::move(answer));
+}
+
+// At each frame's input phase: the answers that came in since the last one.
+void HttpGameServices::Pump() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(mutex_);
+        due.swap(answers_);
+    }
+    for (auto& answer : due) answer();
+}
+
+void HttpGameServices::Work() {
+    tlOnWorker = true;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+            continue;
+        }
+        const bool waiting =
+            outbox_.contains("save") || (outbox_.contains("scores") && !outbox_["scores"].empty());
+        if (waiting && std::chrono::steady_clock::now() >= nextTry_) {
+            lock.unlock();
+            FlushOutbox();
+            lock.lock();
+            continue;
+        }
+        if (waiting)
+            wake_.wait_until(lock, nextTry_);
+        else
+            wake_.wait(lock);
+    }
+}
+
+// ---- requests (worker) --------------------------------------------------------------------------
+
+HttpGameServices::Response HttpGameServices::Send(const std::string& method, const std::string& path,
+                                                  const Json* body) {
+    Response out;
+#ifndef __EMSCRIPTEN__
+    if (host_.empty() || port_ <= 0) return out;
+    httplib::Client http(host_, port_);
+    http.set_connection_timeout(3, 0);
+    http.set_read_timeout(60, 0);  // a score waits for its replay
+    httplib::Headers headers;
+    std::string token;
+    {
+        std::lock_guard lock(mutex_);
+        token = token_;
+    }
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    const std::string url = prefix_ + path;
+    httplib::Result r = method == "GET"      ? http.Get(url.c_str(), headers)
+                        : method == "DELETE" ? http.Delete(url.c_str(), headers)
+                        : method == "PUT" ? http.Put(url.c_str(), headers, body->dump(), "application/json")
+                                          : http.Post(url.c_str(), headers, body->dump(), "application/json");
+    if (!r) return out;
+    out.status = r->status;
+    try {
+        out.body = Json::parse(r->body);
+    } catch (const Json::exception&) {
+        out.body = Json::object();
+    }
+#else
+    (void)method;
+    (void)path;
+    (void)body;
+#endif
+    return out;
+}
+
+bool HttpGameServices::SignIn() {
+    std::string device, secret;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+        secret = secret_;
+        token_.clear();
+    }
+    const Json body{{"device", device}, {"secret", secret}, {"name", playerName_}};
+    Response r = Send("POST", "/api/v1/signin", &body);
+    if (r.status != 200 || !r.body.contains("token")) {
+        Note("game services: sign-in at " + host_ + ":" + std::to_string(port_) + " failed" +
+             (r.status ? " (" + std::to_string(r.status) + " " + r.body.value("error", "") + ")"
+                       : " (no answer)"));
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    token_ = r.body["token"];
+    playerId_ = r.body["player"].value("id", "");
+    return true;
+}
+
+// A call signed in: a sign-in that expired is made again once.
+HttpGameServices::Response HttpGameServices::Call(const std::string& method, const std::string& path,
+                                                  const Json* body) {
+    bool signedIn;
+    {
+        std::lock_guard lock(mutex_);
+        signedIn = !token_.empty();
+    }
+    if (!signedIn && !SignIn()) return Response{};
+    Response r = Send(method, path, body);
+    if (r.status == 401 && SignIn()) r = Send(method, path, body);
+    return r;
+}
+
+HttpGameServices::Sent HttpGameServices::PushSave(const Json& save, SavedGame* result, std::string* why) {
+    int64_t replaces = save.value("replaces", int64_t{0});
+    const double played = save.value("playedSeconds", 0.0);
+    const std::string name = save.value("name", "");
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const Json body{{"replaces", replaces},
+                        {"data", save.value("data", "")},
+                        {"playedSeconds", played},
+                        {"description", save.value("description", "")}};
+        Response r = Call("PUT", "/api/v1/saves/" + Escape(name), &body);
+        if (r.status == 200) {
+            std::lock_guard lock(mutex_);
+            knownVersion_ = r.body.value("version", int64_t{0});
+            if (result) *result = GameFrom(r.body, playerName_);
+            return Sent::Done;
+        }
+        if (r.status == 409) {
+            // Changed elsewhere (another computer, the browser): the copy with more play wins, as
+            // the folder layer's copies do.
+            const Json current = r.body.value("current", Json());
+            if (!current.is_object()) {
+                replaces = 0;
+                continue;
+            }
+            if (current.value("playedSeconds", 0.0) > played) {
+                Note("game services: the server's copy of " + name + " has more play (" +
+                     std::to_string(static_cast<long>(current.value("playedSeconds", 0.0))) +
+                     " s); it is kept");
+                std::lock_guard lock(mutex_);
+                knownVersion_ = current.value("version", int64_t{0});
+                if (result) *result = GameFrom(current, playerName_);
+                return Sent::Done;
+            }
+            replaces = current.value("version", int64_t{0});
+            continue;
+        }
+        if (why) *why = r.status ? std::to_string(r.status) + " " + r.body.value("error", "") : "no answer";
+        return r.status == 400 || r.status == 413 ? Sent::Refused : Sent::Later;
+    }
+    if (why) *why = "the saved game kept changing elsewhere";
+    return Sent::Later;
+}
+
+HttpGameServices::Sent HttpGameServices::PushScore(const Json& score, std::string* why) {
+    const Json body{{"score", score.value("score", int64_t{0})}, {"recording", score.value("recording", "")}};
+    Response r = Call("POST", "/api/v1/boards/" + Escape(score.value("board", "")) + "/scores", &body);
+    if (r.status == 200) return Sent::Done;
+    if (why) *why = r.status ? r.body.value("error", std::to_string(r.status)) : "no answer";
+    return r.status == 400 || r.status == 413 || r.status == 422 ? Sent::Refused : Sent::Later;
+}
+
+void HttpGameServices::FlushOutbox() {
+    Json box;
+    {
+        std::lock_guard lock(mutex_);
+        box = outbox_;
+    }
+    bool later = false;
+    std::string why;
+    if (box.contains("save")) {
+        const Sent s = PushSave(box["save"], nullptr, &why);
+        if (s == Sent::Later)
+            later = true;
+        else {
+            Note(s == Sent::Done ? "game services: the kept save was sent"
+                                 : "game services: the kept save was refused: " + why);
+            std::lock_guard lock(mutex_);
+            // Only when no newer save took its place meanwhile.
+            if (outbox_.contains("save") && outbox_["save"] == box["save"]) outbox_.erase("save");
+        }
+    }
+    if (!later && box.contains("scores")) {
+        for (const auto& score : box["scores"]) {
+            const Sent s = PushScore(score, &why);
+            if (s == Sent::Later) {
+                later = true;
+                break;
+            }
+            Note(s == Sent::Done ? "game services: the kept score was posted"
+                                 : "game services: the kept score was refused: " + why);
+            std::lock_guard lock(mutex_);
+            auto& list = outbox_["scores"];
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (*it == score) {
+                    list.erase(it);
+                    break;
+                }
+        }
+    }
+    std::lock_guard lock(mutex_);
+    if (outbox_.contains("scores") && outbox_["scores"].empty()) outbox_.erase("scores");
+    if (later) {
+        nextTry_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(wait_ * 1000));
+        wait_ = std::min(mostWait_, wait_ * 2);
+    } else {
+        wait_ = firstWait_;
+    }
+    StoreOutbox();
+}
+
+// ---- what is kept in the save folder ----------------------------------------------------------------
+
+void HttpGameServices::StoreOutbox() {
+    std::string why;
+    if (outbox_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(saveDir_ / kOutboxFile, ec);
+        return;
+    }
+    // (mutex_ is held: the line is queued for the main thread directly.)
+    if (!(MakePlainFolder(saveDir_, &why) &&
+          WriteFileCarefully(saveDir_, kOutboxFile, outbox_.dump(), &why)) &&
+        log_)
+        answers_.push_back([this, why] { log_("game services: cannot keep the unsent saves: " + why); });
+}
+
+void HttpGameServices::LoadOutbox() {
+    if (auto j = ReadJsonFile(saveDir_ / kOutboxFile); j && j->is_object()) {
+        outbox_ = *j;
+        Note("game services: " + std::to_string(Unsent()) + " unsent save(s) or score(s) to send again");
+    }
+}
+
+bool HttpGameServices::LoadOrMakeDevice() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!device_.empty()) return true;
+    }
+    if (auto j = ReadJsonFile(saveDir_ / kDeviceFile);
+        j && j->is_object() && (*j)["device"].is_string() && (*j)["secret"].is_string()) {
+        std::lock_guard lock(mutex_);
+        device_ = (*j)["device"];
+        secret_ = (*j)["secret"];
+        return true;
+    }
+    // Made once per save folder: who this device is to every server it signs in to.
+    const std::string device = "desktop-" + RandomText(16), secret = RandomText(32);
+    std::string why;
+    if (device.size() < 20 || secret.empty() || !MakePlainFolder(saveDir_, &why) ||
+        !WriteFileCarefully(saveDir_, kDeviceFile, Json{{"device", device}, {"secret", secret}}.dump(),
+                            &why)) {
+        Note("game services: cannot keep this device's sign-in: " + why);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    device_ = device;
+    secret_ = secret;
+    return true;
+}
+
+// ---- the game's calls (main thread) ---------------------------------------------------------------
+
+void HttpGameServices::Configure(const GameServicesConfig& config) { configured_ = config.savedGames; }
+
+void HttpGameServices::Authenticate(std::function<void(bool)> answer) {
+    if (!configured_ || !LoadOrMakeDevice()) {
+        OnMain([this, answer = std::move(answer)] {
+            authenticated_ = false;
+            answer(false);
+        });
+        return;
+    }
+    OnWorker([this, answer = std::move(answer)] {
+        const bool ok = SignIn();
+        OnMain([this, ok, answer] {
+            authenticated_ = ok;
+            answer(ok);
+        });
+        if (ok) {
+            std::lock_guard lock(mutex_);
+            nextTry_ = std::chrono::steady_clock::now();  // whatever was kept goes out now
+            wait_ = firstWait_;
+        }
+    });
+}
+
+void HttpGameServices::OpenSavedGame(const std::string& name, SavedGameSource, SavedGameConflict,
+                                     std::function<void(ServiceStatus, SavedGame)> answer) {
+    if (!authenticated_) {
+        SavedGame game;
+        game.name = name;
+        OnMain([game, answer = std::move(answer)] { answer(ServiceStatus::NotAuthorized, game); });
+        return;
+    }
+    OnWorker([this, name, answer = std::move(answer)] {
+        Response r = Call("GET", "/api/v1/saves/" + Escape(name), nullptr);
+        SavedGame game;
+        game.name = name;
+        game.player = playerName_;
+        if (r.status == 200) {
+            game = GameFrom(r.body, playerName_);
+            std::lock_guard lock(mutex_);
+            knownVersion_ = r.body.value("version", int64_t{0});
+        } else if (r.status == 404) {
+            game.id = "v0";  // opening one that does not exist yet makes it
+        } else {
+            // Unreachable: a save is still taken (and kept to send later); a read finds nothing.
+            std::lock_guard lock(mutex_);
+            game.id = knownVersion_ >= 0 ? VersionId(knownVersion_) : "unsent";
+        }
+        OnMain([game, answer] { answer(ServiceStatus::Success, game); });
+    });
+}
+
+void HttpGameServices::ReadSavedGame(const SavedGame& game,
+                                     std::function<void(ServiceStatus, std::vector<uint8_t>)> answer) {
+    if (!authenticated_ || !game.IsOpen()) {
+        OnMain([answer = std::move(answer)] { answer(ServiceStatus::Failure, {}); });
+        return;
+    }
+    OnWorker([this, game, answer = std::move(answer)] {
+        Response r = Call("GET", "/api/v1/saves/" + Escape(game.name), nullptr);
+        ServiceStatus status = ServiceStatus::Failure;
+        std::vector<uint8_t> bytes;
+        if (r.status == 200 && r.body["data"].is_string()) {
+            const std::string data = r.body["data"];
+            bytes.assign(data.begin(), data.end());
+            status = ServiceStatus::Success;
+        } else if (r.status == 0) {
+            status = ServiceStatus::TimedOut;
+        }
+        OnMain([status, bytes = std::move(bytes), answer] { answer(status, bytes); });
+    });
+}
+
+void HttpGameServices::CommitSavedGame(const SavedGame& game, std::vector<uint8_t> data,
+                                       const SavedGameUpdate& update,
+                                       std::function<void(ServiceStatus, SavedGame)> answer) {
+    if (!authenticated_ || !game.IsOpen()) {
+        OnMain([game, answer = std::move(answer)] { answer(ServiceStatus::Failure, game); });
+        return;
+    }
+    Json save{{"name", game.name},
+              {"data", std::string(data.begin(), data.end())},
+              {"playedSeconds", update.playedSeconds},
+              {"description", update.description},
+              {"replaces", std::max<int64_t>(0, VersionOf(game))}};
+    OnWorker([this, save, game, answer = std::move(answer)] {
+        SavedGame written = game;
+        std::string why;
+        const Sent s = PushSave(save, &written, &why);
+        if (s == Sent::Later) {
+            // Kept on disk, newest only: a later save replaces a kept one.
+            std::lock_guard lock(mutex_);
+            outbox_["save"] = save;
+            StoreOutbox();
+            if (nextTry_ < std::chrono::steady_clock::now())
+                nextTry_ = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(static_cast<int64_t>(wait_ * 1000));
+        }
+        {
+            if (s == Sent::Done)
+                Note("game services: saved " + game.name + " (" +
+                     std::to_string(static_cast<long>(written.playedSeconds)) + " s of play) on " + host_);
+            else if (s == Sent::Later)
+                Note("game services: the save could not be sent (" + why + "); it is kept and sent again");
+            else
+                Note("game services: the save was refused: " + why);
+        }
+        const ServiceStatus status = s == Sent::Done ? ServiceStatus::Success : ServiceStatus::Failure;
+        OnMain([status, written, answer] { answer(status, written); });
+    });
+}
+
+void HttpGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
+                                   std::function<void(bool)> answer) {
+    const std::string recording = recording_ ? recording_() : std::string();
+    if (!authenticated_ || recording.empty()) {
+        if (authenticated_ && log_)
+            log_("game services: no recording of this sitting proves the score; not posted");
+        OnMain([answer = std::move(answer)] { answer(false); });
+        return;
+    }
+    const Json entry{{"board", leaderboardId}, {"score", score}, {"recording", recording}};
+    OnWorker([this, entry, answer = std::move(answer)] {
+        std::string why;
+        const Sent s = PushScore(entry, &why);
+        if (s == Sent::Later) {
+            std::lock_guard lock(mutex_);
+            if (!outbox_.contains("scores")) outbox_["scores"] = Json::array();
+            outbox_["scores"].push_back(entry);
+            StoreOutbox();
+        }
+        if (s != Sent::Done)
+            Note(s == Sent::Later
+                     ? "game services: the score could not be sent (" + why + "); it is kept and sent again"
+                     : "game services: " + why);
+        const bool ok = s == Sent::Done;
+        OnMain([ok, answer] { answer(ok); });
+    });
+}
+
+// ---- screens ----------------------------------------------------------------------------------------
+
+int HttpGameServices::Language() const {
+    const int lang = language_ ? language_() : 0;
+    return lang >= 0 && lang <= 3 ? lang : 0;
+}
+
+std::string HttpGameServices::Text(const std::string& key) const {
+    auto* self = const_cast<HttpGameServices*>(this);
+    if (!textsLoaded_) {
+        self->textsLoaded_ = true;
+        self->texts_ = LoadServiceTexts(engine_, log_);
+    }
+    return ServiceText(texts_, key, Language());
+}
+
+void HttpGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool, bool allowDelete,
+                                             std::function<void(SelectStatus, SavedGame)> answer) {
+    auto shared = std::make_shared<std::function<void(SelectStatus, SavedGame)>>(std::move(answer));
+    if (!authenticated_) {
+        OnMain([shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
+        return;
+    }
+    OnWorker([this, title, maxShown, allowDelete, shared] {
+        Response r = Call("GET", "/api/v1/saves", nullptr);
+        OnMain([this, r, title, maxShown, allowDelete, shared] {
+            if (r.status != 200) {
+                (*shared)(SelectStatus::Failure, SavedGame{});
+                return;
+            }
+            const Json saves = r.body.value("saves", Json::array());
+            // Nothing to choose from: a player would only close an empty list, so it closes itself.
+            if (saves.empty()) {
+                (*shared)(SelectStatus::Closed, SavedGame{});
+                return;
+            }
+            GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
+            if (!screen) {
+                (*shared)(SelectStatus::Failure, SavedGame{});
+                return;
+            }
+            FillSelectScreen(*screen, title, maxShown, allowDelete, saves, shared);
+        });
+    });
+}
+
+void HttpGameServices::FillSelectScreen(
+    GameObject& screen, const std::string& title, int maxShown, bool allowDelete, const Json& saves,
+    std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
+    const int lang = Language();
+    SetScreenText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, lang);
+    SetScreenText(screen, "Frame/Close/Label", Text("close"), lang);
+    SetScreenText(screen, "Frame/Empty", Text("selectEmpty"), lang);
+    SetScreenText(screen, "Frame/Folder",
+                  ReplaceField(Text("cloudServer"), "server", host_ + ":" + std::to_string(port_)), lang);
+    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(saves.empty());
+    ObjRef self(&screen);
+    auto finish = [this, self, answer](SelectStatus status, SavedGame game) {
+        if (GameObject* s = self.get()) engine_.Destroy(s);
+        OnMain([answer, status, game] { (*answer)(status, game); });
+    };
+    for (int i = 0;; ++i) {
+        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
+        if (!row) break;
+        for (const char* b : {"Load", "Delete"})
+            if (Button* button = ButtonAt(*row, b)) button->RemoveAllListeners();
+        const bool used = i < maxShown && i < static_cast<int>(saves.size());
+        row->SetActive(used);
+        if (!used) continue;
+        const Json& meta = saves[static_cast<std::size_t>(i)];
+        const SavedGame game = GameFrom(meta, playerName_);
+        const std::string detail =
+            ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(game.playedSeconds)), "player",
+                         playerName_.empty() ? "?" : playerName_);
+        SetScreenText(*row, "Info", game.description + "\n" + detail, lang);
+        SetScreenText(*row, "Load/Label", Text("selectLoad"), lang);
+        SetScreenText(*row, "Delete/Label", Text("selectDelete"), lang);
+        if (Button* load = ButtonAt(*row, "Load"))
+            load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
+        if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
+        if (Button* del = ButtonAt(*row, "Delete")) {
+            del->AddListener([this, self, game, title, maxShown, allowDelete, answer] {
+                OnWorker([this, self, game, title, maxShown, allowDelete, answer] {
+                    Call("DELETE",
+                         "/api/v1/saves/" + Escape(game.name) + "?version=" + std::to_string(VersionOf(game)),
+                         nullptr);
+                    Response r = Call("GET", "/api/v1/saves", nullptr);
+                    // Listed again without the deleted one, in the same screen.
+                    OnMain([this, self, r, title, maxShown, allowDelete, answer] {
+                        if (GameObject* s = self.get())
+                            FillSelectScreen(*s, title, maxShown, allowDelete,
+                                             r.body.value("saves", Json::array()), answer);
+                    });
+                });
+            });
+        }
+    }
+    if (Button* close = ButtonAt(screen, "Frame/Close")) {
+        close->RemoveAllListeners();
+        close->AddListener([finish] { finish(SelectStatus::Closed, SavedGame{}); });
+    }
+}
+
+void HttpGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
+    OnWorker([this, leaderboardId] {
+        Response r = Call("GET", "/api/v1/boards/" + Escape(leaderboardId) + "?top=10&around=2", nullptr);
+        OnMain([this, r] {
+            GameObject* screen = OpenServiceScreen(engine_, screen_, "LeaderboardScreen", log_);
+            if (!screen) return;
+            FillLeaderboard(*screen, r.status == 200 ? r.body : Json::object());
+        });
+    });
+}
+
+void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board) {
+    const int lang = Language();
+    SetScreenText(screen, "Frame/Title", Text("leaderboardTitle"), lang);
+    SetScreenText(screen, "Frame/Close/Label", Text("close"), lang);
+    SetScreenText(screen, "Frame/Empty", Text("leaderboardEmpty"), lang);
+    SetScreenText(screen, "Frame/Folder",
+                  ReplaceField(Text("cloudServer"), "server", host_ + ":" + std::to_string(port_)), lang);
+    const Json top = board.value("top", Json::array());
+    std::string me;
+    {
+        std::lock_guard lock(mutex_);
+        me = playerId_;
+    }
+    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(top.empty());
+    for (int i = 0;; ++i) {
+        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
+        if (!row) break;
+        const bool used = i < static_cast<int>(top.size());
+        row->SetActive(used);
+        if (!used) continue;
+        const Json& s = top[static_cast<std::size_t>(i)];
+        SetScreenText(*row, "Rank", std::to_string(s.value("rank", 0)), lang);
+        SetScreenText(*row, "Name", s.value("name", "?"), lang);
+        SetScreenText(*row, "Score", std::to_string(s.value("score", int64_t{0})) + " m", lang);
+        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.value("player", "") == me);
+    }
+    ObjRef self(&screen);
+    if (Button* close = ButtonAt(screen, "Frame/Close"))
+        close->AddListener([this, self] {
+            if (GameObject* s = self.get()) engine_.Destroy(s);
+        });
+}
+
+std::string HttpGameServices::Describe() const {
+    std::string line = Text(authenticated_ ? "signedIn" : "signedOut");
+    line = ReplaceField(line, "player", playerName_);
+    return ReplaceField(line, "folder", host_ + ":" + std::to_string(port_));
+}
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+#include "platform/desktop/ServiceScreens.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace qv {
+
+namespace {
+const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
+}
+
+std::string ReplaceField(std::string text, const std::string& key, const std::string& value) {
+    const std::string mark = "{" + key + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+std::string PlayedTimeText(double seconds) {
+    const long total = static_cast<long>(std::max(0.0, seconds));
+    const long h = total / 3600, m = (total % 3600) / 60;
+    return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
+}
+
+void SetScreenText(GameObject& root, const std::string& path, const std::string& text, int language) {
+    if (GameObject* go = root.transform.Find(path))
+        if (Text* t = go->GetComponent<Text>()) {
+            if (language == 3) t->font = FontRef("arialFont");
+            t->text = text;
+        }
+}
+
+Button* ButtonAt(GameObject& root, const std::string& path) {
+    GameObject* go = root.transform.Find(path);
+    return go ? go->GetComponent<Button>() : nullptr;
+}
+
+Json LoadServiceTexts(Engine& engine, const std::function<void(const std::string&)>& log) {
+    try {
+        return ParseJsonFile(engine.dataDir() / "cloud_texts.json")["texts"];
+    } catch (const DataError& e) {
+        if (log) log(std::string("game services: ") + e.what());
+    }
+    return Json();
+}
+
+std::string ServiceText(const Json& texts, const std::string& key, int language) {
+    const int lang = language >= 0 && language <= 3 ? language : 0;
+    if (texts.is_object() && texts.contains(key)) {
+        const Json& t = texts[key];
+        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
+            return t[kLanguageKeys[lang]];
+        if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
+    }
+    return key;
+}
+
+GameObject* OpenServiceScreen(Engine& engine, ObjRef& shown, const std::string& templateName,
+                              const std::function<void(const std::string&)>& log) {
+    if (GameObject* old = shown.get()) engine.Destroy(old);
+    shown = ObjRef();
+    GameObject* canvas = engine.Find("Canvas");
+    if (!canvas || !engine.HasTemplate(templateName)) {
+        if (log) log("game services: cannot show " + templateName + " (no canvas or template)");
+        return nullptr;
+    }
+    GameObject* screen = engine.Instantiate(templateName, {}, {}, canvas);
+    shown = ObjRef(screen);
+    return screen;
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// What the desktop's game-services screens share, whichever layer keeps the saved games: their
+// texts in four languages (data/cloud_texts.json) and the small steps of filling a screen.
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+
+namespace qv {
+
+class Engine;
+class Button;
+
+// "{key}" in `text` replaced by `value`, every time.
+std::string ReplaceField(std::string text, const std::string& key, const std::string& value);
+// "1:05 h".
+std::string PlayedTimeText(double seconds);
+// Sets the text at `path` under `root`; Chinese texts take the font with the Han shapes.
+void SetScreenText(GameObject& root, const std::string& path, const std::string& text, int language);
+Button* ButtonAt(GameObject& root, const std::string& path);
+
+// The "texts" table of cloud_texts.json (null with a log line when it cannot be read).
+Json LoadServiceTexts(Engine& engine, const std::function<void(const std::string&)>& log);
+// The text of `key` in `language` (0 English … 3 Chinese), English when missing, else the key.
+std::string ServiceText(const Json& texts, const std::string& key, int language);
+// Shows the template on the canvas in place of the screen shown now; null with a log line.
+GameObject* OpenServiceScreen(Engine& engine, ObjRef& shown, const std::string& templateName,
+                              const std::function<void(const std::string&)>& log);
+
+}  // namespace qv
