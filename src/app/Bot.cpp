@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -84,10 +85,26 @@ float Score(const BotView& v, const BotTuning& t, const std::vector<Forecast>& f
 }
 
 std::string Format(const char* what, float a, float b) {
-    std::ostringstream s;
-    s.precision(2);
-    s << std::fixed << what << " " << a << " " << b;
-    return s.str();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.2f %.2f", what, static_cast<double>(a), static_cast<double>(b));
+    return text;
+}
+
+// False when the thing cannot count in the score of any target between `lowest` and `highest`:
+// at each of its samples, every height the creature can reach by then is too far from it (a
+// hazard's margin, a food's 1) with a little to spare for rounding. Heights on the way grow with
+// the target, so the two ends bound them all.
+bool CanCount(const BotView& v, const BotTuning& t, const Forecast& f, float lowest, float highest) {
+    const float needed = (f.thing->kind == BotThing::Kind::Food ? 1.0f : t.hazardMargin) + f.thing->radius +
+                         v.playerRadius + 1e-3f;
+    for (int i = 0; i <= 4; ++i) {
+        const float at = f.from + (f.to - f.from) * static_cast<float>(i) / 4.0f;
+        const float y = f.thing->position.y + f.thing->velocity.y * at;
+        const float lo = HeightOnTheWay(v, lowest, at), hi = HeightOnTheWay(v, highest, at);
+        const float distance = y < lo ? lo - y : y > hi ? y - hi : 0.0f;
+        if (distance < needed) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -99,9 +116,13 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
         return d;
     }
     std::vector<Forecast> fs = Forecasts(v, t);
+    // Only things the creature could come near change a score: the rest add nothing to any.
+    std::vector<Forecast> near;
+    for (const Forecast& f : fs)
+        if (CanCount(v, t, f, v.minY - 0.05f, v.maxY + 0.05f)) near.push_back(f);
     float bestY = v.player.y, best = -1e30f;
     for (float y = v.minY; y <= v.maxY + 1e-4f; y += 0.1f) {
-        float s = Score(v, t, fs, y);
+        float s = Score(v, t, near, y);
         if (s > best + 1e-6f) {
             best = s;
             bestY = y;
@@ -362,8 +383,36 @@ Bot::Bot(Session& session, BotConfig config)
       hands_(config_.model, session.settings().game.seed, session.dt()) {}
 
 // ---- reading the world -----------------------------------------------------------------------
+std::optional<Json> Bot::ReadKnown(const std::string& path, const std::string& field) {
+    std::string key = path;
+    key += '\n';
+    key += field;
+    if (auto it = knownFields_.find(key); it != knownFields_.end()) {
+        try {
+            return it->second.Read();
+        } catch (const DataError&) {
+            knownFields_.erase(it);  // its object is gone: found again below
+        }
+    }
+    FieldAccess access;
+    std::string error;
+    if (path == "static") {
+        if (!FieldAccess::OfStatic(field, access, error)) return std::nullopt;
+    } else {
+        GameObject* go = session_.engine().FindPath(path);
+        if (!go || !FieldAccess::OnObject(*go, path, field, access, error)) return std::nullopt;
+    }
+    try {
+        Json value = access.Read();
+        knownFields_.emplace(std::move(key), std::move(access));
+        return value;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<bool> Bot::ReadBool(const std::string& path, const std::string& field) {
-    auto v = ReadField(session_.engine(), path, field, nullptr);
+    auto v = ReadKnown(path, field);
     if (!v || !v->is_boolean()) return std::nullopt;
     return v->get<bool>();
 }
@@ -397,7 +446,7 @@ BotView Bot::ReadView() {
     const std::string& rm = config_.runManagerPath;
     const std::string& rt = config_.runManagerType;
     auto number = [&](const std::string& path, const std::string& field, double fallback) {
-        auto j = ReadField(e, path, field, nullptr);
+        auto j = ReadKnown(path, field);
         return j && j->is_number() ? j->get<double>() : fallback;
     };
     double scroll = number("static", rt + ".playerMoveSpeed", 8.0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FieldAccess.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
@@ -351,6 +352,9 @@ class Bot {
     BotRunResult PlayRun(int index, std::ostream& log);
     bool RunStarted(std::vector<std::string>& missing);
     std::optional<bool> ReadBool(const std::string& path, const std::string& field);
+    // ReadField for the fields the bot reads every frame: each found once (again when its object
+    // went, as the game scene's objects do at every run) and then read where it is.
+    std::optional<Json> ReadKnown(const std::string& path, const std::string& field);
     Json ReadStat(const std::string& path, const std::string& field, std::string* why);
     bool PressFirstShown(const std::vector<std::string>& paths);
     // Takes the preferred card when the level-up panel offers some; returns the card number or -1.
@@ -378,6 +382,7 @@ class Bot {
     BotConfig config_;
     BotHands hands_;
     std::map<uint64_t, Vec2> lastPositions_;
+    std::map<std::string, FieldAccess, std::less<>> knownFields_;  // by "PATH\nFIELD"
     bool held_ = false;
     // Career state: the lobby is visited once before each run; the last hit is the cause of death.
     bool career_ = false;

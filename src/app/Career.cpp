@@ -92,7 +92,7 @@ Json CareerRunResult::ToJson() const {
 
 // ---- small reads and presses -----------------------------------------------------------------
 Json Bot::Read(const std::string& path, const std::string& field) {
-    auto v = ReadField(session_.engine(), path, field, nullptr);
+    auto v = ReadKnown(path, field);
     return v ? *v : Json();
 }
 

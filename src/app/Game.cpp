@@ -1,6 +1,9 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,12 +12,14 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
+#include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/desktop/HttpGameServices.h"
+#include "platform/desktop/SmallFile.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
@@ -137,8 +142,19 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         engine.LoadScenesIndex();
         if (engine.sceneCount() == 0) return fail("scenes/index.json lists no scenes");
         // Every scene and template is checked now, so bad data stops the start with its place
-        // rather than a run later on.
-        engine.CheckData();
+        // rather than a run later on; data and program that passed the check before are not
+        // checked again.
+        const std::string key =
+            settings.dataCheckStamp.empty() ? std::string() : DataCheckKey(settings.dataDir);
+        const auto stamp = key.empty() ? std::nullopt : ReadSmallFile(settings.dataCheckStamp, 256, nullptr);
+        if (!stamp || *stamp != key) {
+            engine.CheckData();
+            std::string why;
+            if (!key.empty() && (!MakePlainFolder(settings.dataCheckStamp.parent_path(), &why) ||
+                                 !WriteFileCarefully(settings.dataCheckStamp.parent_path(),
+                                                     settings.dataCheckStamp.filename().string(), key, &why)))
+                log->Write("data check not remembered: " + why);
+        }
         engine.LoadSceneNow(0);
     } catch (const DataError& e) {
         return fail(e.what());
@@ -177,6 +193,44 @@ std::filesystem::path DefaultDataDir() {
 #else
     return "data";
 #endif
+}
+
+std::filesystem::path DefaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "quorvid";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "quorvid";
+    return {};
+}
+
+std::string DataCheckKey(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::vector<std::string> entries;
+    auto describe = [&](const std::filesystem::path& file, const std::string& name) {
+        const auto size = std::filesystem::file_size(file, ec);
+        if (ec) return false;
+        const auto time = std::filesystem::last_write_time(file, ec);
+        if (ec) return false;
+        entries.push_back(name + '\0' + std::to_string(size) + '\0' +
+                          std::to_string(time.time_since_epoch().count()));
+        return true;
+    };
+    for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec) &&
+            !describe(it->path(), std::filesystem::relative(it->path(), dataDir, ec).generic_string()))
+            return "";
+    if (ec || entries.empty()) return "";
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !describe(exe, "\n")) return "";
+    std::sort(entries.begin(), entries.end());
+    uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
+    for (const std::string& e : entries)
+        for (const char ch : e + '\n') h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (int shift = 60; shift >= 0; shift -= 4) out += digits[(h >> shift) & 15];
+    return out;
 }
 
 std::filesystem::path DefaultSaveDir() {

@@ -37,6 +37,10 @@ struct GameSettings {
     // The interface language for this start (0 English … 3 Chinese), over the settings file's
     // choice: the command line's --language, or a recording's.
     std::optional<int> language;
+    // Empty: every scene and template is checked at every start (tests). Else the file that
+    // remembers the last good check: the check runs again only when the data folder or the
+    // program changed since (file names, sizes and times of both).
+    std::filesystem::path dataCheckStamp;
     Clock* clock = nullptr;  // not owned; outlives restarts of the game
     // Runs right after the engine exists, before types, data and scenes (input recorders).
     std::function<void(Engine&)> onEngineCreated;
@@ -73,5 +77,10 @@ class Game {
 std::filesystem::path DefaultDataDir();
 // $XDG_DATA_HOME/quorvid, else ~/.local/share/quorvid; empty when neither can be formed.
 std::filesystem::path DefaultSaveDir();
+// $XDG_CACHE_HOME/quorvid, else ~/.cache/quorvid (empty when neither is known).
+std::filesystem::path DefaultCacheDir();
+// What a data check depends on: the data folder's file names, sizes and modification times and
+// the program's own size and time, as one hexadecimal key (empty when the folder cannot be read).
+std::string DataCheckKey(const std::filesystem::path& dataDir);
 
 }  // namespace qv

@@ -62,7 +62,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--headless", [&] { o.headless = true; }},     {"--bot", [&] { o.bot = true; }},
         {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},       {"--log-stderr", [&] { o.logToStderr = true; }},
-        {"--no-ads", [&] { o.noAds = true; }},
+        {"--no-ads", [&] { o.noAds = true; }},          {"--check-data", [&] { o.checkData = true; }},
     };
     auto text = [](std::string& target) {
         return [&target](const std::string& v) -> std::string {
@@ -240,6 +240,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
   --save-dir DIR      profile and save folder (default: $XDG_DATA_HOME/quorvid)
   --cloud-dir DIR     cloud saved games and leaderboard, e.g. a synchronised folder (kept in the
                       save folder's settings.json; default: the save folder's cloud/)
+  --check-data        check every scene and template at this start (otherwise done only when
+                      the data folder or the program changed since the last good check)
   --services URL      play with a Quorvid server's saved games and leaderboard (http://HOST:PORT;
                       kept in settings.json; "off": the cloud folder again)
   --no-ads            turn the sponsor breaks off: videos count as watched at once (kept in

@@ -37,6 +37,7 @@ struct Options {
     std::string stats;
     int width = 1280, height = 720;  // the window, or the picture of a headless screenshot
     bool fullscreen = false;
+    bool checkData = false;    // check all data at this start, changed or not
     bool noAds = false;        // turn the ad breaks off (kept in the save folder's settings.json)
     bool logToStderr = false;  // the log also goes to standard error (it always goes to the save folder)
     bool help = false;

@@ -133,6 +133,8 @@ Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
 Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& scratch, std::ostream& err) {
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
+    if (!o.checkData && !DefaultCacheDir().empty())
+        settings.game.dataCheckStamp = DefaultCacheDir() / "data-checked";
     // A career without a save folder starts from a new profile of its own, removed at the end.
     // A replay without a save folder plays on a copy of the player's profile, removed at the end:
     // whatever the recording does, the real profile is never written.

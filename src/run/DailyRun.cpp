@@ -87,7 +87,6 @@ void DailyRun::Start() {
     const bool tutorialDone = profile && profile->tutorial[0];
     if (GameObject* b = dailyButton.get()) b->SetActive(tutorialDone && !active);
     if (!active) return;
-    AskForGhost();
     // A new profile plays its first run through the tutorial, started by the player's own press.
     if (!tutorialDone) return;
     if (GameObject* gm = engine().Find("GameManager"))
@@ -104,10 +103,10 @@ void DailyRun::SetButtonTexts() {
 }
 
 void DailyRun::AskForGhost() {
-    if (ghostAsked_) return;
-    ghostAsked_ = true;
+    // Once the player is signed in (a server's sign-in can take a while): a ghost may join late.
     GameServices* services = engine().service<GameServices>();
-    if (!services) return;
+    if (ghostAsked_ || !services || !services->IsAuthenticated()) return;
+    ghostAsked_ = true;
     ObjRef self(gameObject());
     const std::string day = date;
     services->FetchGhostTrack(day, RacesOwnGhost() ? GhostChoice::Own : GhostChoice::BestOfDay,
@@ -118,6 +117,8 @@ void DailyRun::AskForGhost() {
                                       track.resize(static_cast<std::size_t>(maxTrackFrames));
                                   ghostTrack_ = std::move(track);
                                   ghostFrames_ = static_cast<int>(ghostTrack_.size());
+                                  engine().log().Write("daily run " + day + ": racing a ghost of " +
+                                                       std::to_string(ghostFrames_) + " frames");
                               });
 }
 
@@ -131,7 +132,9 @@ void DailyRun::Update() {
             if (shown) SetButtonTexts();
         }
     }
-    if (!active || !GameManager::gameStart) return;
+    if (!active) return;
+    AskForGhost();
+    if (!GameManager::gameStart) return;
     GameObject* p = player.get();
     if (!p) return;
     if (!runManager_)
@@ -189,10 +192,10 @@ void DailyRun::RunOver(float distance) {
     score.seed = daily::SeedFor(date);
     score.score = static_cast<int64_t>(distance);
     score.track = track_;
+    // The answer may come after the scene is gone (a server proves the run first): the engine stays.
     Engine* e = &engine();
-    ObjRef self(gameObject());
-    services->ReportDailyScore(score, [e, self, d = date](bool ok) {
-        if (self) e->log().Write(ok ? "daily run " + d + " posted" : "daily run " + d + " not posted");
+    services->ReportDailyScore(score, [e, d = date](bool ok) {
+        e->log().Write(ok ? "daily run " + d + " posted" : "daily run " + d + " not posted");
     });
 }
 

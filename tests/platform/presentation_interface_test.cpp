@@ -136,6 +136,18 @@ TEST_F(InterfaceTest, ClickGoesToTheTopmostShownInteractableButton) {
     EXPECT_EQ(input.HitTest(overlap), lower);
     canvas->GetComponent<qv::Canvas>()->SetEnabled(false);
     EXPECT_EQ(input.HitTest(overlap), popupButton);
+    // Each of these counts at once too: a destroyed button, a picture added to a bare element, an
+    // element moved under another canvas.
+    e.Destroy(popupButton->gameObject());  // outside a frame: gone now
+    EXPECT_EQ(input.HitTest(overlap), nullptr);
+    canvas->GetComponent<qv::Canvas>()->SetEnabled(true);
+    EXPECT_EQ(input.HitTest(overlap), lower);
+    qv::GameObject* bare = Element("Bare", canvas, {0, 0, 1920, 1080})->gameObject();
+    EXPECT_EQ(input.HitTest(overlap), lower);
+    bare->AddComponent<qv::Image>();
+    EXPECT_EQ(input.HitTest(overlap), nullptr);
+    bare->transform.SetParent(popup);  // the popup canvas is drawn first now
+    EXPECT_EQ(input.HitTest(overlap), lower);
 }
 
 TEST_F(InterfaceTest, ImageChildOfAButtonClicksTheButton) {

@@ -1,5 +1,6 @@
 // Scenes by index, survivors, finding objects, and template copies.
 #include "EngineTestSupport.h"
+#include "platform/core/ObjectProperties.h"
 
 namespace qvtest {
 namespace {
@@ -165,6 +166,16 @@ TEST_F(SceneTest, FindByNamePathTypeAndTag) {
     // By tag: active ones.
     EXPECT_EQ(engine.FindGameObjectsWithTag("Enemy").size(), 1u);
     EXPECT_TRUE(engine.FindPath("Coin")->CompareTag("Coin"));
+    // The tag lists follow every change at once: deactivation, a tag set at run time, a copy.
+    enemy->SetActive(false);
+    EXPECT_TRUE(engine.FindGameObjectsWithTag("Enemy").empty());
+    enemy->SetActive(true);
+    qv::GameObject* coin = engine.FindPath("Coin");
+    qv::ObjectProperties::Find(qv::PropertyOwner::Object, "tag")->set(*coin, "Enemy");
+    EXPECT_THAT(engine.FindGameObjectsWithTag("Enemy"), ElementsAre(enemy, coin)) << "in creation order";
+    EXPECT_TRUE(engine.FindGameObjectsWithTag("Coin").empty());
+    qv::ObjectProperties::Find(qv::PropertyOwner::Object, "tag")->set(*coin, "Coin");
+    EXPECT_THAT(engine.FindGameObjectsWithTag("Coin"), ElementsAre(coin));
     // By type, in creation order; inactive ones only when asked.
     auto recorders = engine.FindObjectsOfType<Recorder>();
     std::vector<std::string> labels;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "../platform/TempFolder.h"
 #include "platform/audio/AudioSource.h"
@@ -20,6 +22,7 @@
 #include "platform/draw/WorldText.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SoftFrame.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -45,6 +48,9 @@ class Picture {
     ~Picture() {
         if (surface_) SDL_FreeSurface(surface_);
     }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    Picture(Picture&& o) noexcept : surface_(std::exchange(o.surface_, nullptr)) {}
     bool ok() const { return surface_ != nullptr; }
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
@@ -380,6 +386,58 @@ TEST_F(Render, BlitterTurnsPicturesAsSdlDoes) {
     EXPECT_LE(worst, 8) << "a pixel with no neighbour like it in the other picture";
     // Six pictures of about 28,000 pixels: a few hundred translucent edge pixels blend a neighbour's colour.
     EXPECT_LT(over, 1000) << "pixels with no neighbour within 2 in the other picture";
+}
+
+// The blends taken one, four or eight pixels at a time give the same frame to the last bit: stacked
+// translucent pictures plain and tinted, turned ones, flat fills of translucent colours over them,
+// at odd widths and places so every run has a ragged end.
+TEST_F(Render, EveryPixelPathDrawsTheSameFrame) {
+    const auto atlas = MakeTranslucentAtlas(temp.path());
+    engine.assets().AddSprite({"ramp", "", {64, 48}, 32, {0.3f, 0.6f}, false});
+    engine.assets().AddSprite({"block", "", {50, 30}, 40, {0.5f, 0.5f}, false});  // no picture: a fill
+    auto b = Open(1277, 719, atlas);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->blitter());
+    AddCamera();
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(i);
+        const Color tint = i % 3 == 0   ? Color{1, 1, 1, 1}
+                           : i % 3 == 1 ? Color{0.9f, 0.4f, 0.7f, 0.55f}
+                                        : Color{0.2f, 1, 0.6f, 1};
+        SpriteRenderer* s = AddSprite("ramp", {-8.3f + 1.37f * f, -3.9f + 0.71f * f}, i, tint);
+        s->flipX = i % 2 == 1;
+        s->transform().localScale = {1.1f + 0.23f * f, 1.1f + 0.19f * f, 1};
+        if (i % 4 == 3) s->transform().localEulerAngles = {0, 0, 23.0f * f};
+    }
+    AddSprite("block", {1.13f, 0.37f}, 20, {0.3f, 0.8f, 0.1f, 0.45f});
+    AddSprite("block", {-2.71f, -1.09f}, 21, {1, 0.5f, 0.2f, 0.8f});
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    const Color panels[] = {{0, 0, 0, 0.6f}, {1, 1, 1, 0.13f}, {0.4f, 0.1f, 0.9f, 0.97f}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = engine.CreateObject("Panel", canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {3.3f + 411.7f * static_cast<float>(i), 7.9f + 97.1f * static_cast<float>(i)};
+        rt->sizeDelta = {1101.3f - 300 * static_cast<float>(i), 603.7f};
+        go->AddComponent<Image>()->color = panels[i];
+    }
+
+    const SoftFrame::PixelPath best = SoftFrame::bestPixelPath();
+    std::vector<Picture> shots;
+    for (auto path : {SoftFrame::PixelPath::Plain, SoftFrame::PixelPath::Sse2, SoftFrame::PixelPath::Avx2}) {
+        if (static_cast<int>(path) > static_cast<int>(best)) break;
+        SoftFrame::SetPixelPath(path);
+        shots.push_back(Shoot(*b));
+    }
+    SoftFrame::SetPixelPath(best);
+    ASSERT_TRUE(shots.front().ok());
+    EXPECT_GT(shots.front().DistinctColours(), 200) << "the scene is nearly blank";
+    for (std::size_t i = 1; i < shots.size(); ++i) {
+        ASSERT_TRUE(shots[i].ok());
+        const auto [worst, over] = Compare(shots[i], shots.front(), 0);
+        EXPECT_EQ(over, 0) << "path " << i << " differs from one pixel at a time; worst " << worst;
+    }
 }
 
 TEST_F(Render, HigherSortingOrderDrawsOnTopAndPivotPlacesThePicture) {

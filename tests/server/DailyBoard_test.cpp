@@ -106,6 +106,43 @@ TEST_P(DailyBoardTest, TakesOnlyItsDaysRunOnceAndServesItsGhost) {
         ASSERT_TRUE(mm.is_number_integer() && std::abs(mm.get<int>()) < 10000);
 }
 
+// The game through the server: the day's first run is posted with the sitting's recording and
+// proven; the next sitting's run of the day races its ghost, fetched from the server.
+TEST_P(DailyBoardTest, TheGamePostsItsDailyRunAndTheNextSittingRacesItsGhost) {
+    LocalServer server(db_);
+    const auto dir = MakeTempDir("dailyclient");
+    auto quoted = [](const std::filesystem::path& p) {
+        std::string q(1, '\'');
+        q.append(p.string()).push_back('\'');
+        return q;
+    };
+    auto sitting = [&](int runs, const std::string& name) {
+        std::ostringstream command;
+        command << quoted(std::filesystem::path(QV_BINARY_DIR) / "quorvid") << " --headless --bot --runs "
+                << runs << " --seed 3 --daily 2026-01-01 --data " << quoted(DataDir()) << " --save-dir "
+                << quoted(dir / "save") << " --record " << quoted(dir / (name + ".qvrec"))
+                << " --services http://127.0.0.1:" << server.port() << " >" << quoted(dir / (name + ".txt"))
+                << " 2>&1";
+        EXPECT_EQ(std::system(command.str().c_str()), 0) << name;
+        std::ifstream logFile(dir / "save" / "quorvid.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        return log.str();
+    };
+    // Two runs, so the first reaches its result screen (where it is posted) while the bot plays on.
+    sitting(2, "first");
+    Client bob = SignedIn(server.port(), "Bob");
+    Reply top = bob.Get("/api/v1/boards/" + daily::BoardId("2026-01-01"));
+    ASSERT_EQ(top.status, 200) << top.body.dump();
+    ASSERT_EQ(top.body["top"].size(), 1u) << top.body.dump();
+    EXPECT_GT(top.body["top"][0]["score"].get<int64_t>(), 50);
+
+    const std::string second = sitting(1, "second");
+    EXPECT_NE(second.find("daily run 2026-01-01 (practice)"), std::string::npos) << second;
+    EXPECT_NE(second.find("daily run 2026-01-01: racing a ghost of "), std::string::npos) << second;
+    std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DailyBoardTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& p) { return p.param; });
 

@@ -52,7 +52,6 @@ Engine::~Engine() {
     // Routines left over (none normally): their frames may refer to components.
     for (RoutineState* r : routines_) {
         if (r->handle) r->handle.destroy();
-        delete r;
     }
     routines_.clear();
     for (auto& go : objects_)
@@ -148,8 +147,7 @@ void Engine::RunUpdatePhase() {
     const std::size_t n = updaters_.size();  // components added during the phase wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Guarded("Update", c, [c] { c->Update(); });
+        if (c->started_ && c->enabled_ && c->objectActive_) Guarded("Update", c, [c] { c->Update(); });
     }
 }
 

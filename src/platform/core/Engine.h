@@ -131,6 +131,19 @@ class Engine {
     GameObject* Resolve(uint32_t slot, uint32_t gen) const {
         return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].object : nullptr;
     }
+    // Goes up at every change of the object tree: an object created, destroyed, activated or
+    // deactivated, moved to another parent or sibling place, a component added, enabled or
+    // disabled. Lists derived from the tree (the interface's drawing and hit order) are kept
+    // until it moves.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void TouchStructure() { ++structureVersion_; }
+    // A value of type T kept by this engine for the derived lists above, made on first use.
+    template <class T>
+    T& Memo() const {
+        auto& slot = memos_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // ---- scenes
     void SetScenes(std::vector<std::string> files);  // file names under dataDir/scenes
@@ -246,6 +259,7 @@ class Engine {
     void CheckBuild(const Json& data, const std::string& source, bool scene, const std::string& templateName);
     void CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) const;
     void FreeRoutine(RoutineState* r);
+    RoutineState* NewRoutineState();
     void ReleaseWaiters(uint64_t endedId);
     void DiscardSince(std::size_t firstObject);
     void Register(Component& c);
@@ -277,19 +291,25 @@ class Engine {
     bool updatersDirty_ = false;
 
     std::vector<RoutineState*> routines_;
+    std::vector<std::unique_ptr<RoutineState[]>> routineBlocks_;
+    std::vector<RoutineState*> freeRoutineStates_;
     std::unordered_map<uint64_t, RoutineState*> routineById_;
     uint64_t nextRoutineId_ = 1;
     RoutineState* currentRoutine_ = nullptr;
     std::vector<Invocation> invocations_;
     uint64_t routinePhaseSerial_ = 0;
+    std::size_t endedRoutines_ = 0;  // freed since the last sweep of routines_
 
     std::vector<std::string> sceneFiles_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
     std::unordered_map<std::string, Json> templates_;
+    std::unordered_map<std::string, Json> sceneData_;  // scene files as parsed, by file name
     std::vector<std::function<void()>> inputHooks_, drawHooks_;
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> memos_;
+    uint64_t structureVersion_ = 0;
     static inline Engine* current_ = nullptr;
     bool insideFrame_ = false;
     bool quitRequested_ = false;

@@ -102,6 +102,7 @@ void Transform::SetParent(GameObject* newParent, bool keepWorld) {
     }
     parent_ = newParent;
     if (parent_) parent_->transform.children_.push_back(owner_);
+    owner_->engine().TouchStructure();
     if (keepWorld) {
         // The object stays where it is drawn: same world position, turn and size.
         SetPosition(world);
@@ -126,6 +127,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), owner_), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, owner_);
+    owner_->engine().TouchStructure();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -155,6 +157,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    engine_->TouchStructure();
     if (!created_) return;
     Engine::CallbackScope scope(*engine_);
     PropagateActive(transform.parent_ ? transform.parent_->activeInHierarchy_ : true);
@@ -163,13 +166,19 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
+        SetActiveInHierarchy(now);
+        engine_->TouchStructure();
         engine_->NotifyActivation(*this, now);
     }
     // Children may change while notifications run; walk a copy.
     auto kids = transform.children_;
     for (GameObject* c : kids)
         if (c->transform.parent_ == this) c->PropagateActive(activeInHierarchy_);
+}
+
+void GameObject::SetActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (auto& c : components_) c->objectActive_ = active;
 }
 
 std::string GameObject::Path() const {
@@ -183,7 +192,9 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     auto c = type.create();
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->objectActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
+    engine_->TouchStructure();
     if (created_) {
         Engine::CallbackScope scope(*engine_);
         engine_->OnComponentAdded(*raw);
@@ -208,6 +219,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    engine().TouchStructure();
     if (!gameObject_->created_ || !gameObject_->activeInHierarchy() || gameObject_->activationPending_)
         return;
     Engine::CallbackScope scope(engine());

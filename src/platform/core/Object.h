@@ -87,7 +87,7 @@ class Transform {
 class GameObject {
   public:
     std::string name;
-    std::string tag;
+    std::string tag;  // code that changes it on a placed object calls engine().TouchStructure()
     Transform transform{this};
 
     GameObject(const GameObject&) = delete;
@@ -125,6 +125,7 @@ class GameObject {
     friend class ObjectProperties;
     explicit GameObject(Engine* e) : engine_(e) {}
     void PropagateActive(bool parentActive);
+    void SetActiveInHierarchy(bool active);
 
     Engine* engine_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -187,6 +188,8 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // The object's activeInHierarchy, kept here too so the update loop reads only the component.
+    bool objectActive_ = false;
     int routineCount_ = 0;
 };
 

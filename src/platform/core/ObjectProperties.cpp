@@ -1,5 +1,6 @@
 #include "platform/core/ObjectProperties.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
 namespace qv {
@@ -30,8 +31,15 @@ std::span<const ObjectProperty> ObjectProperties::All() {
          },
          nullptr, nullptr},
         {O::Object, "tag", nullptr, "tag", true, "tag", [](const G& go) { return Json(go.tag); },
-         [](G& go, const Json& j) { Codec<std::string>::Decode(j, go.tag, nullptr); },
-         [](G& go, const Json& j) { Codec<std::string>::Decode(j, go.tag, nullptr); }, nullptr},
+         [](G& go, const Json& j) {
+             Codec<std::string>::Decode(j, go.tag, nullptr);
+             go.engine().TouchStructure();
+         },
+         [](G& go, const Json& j) {
+             Codec<std::string>::Decode(j, go.tag, nullptr);
+             go.engine().TouchStructure();
+         },
+         nullptr},
         {O::Object, "activeSelf", "active", "active", true, "active",
          [](const G& go) { return Json(go.activeSelf()); },
          [](G& go, const Json& j) { Codec<bool>::Decode(j, go.activeSelf_, nullptr); },

@@ -1,6 +1,8 @@
 // The engine's object store: creating objects and handing out their slots, component
 // bookkeeping and activation notices, destruction, and looking objects up by name, path or tag.
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
@@ -27,6 +29,7 @@ GameObject* Engine::NewObject(std::string name, GameObject* parent) {
     go->gen_ = slots_[slot].gen;
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
+    TouchStructure();
     if (parent) {
         raw->transform.parent_ = parent;
         parent->transform.children_.push_back(raw);
@@ -38,6 +41,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent, bool acti
     GameObject* go = NewObject(std::move(name), parent);
     go->activeSelf_ = active;
     go->created_ = true;
+    TouchStructure();
     CallbackScope scope(*this);
     go->PropagateActive(parent ? parent->activeInHierarchy() : true);
     return go;
@@ -110,6 +114,7 @@ void Engine::DiscardSince(std::size_t firstObject) {
         freeSlots_.push_back(go->slot_);
     }
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(firstObject), objects_.end());
+    TouchStructure();
 }
 
 void Engine::Destroy(GameObject* go, double delaySeconds) {
@@ -119,6 +124,7 @@ void Engine::Destroy(GameObject* go, double delaySeconds) {
         return;
     }
     go->pendingDestroy_ = true;
+    TouchStructure();
     destroyQueue_.push_back(ObjRef(go));
     if (!insideFrame_ && callbackDepth_ == 0) DestroyPending();
 }
@@ -132,10 +138,11 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 void Engine::DestroyNow(GameObject* root) {
     std::vector<GameObject*> all;
     CollectHierarchy(root, all);
+    TouchStructure();
     for (GameObject* go : all) go->pendingDestroy_ = true;
     for (GameObject* go : all)
         if (go->activeInHierarchy_) {
-            go->activeInHierarchy_ = false;
+            go->SetActiveInHierarchy(false);
             NotifyActivation(*go, false);
         }
     for (GameObject* go : all)
@@ -167,6 +174,7 @@ void Engine::DestroyNow(GameObject* root) {
     std::erase_if(updaters_, isDying);
     std::erase_if(startQueue_, isDying);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->slot_ == ~0u; });
+    TouchStructure();
 }
 
 void Engine::DestroyPending() {
@@ -202,12 +210,37 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+namespace {
+// Active objects by tag in creation order, made in one pass over the objects and kept until the
+// object tree changes (the bot asks for several tags every frame).
+struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct TagIndex {
+    uint64_t version = ~uint64_t{0};
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> byTag;
+};
+}  // namespace
+
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (const auto& go : objects_)
-        if (go->created_ && go->activeInHierarchy_ && !go->pendingDestroy_ && go->tag == tag)
-            out.push_back(go.get());
-    return out;
+    TagIndex& index = Memo<TagIndex>();
+    if (index.version != structureVersion_) {
+        for (auto& [name, list] : index.byTag) list.clear();
+        std::vector<GameObject*>* run = nullptr;  // objects of one tag often follow each other
+        const std::string* runTag = nullptr;
+        for (const auto& go : objects_) {
+            if (!go->created_ || !go->activeInHierarchy_ || go->pendingDestroy_) continue;
+            if (!runTag || *runTag != go->tag) {
+                run = &index.byTag[go->tag];
+                runTag = &go->tag;
+            }
+            run->push_back(go.get());
+        }
+        index.version = structureVersion_;
+    }
+    auto it = index.byTag.find(tag);
+    return it == index.byTag.end() ? std::vector<GameObject*>{} : it->second;
 }
 
 }  // namespace qv

@@ -13,6 +13,20 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 // ---- routines --------------------------------------------------------------------------------
+// Routine states live in blocks of 64 side by side, so the routine phase walks few cache lines,
+// and are used again once their routine ended.
+RoutineState* Engine::NewRoutineState() {
+    if (freeRoutineStates_.empty()) {
+        constexpr std::size_t kBlock = 64;
+        routineBlocks_.push_back(std::make_unique<RoutineState[]>(kBlock));
+        RoutineState* block = routineBlocks_.back().get();
+        for (std::size_t i = kBlock; i-- > 0;) freeRoutineStates_.push_back(&block[i]);
+    }
+    RoutineState* s = freeRoutineStates_.back();
+    freeRoutineStates_.pop_back();
+    return s;
+}
+
 RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     Routine::Handle h = r.Release();
     if (!h) return {};
@@ -21,7 +35,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
         log_.Write("Routine not started: " + owner.gameObject_->Path() + " is inactive");
         return {};
     }
-    auto* s = new RoutineState;
+    RoutineState* s = NewRoutineState();
     s->id = nextRoutineId_++;
     s->owner = &owner;
     s->handle = h;
@@ -53,6 +67,7 @@ void Engine::FreeRoutine(RoutineState* r) {
     r->handle.destroy();
     r->handle = {};
     r->dead = true;
+    ++endedRoutines_;
     r->until = nullptr;
     r->owner->routineCount_--;
     routineById_.erase(r->id);
@@ -116,11 +131,15 @@ void Engine::RunRoutinePhase() {
         Guarded("a routine", r->owner, [this, r] { Resume(*r); });
         if (awaited && !RoutineAlive(id)) ReleaseWaiters(id);
     }
-    std::erase_if(routines_, [](RoutineState* r) {
-        if (r->handle) return false;
-        delete r;
-        return true;
-    });
+    if (endedRoutines_ > 0) {  // no sweep in the common frame where every routine waits on
+        std::erase_if(routines_, [this](RoutineState* r) {
+            if (r->handle) return false;
+            *r = RoutineState{};
+            freeRoutineStates_.push_back(r);
+            return true;
+        });
+        endedRoutines_ = 0;
+    }
 
     // Delayed calls: due ones run in the order they were asked for.
     const std::size_t n = invocations_.size();
@@ -133,7 +152,7 @@ void Engine::RunRoutinePhase() {
         std::string method = inv.method;  // the call may add invocations and move the vector
         Guarded("a delayed call", c, [this, c, &method] { CallMethod(*c, method); });
     }
-    std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
+    if (!invocations_.empty()) std::erase_if(invocations_, [](const Invocation& inv) { return inv.done; });
 
     for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
         if (now + kTimeEpsilon < delayedDestroys_[i].due) continue;
@@ -141,7 +160,8 @@ void Engine::RunRoutinePhase() {
         delayedDestroys_[i].object = ObjRef();
         if (go) Destroy(go);
     }
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+    if (!delayedDestroys_.empty())
+        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
 }
 
 // A routine waiting for one that just ended goes on in the same phase, wherever it sits in the list.

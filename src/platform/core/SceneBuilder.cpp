@@ -116,9 +116,10 @@ void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
     // objects later in the same file. Then the notifications go out in file order.
     for (GameObject* go : all) {
         GameObject* p = go->transform.parent_;
-        go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
+        go->SetActiveInHierarchy(go->activeSelf_ && (!p || p->activeInHierarchy_));
         go->activationPending_ = go->activeInHierarchy_;
     }
+    TouchStructure();
     CallbackScope scope(*this);  // a handler's Destroy waits until every object was told
     for (GameObject* go : all)
         if (go->activationPending_ && go->activeInHierarchy_) NotifyActivation(*go, true);
@@ -284,7 +285,10 @@ GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, 
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
-void Engine::SetScenes(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
+void Engine::SetScenes(std::vector<std::string> files) {
+    sceneFiles_ = std::move(files);
+    sceneData_.clear();
+}
 
 void Engine::LoadScenesIndex() {
     auto path = dataDir_ / "scenes" / "index.json";
@@ -358,8 +362,12 @@ void Engine::LoadSceneInternal(int index) {
         return;
     }
     std::string file = sceneFiles_[static_cast<std::size_t>(index)];
-    Json data = ParseJsonFile(dataDir_ / "scenes" / file);
-    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+    // Parsed once: the game scene is loaded again at every run.
+    auto cached = sceneData_.find(file);
+    if (cached == sceneData_.end())
+        cached = sceneData_.emplace(file, ParseJsonFile(dataDir_ / "scenes" / file)).first;
+    const Json& data = cached->second;
+    if (!data.is_object() || !data.contains("objects") || !data.at("objects").is_array())
         throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");
     // Everything not marked to survive goes, then the new scene's objects are created.
     std::vector<ObjRef> doomed;
@@ -378,7 +386,7 @@ void Engine::LoadSceneInternal(int index) {
     std::vector<GameObject*> roots;
     const std::size_t first = objects_.size();
     try {
-        for (const Json& o : data["objects"]) {
+        for (const Json& o : data.at("objects")) {
             ctx.root_ = nullptr;
             GameObject* go = BuildObject(o, nullptr, ctx, "");
             roots.push_back(go);

@@ -3,13 +3,17 @@
 #include <sys/random.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/ServiceScreens.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 #ifndef __EMSCRIPTEN__
 #include <httplib.h>
@@ -677,24 +681,87 @@ void HttpGameServices::FillSelectScreen(
     }
 }
 
+void HttpGameServices::FetchGhostTrack(const std::string& date, GhostChoice choice,
+                                       std::function<void(bool, std::vector<float>)> answer) {
+    if (!authenticated_ || !daily::IsDate(date)) {
+        OnMain([answer = std::move(answer)] { answer(false, {}); });
+        return;
+    }
+    const std::string board = daily::BoardId(date);
+    OnWorker([this, board, choice, answer = std::move(answer)] {
+        std::string player;
+        if (choice == GhostChoice::Own) {
+            std::lock_guard lock(mutex_);
+            player = playerId_;
+        } else if (Response r = Call("GET", "/api/v1/boards/" + Escape(board) + "?top=1&around=0", nullptr);
+                   r.status == 200 && r.body.contains("top") && r.body["top"].is_array() &&
+                   !r.body["top"].empty()) {
+            player = r.body["top"][0].value("player", "");
+        }
+        std::vector<float> track;
+        bool found = false;
+        if (!player.empty()) {
+            Response t =
+                Call("GET", "/api/v1/boards/" + Escape(board) + "/recordings/" + Escape(player), nullptr);
+            // Heights in millimetres, one a frame; anything else is no ghost.
+            if (t.status == 200 && t.body.contains("track") && t.body["track"].is_array() &&
+                t.body["track"].size() <= 216000) {
+                found = true;
+                track.reserve(t.body["track"].size());
+                for (const Json& mm : t.body["track"]) {
+                    if (!mm.is_number_integer() || std::abs(mm.get<int64_t>()) > 100000) {
+                        found = false;
+                        break;
+                    }
+                    track.push_back(static_cast<float>(mm.get<int64_t>()) / 1000.0f);
+                }
+                if (!found) track.clear();
+            }
+        }
+        OnMain([found, track = std::move(track), answer]() mutable { answer(found, std::move(track)); });
+    });
+}
+
 void HttpGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
-    OnWorker([this, leaderboardId] {
-        Response r = Call("GET", "/api/v1/boards/" + Escape(leaderboardId) + "?top=10&around=2", nullptr);
-        OnMain([this, r] {
-            GameObject* screen = OpenServiceScreen(engine_, screen_, "LeaderboardScreen", log_);
+    mainBoard_ = leaderboardId;
+    ShowBoardOnScreen(leaderboardId, false, true);
+}
+
+void HttpGameServices::ShowBoardOnScreen(const std::string& board, bool today, bool fresh) {
+    OnWorker([this, board, today, fresh] {
+        Response r = Call("GET", "/api/v1/boards/" + Escape(board) + "?top=10&around=2", nullptr);
+        OnMain([this, r, today, fresh] {
+            // A tab pressed on the open screen refills it (unless it was closed meanwhile).
+            GameObject* screen =
+                fresh ? OpenServiceScreen(engine_, screen_, "LeaderboardScreen", log_) : screen_.get();
             if (!screen) return;
-            FillLeaderboard(*screen, r.status == 200 ? r.body : Json::object());
+            FillLeaderboard(*screen, r.status == 200 ? r.body : Json::object(), today);
         });
     });
 }
 
-void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board) {
+void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bool today) {
     const int lang = Language();
-    SetScreenText(screen, "Frame/Title", Text("leaderboardTitle"), lang);
+    const std::string date = daily::DateOfBoard(board.value("board", ""));
+    SetScreenText(
+        screen, "Frame/Title",
+        today && !date.empty() ? ReplaceField(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"),
+        lang);
     SetScreenText(screen, "Frame/Close/Label", Text("close"), lang);
     SetScreenText(screen, "Frame/Empty", Text("leaderboardEmpty"), lang);
-    SetScreenText(screen, "Frame/Folder",
-                  ReplaceField(Text("cloudServer"), "server", host_ + ":" + std::to_string(port_)), lang);
+    SetScreenText(screen, "Frame/TabAll/Label", Text("tabAll"), lang);
+    SetScreenText(screen, "Frame/TabToday/Label", Text("tabToday"), lang);
+    for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !today}, std::pair{"Frame/TabToday", today}})
+        if (GameObject* t = screen.transform.Find(tab))
+            if (Image* img = t->GetComponent<Image>())
+                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
+    std::string foot = ReplaceField(Text("cloudServer"), "server", host_ + ":" + std::to_string(port_));
+    if (today) {
+        const Json me = board.value("me", Json());
+        foot = me.is_object() ? ReplaceField(Text("myRankShort"), "rank", std::to_string(me.value("rank", 0)))
+                              : Text("myRankNone");
+    }
+    SetScreenText(screen, "Frame/Folder", foot, lang);
     const Json top = board.value("top", Json::array());
     std::string me;
     {
@@ -715,10 +782,24 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board) {
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.value("player", "") == me);
     }
     ObjRef self(&screen);
-    if (Button* close = ButtonAt(screen, "Frame/Close"))
+    if (Button* close = ButtonAt(screen, "Frame/Close")) {
+        close->RemoveAllListeners();
         close->AddListener([this, self] {
             if (GameObject* s = self.get()) engine_.Destroy(s);
         });
+    }
+    // The tabs: the board the screen was opened for, and today's daily board.
+    if (Button* all = ButtonAt(screen, "Frame/TabAll")) {
+        all->RemoveAllListeners();
+        all->AddListener([this] { ShowBoardOnScreen(mainBoard_, false, false); });
+    }
+    if (Button* day = ButtonAt(screen, "Frame/TabToday")) {
+        day->RemoveAllListeners();
+        day->AddListener([this] {
+            const Clock* clock = engine_.service<Clock>();
+            if (clock) ShowBoardOnScreen(daily::BoardId(daily::UtcDate(clock->NowUtcTicks())), true, false);
+        });
+    }
 }
 
 std::string HttpGameServices::Describe() const {

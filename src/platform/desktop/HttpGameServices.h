@@ -53,6 +53,10 @@ class HttpGameServices : public GameServices {
     void ReportScore(int64_t score, const std::string& leaderboardId,
                      std::function<void(bool)> answer) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    // A daily score goes to its day's board with the sitting's recording, as every score does: the
+    // server replays it in that day's world and keeps the run's heights as its ghost.
+    void FetchGhostTrack(const std::string& date, GhostChoice choice,
+                         std::function<void(bool, std::vector<float>)> answer) override;
     std::string Describe() const override;
 
     struct Response {
@@ -86,7 +90,9 @@ class HttpGameServices : public GameServices {
     void FillSelectScreen(GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
                           const Json& saves,
                           std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer);
-    void FillLeaderboard(GameObject& screen, const Json& board);
+    void FillLeaderboard(GameObject& screen, const Json& board, bool today = false);
+    // Fetches `board` and shows it on the open leaderboard screen (the tabs' press).
+    void ShowBoardOnScreen(const std::string& board, bool today, bool fresh);
 
     Engine& engine_;
     std::string host_, prefix_;
@@ -98,6 +104,7 @@ class HttpGameServices : public GameServices {
     std::function<std::string()> recording_;
     bool configured_ = false, authenticated_ = false;
     ObjRef screen_;
+    std::string mainBoard_;  // the board the leaderboard screen was opened for
     Json texts_;
     bool textsLoaded_ = false;
 

@@ -8,7 +8,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/PixelKernels.h"
+
 namespace qv {
+
+#if defined(QV_SOFT_AVX2)
+void OverRunAvx2(const uint32_t* p, uint32_t* d, int& i, int n, bool skipClear);
+void FillRunAvx2(uint32_t* d, int& i, int n, uint32_t pre, uint32_t ia);
+void ModulateRunAvx2(const uint32_t* s, uint32_t* d, int& i, int n, uint32_t tint, bool skipClear);
+#endif
 
 namespace {
 
@@ -23,29 +31,6 @@ inline uint32_t Over(uint32_t p, uint32_t d) {
     const uint32_t rb = (((d & 0xFF00FFu) * ia) >> 8) & 0xFF00FFu;
     const uint32_t g = (((d & 0xFF00u) * ia) >> 8) & 0xFF00u;
     return (p + (rb | g)) | 0xFF000000u;
-}
-
-// Over for a run of pixels, four at a time in 16-bit lanes where the processor has them (the same
-// arithmetic exactly), one at a time elsewhere (the browser build).
-void OverRun(const uint32_t* p, uint32_t* d, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255),
-                  opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i ia32 = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
-        const __m128i ia16 = _mm_or_si128(ia32, _mm_slli_epi32(ia32, 16));
-        const __m128i lo =
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(ia16, ia16)), 8);
-        const __m128i hi =
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(ia16, ia16)), 8);
-        const __m128i out = _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
-    }
-#endif
-    for (; i < n; ++i) d[i] = Over(p[i], d[i]);
 }
 
 // A straight-alpha pixel modulated by a tint, over the frame: SDL's modulated blend, in its order
@@ -66,6 +51,119 @@ struct Modulation {
                ((sg + Div255(((d >> 8) & 0xFF) * ia)) << 8) | (sb + Div255((d & 0xFF) * ia));
     }
 };
+
+#if defined(__SSE2__)
+struct V128 {
+    using T = __m128i;
+    static constexpr int kPixels = 4;
+    static T zero() { return _mm_setzero_si128(); }
+    static T load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void store(uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static T set1_32(int x) { return _mm_set1_epi32(x); }
+    static T set1_16(int16_t x) { return _mm_set1_epi16(x); }
+    static T unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static T unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static T unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T sub32(T a, T b) { return _mm_sub_epi32(a, b); }
+    static T add8(T a, T b) { return _mm_add_epi8(a, b); }
+    static T srli16(T a, int k) { return _mm_srli_epi16(a, k); }
+    static T srli32(T a, int k) { return _mm_srli_epi32(a, k); }
+    static T slli32(T a, int k) { return _mm_slli_epi32(a, k); }
+    static T packus16(T a, T b) { return _mm_packus_epi16(a, b); }
+    static T or_(T a, T b) { return _mm_or_si128(a, b); }
+    static T and_(T a, T b) { return _mm_and_si128(a, b); }
+    static T andnot(T a, T b) { return _mm_andnot_si128(a, b); }
+    static T cmpeq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T broadcastAlpha16(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+#endif
+
+SoftFrame::PixelPath ChooseBestPath() {
+#if defined(QV_SOFT_AVX2)
+    if (__builtin_cpu_supports("avx2")) return SoftFrame::PixelPath::Avx2;
+#endif
+#if defined(__SSE2__)
+    return SoftFrame::PixelPath::Sse2;
+#else
+    return SoftFrame::PixelPath::Plain;
+#endif
+}
+
+SoftFrame::PixelPath& CurrentPath() {
+    static SoftFrame::PixelPath path = ChooseBestPath();
+    return path;
+}
+
+// Each run goes as far as it can eight pixels at a time, then four, then one by one: the same
+// arithmetic at every width.
+void OverRun(const uint32_t* p, uint32_t* d, int n, bool skipClear = false) {
+    int i = 0;
+    switch (CurrentPath()) {
+        case SoftFrame::PixelPath::Avx2:
+#if defined(QV_SOFT_AVX2)
+            OverRunAvx2(p, d, i, n, skipClear);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Sse2:
+#if defined(__SSE2__)
+            OverRunLanes<V128>(p, d, i, n, skipClear);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Plain:
+            break;
+    }
+    for (; i < n; ++i)
+        if (!skipClear || (p[i] >> 24) != 0) d[i] = Over(p[i], d[i]);
+}
+
+void FillRun(uint32_t* d, int n, uint32_t pre, uint32_t ia) {
+    int i = 0;
+    switch (CurrentPath()) {
+        case SoftFrame::PixelPath::Avx2:
+#if defined(QV_SOFT_AVX2)
+            FillRunAvx2(d, i, n, pre, ia);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Sse2:
+#if defined(__SSE2__)
+            FillRunLanes<V128>(d, i, n, pre, ia);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Plain:
+            break;
+    }
+    for (; i < n; ++i) {
+        const uint32_t t = d[i];
+        d[i] = 0xFF000000u | ((((pre >> 16) & 0xFF) + Div255(((t >> 16) & 0xFF) * ia)) << 16) |
+               ((((pre >> 8) & 0xFF) + Div255(((t >> 8) & 0xFF) * ia)) << 8) |
+               ((pre & 0xFF) + Div255((t & 0xFF) * ia));
+    }
+}
+
+void ModulateRun(const uint32_t* s, uint32_t* d, int n, const Modulation& mod, bool skipClear) {
+    int i = 0;
+    const uint32_t tint = (mod.a << 24) | (mod.r << 16) | (mod.g << 8) | mod.b;
+    switch (CurrentPath()) {
+        case SoftFrame::PixelPath::Avx2:
+#if defined(QV_SOFT_AVX2)
+            ModulateRunAvx2(s, d, i, n, tint, skipClear);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Sse2:
+#if defined(__SSE2__)
+            ModulateRunLanes<V128>(s, d, i, n, tint, skipClear);
+#endif
+            [[fallthrough]];
+        case SoftFrame::PixelPath::Plain:
+            break;
+    }
+    for (; i < n; ++i)
+        if (!skipClear || (s[i] >> 24) != 0) d[i] = mod.Over(s[i], d[i]);
+}
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -90,6 +188,14 @@ SoftFrame::~SoftFrame() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+SoftFrame::PixelPath SoftFrame::pixelPath() { return CurrentPath(); }
+
+SoftFrame::PixelPath SoftFrame::bestPixelPath() { return ChooseBestPath(); }
+
+void SoftFrame::SetPixelPath(PixelPath path) {
+    CurrentPath() = static_cast<int>(path) > static_cast<int>(ChooseBestPath()) ? ChooseBestPath() : path;
+}
+
 void SoftFrame::SetClip(const SDL_Rect* clip) {
     const SDL_Rect all{0, 0, width(), height()};
     if (!clip || !Intersect(*clip, all, &clip_)) clip_ = clip ? SDL_Rect{0, 0, 0, 0} : all;
@@ -99,13 +205,16 @@ void SoftFrame::Fill(SDL_Rect rect, SDL_Color c) {
     SDL_Rect r;
     if (!surface_ || c.a == 0 || !Intersect(rect, clip_, &r)) return;
     const uint32_t straight = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-    const Modulation blend({255, 255, 255, 255});
+    // The colour premultiplied once, as the one-pixel blend does it for every pixel.
+    const uint32_t pr = Div255(uint32_t{c.r} * c.a), pg = Div255(uint32_t{c.g} * c.a),
+                   pb = Div255(uint32_t{c.b} * c.a);
+    const uint32_t pre = (pr << 16) | (pg << 8) | pb, ia = 255u - c.a;
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint32_t* d = Row(y) + r.x;
         if (c.a == 255)
             std::fill(d, d + r.w, straight);
         else
-            for (int x = 0; x < r.w; ++x) d[x] = blend.Over(straight, d[x]);
+            FillRun(d, r.w, pre, ia);
     }
 }
 
@@ -136,7 +245,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
                 else
                     OverRun(in + a, row + (a + dx), b - a);
             } else {
-                for (int x = a; x < b; ++x) row[x + dx] = mod.Over(straight[x], row[x + dx]);
+                ModulateRun(straight + a, row + (a + dx), b - a, mod, false);
             }
         }
     }
@@ -194,21 +303,22 @@ void SoftFrame::BlitTurned(const RunPicture& p, SDL_FPoint at, SDL_FPoint size, 
         int32_t u = static_cast<int32_t>(std::lround((u0 + static_cast<float>(k0) * ux) * kOne));
         int32_t v = static_cast<int32_t>(std::lround((v0 + static_cast<float>(k0) * vx) * kOne));
         uint32_t* out = Row(y) + box.x;
-        for (int k = k0; k < k1; ++k, u += dux, v += dvx) {
-            const int32_t iu = u >> 16, iv = v >> 16;
-            if (static_cast<uint32_t>(iu) >= static_cast<uint32_t>(w) ||
-                static_cast<uint32_t>(iv) >= static_cast<uint32_t>(h))
-                continue;
-            if (!plain) {
-                const uint32_t px = p.StraightRow(iv)[iu];
-                if (px >> 24) out[k] = mod.Over(px, out[k]);
-                continue;
+        // The row's samples are gathered (clear outside the picture), then blended as a run:
+        // Over of an opaque pixel is the pixel itself, and clear ones are skipped.
+        uint32_t samples[256];
+        for (int k = k0; k < k1;) {
+            const int count = std::min(k1 - k, 256);
+            for (int j = 0; j < count; ++j, u += dux, v += dvx) {
+                const int32_t iu = u >> 16, iv = v >> 16;
+                const bool inside = static_cast<uint32_t>(iu) < static_cast<uint32_t>(w) &&
+                                    static_cast<uint32_t>(iv) < static_cast<uint32_t>(h);
+                samples[j] = inside ? (plain ? p.Row(iv) : p.StraightRow(iv))[iu] : 0u;
             }
-            const uint32_t px = p.Row(iv)[iu], a = px >> 24;
-            if (a == 255)
-                out[k] = px;
-            else if (a != 0)
-                out[k] = Over(px, out[k]);
+            if (plain)
+                OverRun(samples, out + k, count, true);
+            else
+                ModulateRun(samples, out + k, count, mod, true);
+            k += count;
         }
     }
 }

@@ -17,6 +17,14 @@ class SoftFrame {
     SoftFrame(const SoftFrame&) = delete;
     SoftFrame& operator=(const SoftFrame&) = delete;
 
+    // How many pixels a blend takes at once: one, four (SSE2) or eight (AVX2). The best the
+    // processor has is chosen at start; tests set a narrower one to compare frames.
+    enum class PixelPath { Plain, Sse2, Avx2 };
+    static PixelPath pixelPath();
+    static PixelPath bestPixelPath();
+    // Narrower than the best only; a wider ask takes the best.
+    static void SetPixelPath(PixelPath path);
+
     SDL_Surface* surface() const { return surface_; }
     int width() const { return surface_ ? surface_->w : 0; }
     int height() const { return surface_ ? surface_->h : 0; }

@@ -25,14 +25,28 @@ bool Canvas::IsShown(const GameObject& go) {
     return any;
 }
 
+namespace {
+// The shown root canvases in creation order, found again only when the object tree changed.
+struct RootCanvases {
+    uint64_t version = ~uint64_t{0};
+    std::vector<Canvas*> roots;
+};
+}  // namespace
+
 std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
-    std::vector<Canvas*> out;
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-        if (!c->enabled()) continue;
-        const GameObject* parent = c->gameObject()->transform.parentObject();
-        if (parent && Of(*parent)) continue;  // nested canvases draw inside their parent
-        out.push_back(c);
+    RootCanvases& memo = engine.Memo<RootCanvases>();
+    if (memo.version != engine.structureVersion()) {
+        memo.roots.clear();
+        for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+            if (!c->enabled()) continue;
+            const GameObject* parent = c->gameObject()->transform.parentObject();
+            if (parent && Of(*parent)) continue;  // nested canvases draw inside their parent
+            memo.roots.push_back(c);
+        }
+        memo.version = engine.structureVersion();
     }
+    // The order is a plain field that code may change at any time: sorted on every call.
+    std::vector<Canvas*> out = memo.roots;
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

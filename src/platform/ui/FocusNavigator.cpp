@@ -77,6 +77,19 @@ bool FocusNavigator::IsCandidate(const Button& b) const {
     return canvas && canvas->CanvasRect().Contains(RectOf(b).center());
 }
 
+// The cheap tests of IsCandidate over the shown buttons: false means Candidates() is empty.
+bool FocusNavigator::AnyPossibleCandidate() const {
+    if (!router_) return false;
+    for (Button* b : router_->ShownButtons()) {
+        if (const FocusHint* hint = b->gameObject()->GetComponent<FocusHint>(); hint && hint->skip) continue;
+        if (!Pressable(*b)) continue;
+        const Rect r = RectOf(*b);
+        const Canvas* canvas = Canvas::Of(*b->gameObject());
+        if (r.w > 0 && r.h > 0 && canvas && canvas->CanvasRect().Contains(r.center())) return true;
+    }
+    return false;
+}
+
 std::vector<Button*> FocusNavigator::Candidates() const {
     std::vector<Button*> out;
     for (const Canvas* c : Canvas::InDrawOrder(engine_))
@@ -109,6 +122,10 @@ void FocusNavigator::Refresh() {
     Button* current = focus_.get();
     if (current && IsCandidate(*current)) {
         focusRect_ = RectOf(*current);
+        return;
+    }
+    if (!current && covered_.empty() && !AnyPossibleCandidate()) {
+        Focus(nullptr);  // nothing to focus (a run in play): the full search would find none
         return;
     }
     const std::vector<Button*> candidates = Candidates();

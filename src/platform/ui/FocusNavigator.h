@@ -55,6 +55,7 @@ class FocusNavigator {
     // Keeps the focus on a candidate: after a panel opened, closed or a list scrolled.
     void Refresh();
     Button* Default(const std::vector<Button*>& candidates) const;
+    bool AnyPossibleCandidate() const;
     // Down/Up inside a scrolling list; false when the focus is not in one or the list has no
     // further item to go to.
     bool MoveInList(InputAction direction);

@@ -1,6 +1,8 @@
 #include "platform/ui/InterfaceInput.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -22,23 +24,46 @@ InterfaceInput& InterfaceInput::Install(Engine& engine) {
 InterfaceInput* InterfaceInput::Of(const Engine& engine) { return engine.service<InterfaceInput>(); }
 
 namespace {
-// Elements that take the pointer, topmost first.
-std::vector<GameObject*> TopmostFirst(const Engine& engine) {
-    std::vector<GameObject*> order;
-    for (const Canvas* c : Canvas::InDrawOrder(engine))
+// An element that may take the pointer, with the components the hit test reads.
+struct Element {
+    GameObject* object;
+    const Image* image;
+    Button* button;
+    const RectTransform* rect;
+    bool Takes() const {
+        return (image && image->enabled() && image->raycastTarget) || (button && button->enabled());
+    }
+};
+
+// Elements with an image or a button, topmost first; made again when the object tree or the
+// canvases' order changed, so the several hit tests of a frame share one walk.
+struct TopmostOrder {
+    uint64_t version = ~uint64_t{0};
+    std::vector<Canvas*> canvases;
+    std::vector<Element> elements;
+};
+
+const std::vector<Element>& TopmostFirst(const Engine& engine) {
+    TopmostOrder& memo = engine.Memo<TopmostOrder>();
+    std::vector<Canvas*> canvases = Canvas::InDrawOrder(engine);
+    if (memo.version == engine.structureVersion() && memo.canvases == canvases) return memo.elements;
+    memo.elements.clear();
+    for (const Canvas* c : canvases)
         c->ForEachShown([&](GameObject& go) {
             const Image* img = go.GetComponent<Image>();
-            const Button* btn = go.GetComponent<Button>();
-            const bool takes = (img && img->enabled() && img->raycastTarget) || (btn && btn->enabled());
-            if (takes && go.GetComponent<RectTransform>()) order.push_back(&go);
+            Button* btn = go.GetComponent<Button>();
+            const RectTransform* rt = go.GetComponent<RectTransform>();
+            if ((img || btn) && rt) memo.elements.push_back({&go, img, btn, rt});
         });
-    std::reverse(order.begin(), order.end());
-    return order;
+    std::reverse(memo.elements.begin(), memo.elements.end());
+    memo.canvases = std::move(canvases);
+    memo.version = engine.structureVersion();
+    return memo.elements;
 }
 
 // Zero-sized elements (a panel tweened to scale 0) take no clicks.
-bool Hits(GameObject& go, Vec2 p) {
-    const Rect r = go.GetComponent<RectTransform>()->CanvasRect();
+bool Hits(const Element& e, Vec2 p) {
+    const Rect r = e.rect->CanvasRect();
     return r.w > 0 && r.h > 0 && r.Contains(p);
 }
 
@@ -53,21 +78,29 @@ Button* OwningButton(GameObject& go) {
 }  // namespace
 
 GameObject* InterfaceInput::ElementAt(Vec2 p) const {
-    for (GameObject* go : TopmostFirst(engine_))
-        if (Hits(*go, p)) return go;
+    for (const Element& e : TopmostFirst(engine_))
+        if (e.Takes() && Hits(e, p)) return e.object;
     return nullptr;
 }
 
 Button* InterfaceInput::HitTest(Vec2 p) const {
-    for (GameObject* go : TopmostFirst(engine_)) {
-        if (!Hits(*go, p)) continue;
-        if (Button* b = OwningButton(*go)) {
+    for (const Element& e : TopmostFirst(engine_)) {
+        if (!e.Takes() || !Hits(e, p)) continue;
+        if (Button* b = OwningButton(*e.object)) {
             if (b->interactable) return b;
             continue;  // a button that cannot be pressed lets the click through
         }
         return nullptr;  // an image above every button under the point
     }
     return nullptr;
+}
+
+std::vector<Button*> InterfaceInput::ShownButtons() const {
+    std::vector<Button*> out;
+    for (const Element& e : TopmostFirst(engine_))
+        if (e.button) out.push_back(e.button);
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 bool InterfaceInput::Reachable(const Button& button) const {

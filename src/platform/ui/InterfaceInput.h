@@ -5,6 +5,7 @@
 // non-interactable buttons let the pointer through; a raycast-target Image that is not part of a
 // button stops it. Topmost = drawn last (canvases by sortingOrder, then depth-first, siblings in order).
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -29,6 +30,9 @@ class InterfaceInput {
     // A click could reach the button now: it is shown, enabled and interactable, has a size, and
     // some part of it (its centre or a point halfway to a corner) is not covered by an element above.
     bool Reachable(const Button& button) const;
+    // Buttons with a RectTransform on shown objects of shown canvases, in drawing order (the
+    // only ones a click can reach; whether one is covered is for Reachable to say).
+    std::vector<Button*> ShownButtons() const;
     // Press and release at the point now; returns whether a button was clicked.
     bool ClickAt(Vec2 canvasPoint);
     // Clicks a button as the driver's "click PATH" does: fails with a reason when the button is
