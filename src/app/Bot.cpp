@@ -25,6 +25,9 @@ namespace {
 struct Forecast {
     const BotThing* thing;
     float from, to;  // seconds during which it overlaps the creature's x
+    // The five sample times from `from` to `to` and the thing's height at each, worked out once
+    // for every target the search tries.
+    float at[5], y[5];
 };
 
 std::vector<Forecast> Forecasts(const BotView& v, const BotTuning& t) {
@@ -44,7 +47,12 @@ std::vector<Forecast> Forecasts(const BotView& v, const BotTuning& t) {
             continue;  // not coming towards the creature
         }
         if (from > t.lookAheadSeconds) continue;
-        out.push_back({&th, from, to});
+        Forecast f{&th, from, to, {}, {}};
+        for (int i = 0; i <= 4; ++i) {
+            f.at[i] = from + (to - from) * static_cast<float>(i) / 4.0f;
+            f.y[i] = th.position.y + th.velocity.y * f.at[i];
+        }
+        out.push_back(f);
     }
     return out;
 }
@@ -59,11 +67,7 @@ float HeightOnTheWay(const BotView& v, float target, float seconds) {
 // Smallest vertical gap (less both radii) between the creature and the thing while they overlap in x.
 float ClosestGap(const BotView& v, const Forecast& f, float target) {
     float gap = 1e9f;
-    for (int i = 0; i <= 4; ++i) {
-        float at = f.from + (f.to - f.from) * static_cast<float>(i) / 4.0f;
-        float y = f.thing->position.y + f.thing->velocity.y * at;
-        gap = std::min(gap, std::fabs(HeightOnTheWay(v, target, at) - y));
-    }
+    for (int i = 0; i <= 4; ++i) gap = std::min(gap, std::fabs(HeightOnTheWay(v, target, f.at[i]) - f.y[i]));
     return gap - (f.thing->radius + v.playerRadius);
 }
 
@@ -98,9 +102,8 @@ bool CanCount(const BotView& v, const BotTuning& t, const Forecast& f, float low
     const float needed = (f.thing->kind == BotThing::Kind::Food ? 1.0f : t.hazardMargin) + f.thing->radius +
                          v.playerRadius + 1e-3f;
     for (int i = 0; i <= 4; ++i) {
-        const float at = f.from + (f.to - f.from) * static_cast<float>(i) / 4.0f;
-        const float y = f.thing->position.y + f.thing->velocity.y * at;
-        const float lo = HeightOnTheWay(v, lowest, at), hi = HeightOnTheWay(v, highest, at);
+        const float y = f.y[i];
+        const float lo = HeightOnTheWay(v, lowest, f.at[i]), hi = HeightOnTheWay(v, highest, f.at[i]);
         const float distance = y < lo ? lo - y : y > hi ? y - hi : 0.0f;
         if (distance < needed) return true;
     }

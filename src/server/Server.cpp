@@ -418,6 +418,8 @@ struct Server::Impl {
         const int threads = config.threads;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
         http.set_keep_alive_max_count(1000);
+        // Small answers go out at once, not after the peer's delayed acknowledgement.
+        http.set_tcp_nodelay(true);
         http.set_read_timeout(10, 0);
         http.set_write_timeout(10, 0);
     }

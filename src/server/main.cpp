@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,8 @@ constexpr const char* kHelp = R"(usage: quorvid-server --db FILE|postgresql://..
   --threads N          requests served at once (default 16)
   --connections N      PostgreSQL connections of this process (default 8)
   --access-log FILE    one JSON line per request ("-": standard output; default standard error)
+  --address-rate N     requests per second allowed from one address (default 200, bursts of twice)
+  --player-rate N      requests per second allowed from one signed-in player (default 20)
   --help               this text
 )";
 
@@ -40,7 +43,7 @@ int Usage(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::string db, listen = "127.0.0.1:8080", web, data, accessLog, dailyDate;
-    int threads = 16, connections = 8;
+    int threads = 16, connections = 8, addressRate = 200, playerRate = 20;
     uint64_t maxFrames = qv::server::ReplayLimits{}.maxFrames;
     bool verifyReplay = false;
     for (int i = 1; i < argc; ++i) {
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
             } catch (const std::exception&) {
                 return false;
             }
-            return out > 0 && out <= 1024;
+            return out > 0 && out <= 1000000;
         };
         std::string text;
         if (a == "--help" || a == "-h") {
@@ -75,9 +78,14 @@ int main(int argc, char** argv) {
         } else if (a == "--access-log") {
             if (!value(accessLog)) return Usage("--access-log needs a file or -");
         } else if (a == "--threads") {
-            if (!number(threads)) return Usage("--threads needs a number from 1 to 1024");
+            if (!number(threads) || threads > 1024) return Usage("--threads needs a number from 1 to 1024");
         } else if (a == "--connections") {
-            if (!number(connections)) return Usage("--connections needs a number from 1 to 1024");
+            if (!number(connections) || connections > 1024)
+                return Usage("--connections needs a number from 1 to 1024");
+        } else if (a == "--address-rate") {
+            if (!number(addressRate)) return Usage("--address-rate needs a number from 1 to 1000000");
+        } else if (a == "--player-rate") {
+            if (!number(playerRate)) return Usage("--player-rate needs a number from 1 to 1000000");
         } else if (a == "--verify-replay") {
             verifyReplay = true;
         } else if (a == "--daily") {
@@ -111,6 +119,10 @@ int main(int argc, char** argv) {
         config.webDir = web;
     }
     config.threads = threads;
+    config.addressRate = addressRate;
+    config.addressBurst = 2.0 * addressRate;
+    config.playerRate = playerRate;
+    config.playerBurst = std::max(60.0, 3.0 * playerRate);
 
     std::ofstream logFile;
     std::mutex logMutex;

@@ -186,6 +186,7 @@ int64_t BotRecordingScore() { return TheBotRun().score; }
 
 Client::Client(int port) : http_("127.0.0.1", port) {
     http_.set_connection_timeout(5, 0);
+    http_.set_tcp_nodelay(true);
     http_.set_read_timeout(60, 0);
 }
 

@@ -221,6 +221,7 @@ HttpGameServices::Response HttpGameServices::Send(const std::string& method, con
     if (host_.empty() || port_ <= 0) return out;
     httplib::Client http(host_, port_);
     http.set_connection_timeout(3, 0);
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(60, 0);  // a score waits for its replay
     httplib::Headers headers;
     std::string token;

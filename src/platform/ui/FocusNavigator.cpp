@@ -304,10 +304,16 @@ void FocusNavigator::HandleInput() {
 }
 
 void FocusNavigator::UpdateFrame() {
+    GameObject* root = frame_.get();
+    // Hidden, the frame has nothing to follow: the next input phase's refresh sees the same
+    // interface (only the frame's steps run in between) and sets the same focus and guard.
+    if (!visible_) {
+        if (root && root->activeSelf()) root->SetActive(false);
+        return;
+    }
     Refresh();
     Button* b = focus_.get();
-    GameObject* root = frame_.get();
-    if (!visible_ || !b) {
+    if (!b) {
         if (root && root->activeSelf()) root->SetActive(false);
         return;
     }
