@@ -23,6 +23,7 @@
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
+#include "run/GameManager.h"
 
 namespace qv {
 
@@ -68,7 +69,11 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     engine.SetService<LanguageSetting>(game->language_.get());
     // Presses and releases of the pointer reach the interface buttons; a press that began on a
     // button does not also steer the creature while it is held.
-    InterfaceInput::Install(engine).swallowHeldOnInterface = true;
+    InterfaceInput& router = InterfaceInput::Install(engine);
+    router.swallowHeldOnInterface = true;
+    // A panel that opens during a run (cards, tutorial steps, the settings) ignores the pointer
+    // for its first moments.
+    router.guardsNewPanels = [] { return GameManager::gameStart; };
     // The arrows, Enter and the gamepad move a focus over the same buttons and press them.
     FocusNavigator::Install(engine);
     // Without a window's sound player the headless one records the sounds; either way the clips'

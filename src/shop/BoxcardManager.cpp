@@ -58,6 +58,8 @@ void BoxcardManager::ShuffleCard() {
     Show(showBoxPanel, false);
     Show(boxcardPanel, true);
     selectedCardNumber_ = 0;
+    StopCoroutine(closeAfterTurns_);
+    closeAfterTurns_ = {};
     for (std::size_t i = 0; i < boxcardList.size(); ++i) {
         BoxcardList& c = boxcardList[i];
         if (i < turns_.size()) {
@@ -250,6 +252,17 @@ Routine BoxcardManager::TurnCard(int number) {
     }
 }
 
+Routine BoxcardManager::CloseAfterTurns() {
+    for (;;) {
+        bool turning = false;
+        for (const RoutineHandle& t : turns_) turning = turning || static_cast<bool>(t);
+        if (!turning) break;
+        co_await NextFrame{};
+    }
+    closeAfterTurns_ = {};
+    CloseBoxcardPanel();
+}
+
 // The box tutorial's steps belong to the tutorial; they are called when it has them.
 void BoxcardManager::TellTutorial(const char* method) {
     if (TutorialManager* tm = tutorialManager.get())
@@ -282,7 +295,19 @@ void BoxcardManager::AchieveReward(int number) {
 }
 
 void BoxcardManager::CloseBoxcardPanel() {
-    if (selectedCardNumber_ < 4) return;
+    if (selectedCardNumber_ < 4) {
+        // OK turns every card still face down, each as its tap would (turn, sound, reward), and
+        // closes once they are all shown. The first run's reveal teaches the taps: it waits for them.
+        const DataManager* p = DataManager::Instance();
+        if ((p && !p->tutorial[0]) || closeAfterTurns_) return;
+        for (int i = 0; i < static_cast<int>(boxcardList.size()) && i < static_cast<int>(turns_.size()); ++i)
+            ClickVeiledBoxcard(i);
+        if (selectedCardNumber_ < 4) return;  // fewer than four cards dealt: nothing to close on
+        closeAfterTurns_ = StartCoroutine(CloseAfterTurns());
+        return;
+    }
+    StopCoroutine(closeAfterTurns_);
+    closeAfterTurns_ = {};
     // A card still turning shows and grants its reward now, so the save below holds every reward
     // of this box and the next box's deal cannot be overwritten by a late turn.
     for (std::size_t i = 0; i < boxcardList.size() && i < turns_.size(); ++i) {

@@ -104,6 +104,7 @@ class BoxcardManager : public Component {
 
   private:
     Routine TurnCard(int number);
+    Routine CloseAfterTurns();
     void ShowFront(int number);
     void DealTutorialCards();
     void DealGold(int number);
@@ -121,6 +122,7 @@ class BoxcardManager : public Component {
     // Per card: its turn, and whether its reward is granted, so closing never leaves one half done.
     std::vector<RoutineHandle> turns_ = std::vector<RoutineHandle>(4);
     std::vector<bool> granted_ = std::vector<bool>(4, false);
+    RoutineHandle closeAfterTurns_;  // OK was pressed with cards face down: close once they are shown
 };
 
 }  // namespace qv

@@ -191,6 +191,54 @@ TEST_F(InterfaceTest, PressAndReleaseOnTheSameButtonClicksOnce) {
     EXPECT_FALSE(input.pointerCaptured());
 }
 
+// While the guard holds (a run in play), a panel shown under the pointer takes no press for its
+// first 0.3 s of real time; a press begun before it opened never clicks it; outside play none waits.
+TEST_F(InterfaceTest, APanelJustShownInPlayTakesNoPressForAMoment) {
+    int clicks = 0;
+    qv::GameObject* panel = Element("Panel", canvas, {0, 0, 600, 400})->gameObject();
+    panel->SetActive(false);
+    MakeButton("Card", panel, {100, 100, 200, 100}, &clicks);
+    auto& input = qv::InterfaceInput::Install(e);
+    input.swallowHeldOnInterface = true;
+    bool inPlay = true;
+    input.guardsNewPanels = [&inPlay] { return inPlay; };
+    auto tap = [&] {
+        e.PushPointerEvent({{150, 150}, true});
+        e.PushPointerEvent({{150, 150}, false});
+        e.Step(kFrame);
+    };
+    e.Step(kFrame);
+    // A hold that began over the run, then the panel opens under it: its release clicks nothing.
+    e.PushPointerEvent({{150, 150}, true});
+    e.SetPointerHeld(true);
+    e.Step(kFrame);
+    panel->SetActive(true);
+    for (int i = 0; i < 30; ++i) e.Step(kFrame);
+    e.PushPointerEvent({{150, 150}, false});
+    e.SetPointerHeld(false);
+    e.Step(kFrame);
+    EXPECT_EQ(clicks, 0) << "a press begun before the panel opened";
+
+    panel->SetActive(false);
+    e.Step(kFrame);
+    panel->SetActive(true);
+    tap();
+    EXPECT_EQ(clicks, 0) << "at once";
+    for (int i = 0; i < 10; ++i) e.Step(kFrame);
+    tap();
+    EXPECT_EQ(clicks, 0) << "0.2 s after it opened";
+    for (int i = 0; i < 8; ++i) e.Step(kFrame);
+    tap();
+    EXPECT_EQ(clicks, 1) << "a third of a second after it opened";
+
+    inPlay = false;
+    panel->SetActive(false);
+    e.Step(kFrame);
+    panel->SetActive(true);
+    tap();
+    EXPECT_EQ(clicks, 2) << "outside play a panel takes a press at once";
+}
+
 TEST_F(InterfaceTest, ClickButtonExplainsWhyItCannotClick) {
     int clicks = 0;
     qv::Button* b = MakeButton("Shop", canvas, {0, 0, 10, 10}, &clicks);

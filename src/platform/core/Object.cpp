@@ -167,6 +167,7 @@ void GameObject::PropagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         SetActiveInHierarchy(now);
+        if (now) shownSinceRealtime_ = engine_->time().realtimeSinceStartup;
         engine_->TouchStructure();
         engine_->NotifyActivation(*this, now);
     }

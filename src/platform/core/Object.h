@@ -96,6 +96,8 @@ class GameObject {
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Real time (since start) at which the object last became active in the hierarchy.
+    double shownSinceRealtime() const { return shownSinceRealtime_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool destroyed() const { return pendingDestroy_; }
@@ -134,6 +136,7 @@ class GameObject {
     uint32_t gen_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    double shownSinceRealtime_ = 0;
     bool pendingDestroy_ = false;
     bool surviveLoads_ = false;
     bool created_ = false;            // placed in the scene: notifications may run

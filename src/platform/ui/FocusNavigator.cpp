@@ -11,6 +11,7 @@
 #include "platform/ui/FocusHint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 
@@ -103,6 +104,17 @@ std::vector<Button*> FocusNavigator::Candidates() const {
     };
     std::stable_sort(out.begin(), out.end(), [&](Button* a, Button* b) { return key(a) < key(b); });
     return out;
+}
+
+Button* FocusNavigator::TopmostBackButton() const {
+    Button* topmost = nullptr;
+    for (const Canvas* c : Canvas::InDrawOrder(engine_))
+        c->ForEachShown([&](GameObject& go) {
+            const KeyShortcut* shortcut = go.GetComponent<KeyShortcut>();
+            if (!shortcut || shortcut->action != InputAction::Back) return;
+            if (Button* b = go.GetComponent<Button>(); b && router_ && router_->Reachable(*b)) topmost = b;
+        });
+    return topmost;
 }
 
 void FocusNavigator::Focus(Button* b) {
@@ -268,6 +280,14 @@ void FocusNavigator::HandleInput() {
     if ((in.keysDown & padKeys).any()) visible_ = true;
 
     Refresh();
+    // Esc and pad B press the way back of the topmost panel that has one (its close, cancel, no or
+    // resume button), as a click would; the game's own back key then sees nothing of that press.
+    if (in.escapeDown)
+        if (Button* back = TopmostBackButton()) {
+            in.escapeDown = false;
+            in.keysDown &= ~KeysOf(InputAction::Back);
+            back->Click();
+        }
     for (InputAction d : kDirections) {
         if (!in.ActionDown(d)) continue;
         if (visible_)

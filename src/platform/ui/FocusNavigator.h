@@ -39,6 +39,8 @@ class FocusNavigator {
     void Focus(Button* b);
     // Moves the focus one step in a direction (Up, Down, Left or Right).
     void Move(InputAction direction);
+    // The way back (a KeyShortcut for Back) of the topmost panel that has one a click reaches now.
+    Button* TopmostBackButton() const;
 
     // Seconds a held direction waits before it repeats, and between repeats.
     static constexpr float kRepeatDelay = 0.4f, kRepeatEvery = 0.12f;

@@ -147,12 +147,23 @@ void InterfaceInput::CancelPress() {
     pressed_ = CompRef<Button>();
 }
 
+bool InterfaceInput::JustShown(const GameObject& go) const {
+    double latest = 0;
+    for (const GameObject* o = &go; o;
+         o = o->transform.parent() ? o->transform.parent()->gameObject() : nullptr)
+        latest = std::max(latest, o->shownSinceRealtime());
+    return engine_.time().realtimeSinceStartup - latest < kNewPanelGuardSeconds;
+}
+
 void InterfaceInput::HandleEvents() {
     InputState& in = engine_.input();
     for (const PointerEvent& ev : in.pointerEvents) {
         if (ev.down) {
             if (Button* old = pressed_.get()) old->SetPressed(false);
             Button* b = HitTest(ev.screen);
+            // A panel that has just opened over the play does not take a press meant for the run:
+            // the press is the interface's (no steering) but presses nothing.
+            if (b && guardsNewPanels && guardsNewPanels() && JustShown(*b->gameObject())) b = nullptr;
             pressed_ = CompRef<Button>(b);
             if (b) b->SetPressed(true);
             captured_ = IsOverInterface(ev.screen);

@@ -4,6 +4,7 @@
 // element counts: a shown, interactable, enabled Button is hit; hidden, disabled or
 // non-interactable buttons let the pointer through; a raycast-target Image that is not part of a
 // button stops it. Topmost = drawn last (canvases by sortingOrder, then depth-first, siblings in order).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,18 @@ class InterfaceInput {
     bool pointerCaptured() const { return captured_; }
     // When set, engine.input().pointerHeld reads false while the press is captured.
     bool swallowHeldOnInterface = false;
+    // While this says yes (a run in play), a button whose panel was shown less than
+    // kNewPanelGuardSeconds ago takes no press, so a tap meant for the run cannot choose on a panel
+    // the player has not seen yet. (A press begun before it opened never clicks it anyway: a click
+    // is a press and a release on the same button.)
+    std::function<bool()> guardsNewPanels;
+    static constexpr double kNewPanelGuardSeconds = 0.3;
 
     void HandleEvents();  // the input-phase hook
 
   private:
     explicit InterfaceInput(Engine& e) : engine_(e) {}
+    bool JustShown(const GameObject& go) const;
     Engine& engine_;
     CompRef<Button> pressed_;
     bool captured_ = false;

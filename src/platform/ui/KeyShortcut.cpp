@@ -9,7 +9,8 @@ namespace qv {
 QV_DEFINE_FIELDS(KeyShortcut);
 
 void KeyShortcut::Update() {
-    if (!engine().input().ActionDown(action)) return;
+    // Back goes to the topmost panel's way back only: the focus navigator presses it.
+    if (action == InputAction::Back || !engine().input().ActionDown(action)) return;
     Button* button = GetComponent<Button>();
     InterfaceInput* router = InterfaceInput::Of(engine());
     if (button && router && router->Reachable(*button)) button->Click();

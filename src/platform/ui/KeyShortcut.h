@@ -1,6 +1,8 @@
 #pragma once
 // Presses the button on this object when a key of `action` goes down, as a click of the pointer
-// would: only while the button is shown, interactable and not covered by another element.
+// would: only while the button is shown, interactable and not covered by another element. For Back
+// the button is its panel's way back (close, cancel, no, resume): Esc and pad B press the one of the
+// topmost panel only (FocusNavigator).
 #include "platform/core/InputKeys.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
