@@ -22,7 +22,7 @@ xvfb=$!
 for _ in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "window-soak: Xvfb did not start" >&2; exit 1; }
 DISPLAY=":$(cat "$dir/display")" SDL_AUDIODRIVER=dummy \
-  "$build/quorvid" --save-dir "$dir/save" --bot --career 100000 --language eng >/dev/null 2>&1 &
+  "$build/quorvid" --save-dir "$dir/save" --bot --career 100000 --language eng >"$dir/game.out" 2>&1 &
 game=$!
 start=$(date +%s)
 echo "seconds resident_kib caches"
@@ -34,3 +34,7 @@ while kill -0 "$game" 2>/dev/null; do
   [ "$now" -ge "$seconds" ] && break
   sleep "$step"
 done
+if ! kill -0 "$game" 2>/dev/null; then
+  echo "window-soak: the game ended before the time was up; its last words:" >&2
+  tail -n 5 "$dir/game.out" >&2
+fi

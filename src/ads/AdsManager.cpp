@@ -94,9 +94,8 @@ void AdsManager::SendReward() {
             GameObject* playerObject = gm->player.get() ? gm->player.get() : engine().Find("Player");
             Player* player = playerObject ? playerObject->GetComponent<Player>() : nullptr;
             if (player && p) {
-                p->currentGold += player->sumOfGoldThisRound;
+                p->AddRunGold(player->sumOfGoldThisRound, player->sumOfGoldThisRound);
                 gm->SetGoldText();
-                player->sumOfGoldThisRound *= 2;
                 if (gm->result_GoldText) SetUiText(gm->result_GoldText, Format0(player->sumOfGoldThisRound));
             }
             gm->alreadyShowAds = true;

@@ -131,8 +131,8 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             desktop.Save([log](const std::string& line) { log->Write(line); });
         });
         if (!settings.openAddresses)
-            host->SetLauncher([log](const std::vector<std::string>& argv, std::string*) {
-                log->Write("address not opened without a window: " + (argv.size() > 1 ? argv[1] : ""));
+            host->SetLauncher([](const std::vector<std::string>&, std::string* note) {
+                if (note) *note = "no window to open it from";
                 return true;
             });
         game->host_ = std::move(host);

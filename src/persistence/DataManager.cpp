@@ -1,6 +1,7 @@
 #include "persistence/DataManager.h"
 
 #include "platform/draw/Screen.h"
+#include "presentation/NumberFormat.h"
 
 namespace qv {
 
@@ -22,6 +23,12 @@ void DataManager::Awake() {
 
 void DataManager::OnDestroy() {
     if (instance_.get() == this) instance_ = CompRef<DataManager>();
+}
+
+void DataManager::AddRunGold(double& runGold, double gain) {
+    const double before = runGold;
+    runGold += gain;
+    currentGold += RoundHalfAway(runGold) - RoundHalfAway(before);
 }
 
 }  // namespace qv

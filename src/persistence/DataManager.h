@@ -10,6 +10,10 @@ class DataManager : public Component {
     QV_COMPONENT(DataManager)
   public:
     static DataManager* Instance() { return instance_.get(); }
+    // Adds `gain` to a run's gold (kept exact, for the multipliers) and credits the profile with
+    // the whole coins it adds to the run's shown total, so that the coin counter moves by exactly
+    // what the result screen shows.
+    void AddRunGold(double& runGold, double gain);
 
     double currentGold = 0;
     QV_FIELD(currentGold);

@@ -82,10 +82,12 @@ void Player::Eat(Edible& edible) {
         edible.recoverHealthAmount * (gm->increaseAdditionalHp + 1) * (gm->multipleIncreaseAdditionalHp + 1);
     gm->currentExp +=
         edible.increaseExpAmount * (gm->increaseAdditionalExp + 1) * (gm->multipleIncreaseAdditionalExp + 1);
-    // Gold is kept in double precision all the way to the profile.
+    // The run's gold is kept in double precision; the profile is credited in whole coins.
     const double gain = edible.dropGold * (static_cast<double>(gm->sumOfGetGoldAmount) + 1.0);
-    if (DataManager* profile = DataManager::Instance()) profile->currentGold += gain;
-    sumOfGoldThisRound += gain;
+    if (DataManager* profile = DataManager::Instance())
+        profile->AddRunGold(sumOfGoldThisRound, gain);
+    else
+        sumOfGoldThisRound += gain;
     if (gm->activateVoodoo && edible.recoverHealthAmount > 0)
         gm->maxHealth += gm->consumableEternityIncreaseHp;
     if (gm->currentHealth >= gm->maxHealth) gm->currentHealth = gm->maxHealth;

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// The one rounding of numbers shown whole: half away from zero. Amounts that are shown whole
+// (gold, metres) are also stored rounded by it, so what is shown is what is stored.
+double RoundHalfAway(double v);
 // "0": whole number, rounded half away from zero, no separators.
 std::string Format0(double v);
 // "0.#": at most one decimal, rounded half away from zero, no trailing zero.

@@ -613,11 +613,13 @@ void GameManager::ShowResult() {
 void GameManager::SetResultText() {
     DataManager* p = DataManager::Instance();
     if (!p) return;
-    if (result_currentDistance) SetUiText(result_currentDistance, Format0(distance) + "m");
+    // The distance shown is the one stored as the best and posted to the leaderboard: whole metres.
+    const float metres = static_cast<float>(RoundHalfAway(static_cast<double>(distance)));
+    if (result_currentDistance) SetUiText(result_currentDistance, Format0(metres) + "m");
     if (GameObject* d = engine().Find("DailyRun"))
         if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(distance);
-    if (distance > p->farthestDistance) {
-        p->farthestDistance = distance;
+    if (metres > p->farthestDistance) {
+        p->farthestDistance = metres;
         reviewPanelDue = true;
         if (result_bestRecordText) result_bestRecordText->gameObject()->SetActive(true);
     }
@@ -644,13 +646,13 @@ void GameManager::SetResultText() {
         if (GameObject* l = x2goldLine.get()) l->SetActive(true);
         if (GameObject* b = x2goldButton.get()) b->SetActive(false);
         if (pl) {
-            p->currentGold += pl->sumOfGoldThisRound;
+            p->AddRunGold(pl->sumOfGoldThisRound, pl->sumOfGoldThisRound);
             SetGoldText();
-            pl->sumOfGoldThisRound *= 2;
         }
     } else {
         if (GameObject* l = x2goldLine.get()) l->SetActive(false);
-        if (GameObject* b = x2goldButton.get()) b->SetActive(true);
+        // Nothing to double (a run that shows 0 gold, a give-up at the start): no offer.
+        if (GameObject* b = x2goldButton.get()) b->SetActive(pl && RoundHalfAway(pl->sumOfGoldThisRound) > 0);
     }
     if (result_GoldText) SetUiText(result_GoldText, Format0(pl ? pl->sumOfGoldThisRound : 0));
 }

@@ -110,7 +110,8 @@ void BoxcardManager::DealGold(int number) {
     const float g = rnd.Range(minimumRewardGold, 2 * minimumRewardGold);
     // The multipliers are the single-precision constants, widened: the gold is worked in double.
     const double m = pile == 0 ? static_cast<double>(1.3f) : pile == 1 ? 2.0 : static_cast<double>(2.7f);
-    c.rewardGold = static_cast<double>(g) * m * static_cast<double>(GateFactor());
+    // Whole coins, as the card shows them and the profile gets them.
+    c.rewardGold = RoundHalfAway(static_cast<double>(g) * m * static_cast<double>(GateFactor()));
     SetUiText(c.goldText, Format0(c.rewardGold));
 }
 
@@ -200,7 +201,7 @@ void BoxcardManager::ShowFront(int number) {
                            p->getNormalHat[static_cast<std::size_t>(c.hatNumber)];
         if (owned) {
             Show(c.goldTextGB, true);
-            c.rewardGold = ChangeHatToGold(c.hatNumber);
+            c.rewardGold = RoundHalfAway(ChangeHatToGold(c.hatNumber));
             SetUiText(c.goldText, Format0(c.rewardGold));
         } else {
             Show(c.nameTextGB, true);

@@ -135,6 +135,9 @@ void ShopManager::SetPriceText(int num) {
     SetUiText(w->currentPriceText, PriceText(num));
     const DataManager* p = DataManager::Instance();
     const UpgradeProperty* r = At(upgradePro, num);
+    if (GameObject* coin = w->coinIcon.get())
+        coin->SetActive(!(p && r && num < static_cast<int>(p->upgradeLevel.size()) &&
+                          p->upgradeLevel[static_cast<std::size_t>(num)] >= r->maxLevel));
     if (p && r && w->levelText && num < static_cast<int>(p->upgradeLevel.size()))
         SetLangText(w->levelText.get(),
                     Say("upgradeLevelShort", Lang()) + " " +

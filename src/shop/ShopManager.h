@@ -51,6 +51,9 @@ class ShopManager : public Component {
         QV_FIELD(levelText);
         ObjRef unlockImage;
         QV_FIELD(unlockImage);
+        // The coin beside the price; hidden at the highest level, where the row reads "MAX".
+        ObjRef coinIcon;
+        QV_FIELD(coinIcon);
     };
     // The texts of one supply-depot offer row.
     struct IapProperty {

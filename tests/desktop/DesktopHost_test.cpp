@@ -95,6 +95,18 @@ TEST_F(Host, AnAddressIsOpenedAsOneArgumentOrRefused) {
     });
     EXPECT_FALSE(host->OpenAddress("https://quorvid.example.org/"));
     EXPECT_TRUE(Has("address not opened: https://quorvid.example.org/ (xdg-open: No such file"));
+    // A stand-in for the opener (a run without a window): the game goes on, and the log says the
+    // address was not opened, once, never that it was.
+    host->SetLauncher([](const std::vector<std::string>&, std::string* note) {
+        *note = "no window to open it from";
+        return true;
+    });
+    lines.clear();
+    EXPECT_TRUE(host->OpenAddress("https://quorvid.example.org/page"));
+    EXPECT_TRUE(
+        Has("address not opened, taken as opened (no window to open it from): "
+            "https://quorvid.example.org/page"));
+    EXPECT_FALSE(Has("address opened: https://quorvid.example.org/page"));
 }
 
 TEST_F(Host, AVideoPointShowsASponsorBreakInRealTimeThenReportsTheVideo) {

@@ -91,13 +91,15 @@ TEST_F(Creature, EatAppliesTheRunModifiers) {
         double gold;
         float addHp, mulHp, addExp, mulExp, goldBonus, startHealth;
         float wantHealth, wantExp;
-        double wantGold;
+        double wantGold;      // the run's gold, exact
+        double wantCredited;  // what the profile gets: the whole coins the run's shown total grew by
     } cases[] = {
-        {"plain", 5, 1, 1, 0, 0, 0, 0, 0, 100, 105, 1, 1},
-        {"health bonuses multiply", 5, 1, 1, 1, 0.5f, 0, 0, 0, 100, 115, 1, 1},
-        {"evolution bonuses multiply", 5, 2, 1, 0, 0, 0.5f, 1, 0, 100, 105, 6, 1},
-        {"gold bonus of one half", 5, 1, 1, 0, 0, 0, 0, 0.5f, 100, 105, 1, 1.5},
-        {"full health stays full", 5, 1, 1, 0, 0, 0, 0, 0, 298, 300, 1, 1},
+        {"plain", 5, 1, 1, 0, 0, 0, 0, 0, 100, 105, 1, 1, 1},
+        {"health bonuses multiply", 5, 1, 1, 1, 0.5f, 0, 0, 0, 100, 115, 1, 1, 1},
+        {"evolution bonuses multiply", 5, 2, 1, 0, 0, 0.5f, 1, 0, 100, 105, 6, 1, 1},
+        {"gold bonus of one half", 5, 1, 1, 0, 0, 0, 0, 0.5f, 100, 105, 1, 1.5, 2},
+        {"gold bonus of a quarter", 5, 1, 1, 0, 0, 0, 0, 0.25f, 100, 105, 1, 1.25, 1},
+        {"full health stays full", 5, 1, 1, 0, 0, 0, 0, 0, 298, 300, 1, 1, 1},
     };
     for (const auto& c : cases) {
         GameManager& gm = MakeStillRun();
@@ -119,7 +121,7 @@ TEST_F(Creature, EatAppliesTheRunModifiers) {
         p.Eat(food);
         EXPECT_NEAR(gm.currentHealth, c.wantHealth, 1e-4) << c.what;
         EXPECT_NEAR(gm.currentExp, c.wantExp, 1e-4) << c.what;
-        EXPECT_DOUBLE_EQ(profile.currentGold, 10 + c.wantGold) << c.what;
+        EXPECT_DOUBLE_EQ(profile.currentGold, 10 + c.wantCredited) << c.what;
         EXPECT_DOUBLE_EQ(p.sumOfGoldThisRound, c.wantGold) << c.what;
         engine->Destroy(p.gameObject());
         engine->Destroy(gm.gameObject());
@@ -136,9 +138,12 @@ TEST_F(Creature, GoldIsComputedInDoublePrecision) {
     coin.dropGold = 0.1;
     for (int i = 0; i < 3; ++i) p.Eat(coin);
     const double gain = 0.1 * (0.5 + 1.0);
-    EXPECT_EQ(DataManager::Instance()->currentGold, gain + gain + gain);
     EXPECT_EQ(p.sumOfGoldThisRound, gain + gain + gain);
     EXPECT_NE(p.sumOfGoldThisRound, static_cast<double>(0.1f * 1.5f * 3)) << "float arithmetic crept in";
+    // The profile gets whole coins as the run's shown total reaches them: 0.45 shows 0, 0.6 shows 1.
+    EXPECT_EQ(DataManager::Instance()->currentGold, 0);
+    p.Eat(coin);
+    EXPECT_EQ(DataManager::Instance()->currentGold, 1);
 }
 
 TEST_F(Creature, VoodooRaisesMaximumHealthWithEveryHealingBite) {

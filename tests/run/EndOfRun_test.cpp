@@ -318,6 +318,60 @@ TEST_F(EndOfRun, OverlappingStatesFirstToEndRestoresTheSpeed) {
     EXPECT_TRUE(gm.boostState);  // the start boost still runs, with its own flag
 }
 
+// What the result screen shows is what was stored: the run's gold in whole coins on the counter,
+// doubled or not, the distance as the best record (and so the leaderboard's score).
+TEST_F(EndOfRun, TheCounterMovesByTheShownGoldAndTheBestIsTheShownDistance) {
+    struct Case {
+        const char* what;
+        std::vector<double> coins;  // gains of one run, after the gold bonus
+        bool doubled;
+        float distance;
+        const char* gold;
+        const char* metres;
+    } cases[] = {
+        {"fractions that round up together", {35.4, 35.4, 35.4}, false, 788.6f, "106", "789m"},
+        {"fractions below one half each", {0.3, 0.3, 0.3}, false, 12.4f, "1", "12m"},
+        {"doubled", {52.7, 52.7}, true, 100.5f, "211", "101m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetEngine();
+        MakeProfile();
+        DataManager& p = *DataManager::Instance();
+        p.tutorial = {true, true};
+        p.currentGold = 1000.25;  // a fraction from an older save stays where it is
+        p.farthestDistance = 0;
+        p.doubleGoldClaimed = c.doubled;
+        GameManager& gm = MakeFullRun();
+        auto* player = engine->Find("Player")->GetComponent<Player>();
+        for (double coin : c.coins) p.AddRunGold(player->sumOfGoldThisRound, coin);
+        gm.distance = c.distance;
+        gm.SetResultText();
+        EXPECT_EQ(TextOf("Result/Gold"), c.gold);
+        EXPECT_DOUBLE_EQ(p.currentGold - 1000.25, std::stod(c.gold));
+        EXPECT_EQ(TextOf("Result/Distance"), c.metres);
+        EXPECT_EQ(Format0(p.farthestDistance) + "m", c.metres);
+        EXPECT_EQ(static_cast<int64_t>(p.farthestDistance), std::stoll(c.metres))
+            << "the leaderboard's score";
+    }
+}
+
+// Nothing to double: the x2 gold offer is hidden when the run shows no gold (a give-up at the start).
+TEST_F(EndOfRun, NoDoubleGoldOfferWithNoGold) {
+    struct Case {
+        double runGold;
+        bool offered;
+    } cases[] = {{0, false}, {0.4, false}, {0.5, true}, {12, true}};
+    for (const Case& c : cases) {
+        ResetEngine();
+        MakeProfile();
+        GameManager& gm = MakeFullRun();
+        engine->Find("Player")->GetComponent<Player>()->sumOfGoldThisRound = c.runGold;
+        gm.SetResultText();
+        EXPECT_EQ(engine->FindPath("Result/X2Button")->activeSelf(), c.offered) << c.runGold;
+    }
+}
+
 TEST_F(EndOfRun, GiveUpShowsTheResultAtOnce) {
     MakeProfile();
     DataManager::Instance()->tutorial = {true, true};

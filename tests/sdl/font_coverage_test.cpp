@@ -125,6 +125,22 @@ TEST_F(FontCoverage, MixedTextsNeedTheWholeChain) {
     EXPECT_FALSE(gaps.empty()) << "the Chinese font alone should lack s- and t-comma";
 }
 
+// A text drawn at a size that changes every frame (a pulse, the zoom of a death) passes through
+// many pixel sizes: only the most recently used faces stay open, and those in use stay good.
+TEST_F(FontCoverage, OpenFacesAreBoundedAndTheRecentOnesStay) {
+    const FontFace face = fonts_->Chain("mainFont").front();
+    TTF_Font* steady = fonts_->Open(face, 24);
+    ASSERT_NE(steady, nullptr);
+    for (int size = 30; size < 30 + 3 * static_cast<int>(FontLibrary::kMaxOpen); ++size) {
+        ASSERT_NE(fonts_->Open(face, size), nullptr);
+        EXPECT_EQ(fonts_->Open(face, 24), steady) << "a face used every frame is never closed";
+        EXPECT_LE(fonts_->openCount(), FontLibrary::kMaxOpen);
+    }
+    int w = 0;
+    EXPECT_EQ(TTF_SizeUTF8(steady, "Lv 30/30", &w, nullptr), 0);
+    EXPECT_GT(w, 0);
+}
+
 TEST(Utf8, DecodesAndEncodesEveryLength) {
     const std::u32string cps = U"a\u00e2\u0219\uc0c8\u9009\U0001F600";
     std::string utf8;

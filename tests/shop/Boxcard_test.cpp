@@ -1,6 +1,7 @@
 // The found-box reveal and the item locks on the real game scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "../run/SceneFixture.h"
@@ -185,9 +186,11 @@ TEST_F(RevealOdds, RewardsGrowWithTheGateLevelAndHatsStayWithinTheirBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gate);
         const Deals d = DealMany(c.gate, 400);
-        // Gold: 25..50, times 1.3 / 2 / 2.7 by the pile, times the gate factor.
-        EXPECT_GE(d.goldMin, 25 * 1.3 * c.factor - 1e-6);
-        EXPECT_LE(d.goldMax, 50 * 2.7 * c.factor + 1e-3);
+        // Gold: 25..50, times 1.3 / 2 / 2.7 by the pile, times the gate factor, in whole coins.
+        EXPECT_GE(d.goldMin, std::floor(25 * 1.3 * c.factor));
+        EXPECT_LE(d.goldMax, std::ceil(50 * 2.7 * c.factor + 1e-3));
+        EXPECT_EQ(d.goldMin, std::round(d.goldMin));
+        EXPECT_EQ(d.goldMax, std::round(d.goldMax));
         EXPECT_LT(d.goldMin, 25 * 1.3 * c.factor * 1.1);
         EXPECT_GT(d.goldMax, 50 * 2.7 * c.factor * 0.9);
         EXPECT_NEAR(d.gold / static_cast<double>(d.cards), 0.35, 0.04);

@@ -109,6 +109,8 @@ TEST_F(Shop, TheLastLevelShowsMaxAndTheNextTapOpensTheSupplyDepot) {
     Step();
     EXPECT_EQ(profile().upgradeLevel[9], r.maxLevel);
     EXPECT_EQ(TextAt(std::string(kRows) + "9/Buy/Price"), "MAX");
+    EXPECT_FALSE(Path(std::string(kRows) + "9/Buy/Coin")->activeSelf()) << "no price, no coin";
+    EXPECT_TRUE(Path(std::string(kRows) + "8/Buy/Coin")->activeSelf());
     const double gold = profile().currentGold;
     Click(std::string(kRows) + "9/Buy");
     Step();

@@ -209,12 +209,13 @@ bool DesktopHost::OpenAddress(const std::string& address) {
         Log("address refused (" + why + "): " + Printable(address));
         return false;
     }
-    std::string failure;
-    if (!launcher_ || !launcher_(OpenerArguments(address), &failure)) {
-        Log("address not opened: " + address + (failure.empty() ? "" : " (" + failure + ")"));
+    std::string note;
+    if (!launcher_ || !launcher_(OpenerArguments(address), &note)) {
+        Log("address not opened: " + address + (note.empty() ? "" : " (" + note + ")"));
         return false;
     }
-    Log("address opened: " + address);
+    Log(note.empty() ? "address opened: " + address
+                     : "address not opened, taken as opened (" + note + "): " + address);
     return true;
 }
 

@@ -36,7 +36,9 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
 
     // The language of the breaks' texts (0 English, 1 Korean, 2 Romanian, 3 Chinese).
     void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
-    // How addresses are opened (default: the desktop's opener, started without a shell).
+    // How addresses are opened (default: the desktop's opener, started without a shell). A
+    // launcher that returns true with a note in its text stood in for the opener (a headless run):
+    // the game goes on as after an opened address and the log says what happened instead.
     void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
     // Where the player's choice to turn the breaks off is kept.
     void SetBreaksOffStore(std::function<void(bool)> store) { storeBreaksOff_ = std::move(store); }

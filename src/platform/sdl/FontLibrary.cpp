@@ -14,8 +14,8 @@ FontLibrary::~FontLibrary() { CloseAll(); }
 void FontLibrary::CloseAll() {
     // After TTF_Quit the faces are gone already; closing them then would touch freed memory.
     if (TTF_WasInit())
-        for (auto& [key, font] : open_)
-            if (font) TTF_CloseFont(font);
+        for (auto& [key, opened] : open_)
+            if (opened.font) TTF_CloseFont(opened.font);
     open_.clear();
 }
 
@@ -73,10 +73,20 @@ std::vector<std::string> FontLibrary::Names() const {
 TTF_Font* FontLibrary::Open(const FontFace& face, int pixelSize, int outlinePixels) {
     auto key = std::make_tuple(face, pixelSize, outlinePixels);
     auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
+    if (it != open_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.font;
+    }
+    if (open_.size() >= kMaxOpen) {
+        auto oldest = open_.begin();
+        for (auto at = open_.begin(); at != open_.end(); ++at)
+            if (at->second.lastUse < oldest->second.lastUse) oldest = at;
+        if (oldest->second.font && TTF_WasInit()) TTF_CloseFont(oldest->second.font);
+        open_.erase(oldest);
+    }
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
     if (font && outlinePixels > 0) TTF_SetFontOutline(font, outlinePixels);
-    open_[key] = font;
+    open_[key] = {font, ++uses_};
     return font;
 }
 

@@ -4,6 +4,7 @@
 // covers English, Korean, Romanian and Chinese. Needs TTF_Init only, no window.
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,8 +50,13 @@ class FontLibrary {
 
     // Closes every opened face (before TTF_Quit); faces open again on demand.
     void CloseAll();
-    // An opened face at a pixel size and outline width (kept open; null when it cannot be opened).
+    // An opened face at a pixel size and outline width (null when it cannot be opened). The most
+    // recently used kMaxOpen stay open: a text whose size changes every frame (a pulse, a zoom)
+    // would otherwise open a face at every size it passes through and keep them all. A pointer
+    // stays good until kMaxOpen other faces have been opened after it.
+    static constexpr std::size_t kMaxOpen = 48;
     TTF_Font* Open(const FontFace& face, int pixelSize, int outlinePixels = 0);
+    std::size_t openCount() const { return open_.size(); }
     // Index into the chain of the first face that has the glyph; -1 when none has it.
     int FaceFor(const std::string& name, char32_t codePoint);
     // Splits the text into runs by FaceFor; characters no face has go with face 0.
@@ -58,7 +64,12 @@ class FontLibrary {
 
   private:
     std::map<std::string, std::vector<FontFace>> chains_;
-    std::map<std::tuple<FontFace, int, int>, TTF_Font*> open_;
+    struct Opened {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::tuple<FontFace, int, int>, Opened> open_;
+    uint64_t uses_ = 0;
     std::vector<std::string> missing_;
     std::vector<FontFace> empty_;
 };
