@@ -154,10 +154,11 @@ Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& s
             std::string why;
             if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
                 return Fail(err, "--replay: cannot copy the profile: " + why);
-            // Nor does it write the player's cloud folder, unless one is given for it.
+            // Nor does it write the player's cloud folder or game services, unless given for it.
             DesktopSettings copied = DesktopSettings::Load(scratch.dir);
-            if (copied.GetString("cloudDir")) {
+            if (copied.GetString("cloudDir") || copied.GetString("servicesUrl")) {
                 copied.Erase("cloudDir");
+                copied.Erase("servicesUrl");
                 copied.Save();
             }
         }
@@ -217,7 +218,12 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Save(LogTo(err));
     }
     if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
-    if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+    // A relative cloud folder is the save folder's, wherever the program was started from.
+    if (auto dir = desktop.GetString("cloudDir"); dir && !dir->empty()) {
+        const std::filesystem::path cloud(*dir);
+        settings.game.cloudDir =
+            cloud.is_relative() ? (settings.game.saveDir / cloud).lexically_normal() : cloud;
+    }
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
 
@@ -472,6 +478,19 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     StartLog(o, logFile, settings, err);
     Display display;
     if (Exit e = OpenDisplay(o, settings, display, err)) return *e;
+    // A new player at the window starts in the desktop's language when it is one of the four; the
+    // first start keeps it, as a choice in the settings panel would be kept.
+    if (!o.headless && display.window && !display.fallbackBot && o.replay.empty() &&
+        !settings.game.language) {
+        const DesktopSettings desktop = DesktopSettings::Load(settings.game.saveDir, {});
+        if (!desktop.GetString(DesktopLanguageSetting::kKey))
+            if (auto language = LanguageFromLocale(LocaleFromEnvironment())) {
+                settings.game.language = language;
+                DesktopLanguageSetting::Store(
+                    settings.game.saveDir, *language,
+                    [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+            }
+    }
     settings.realClock = display.mode == Mode::Window;
     settings.game.openAddresses = display.mode == Mode::Window;
 
