@@ -461,6 +461,19 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     StartLog(o, logFile, settings, err);
     Display display;
     if (Exit e = OpenDisplay(o, settings, display, err)) return *e;
+    // A new player at the window starts in the desktop's language when it is one of the four; the
+    // first start keeps it, as a choice in the settings panel would be kept.
+    if (!o.headless && display.window && !display.fallbackBot && o.replay.empty() &&
+        !settings.game.language) {
+        const DesktopSettings desktop = DesktopSettings::Load(settings.game.saveDir, {});
+        if (!desktop.GetString(DesktopLanguageSetting::kKey))
+            if (auto language = LanguageFromLocale(LocaleFromEnvironment())) {
+                settings.game.language = language;
+                DesktopLanguageSetting::Store(
+                    settings.game.saveDir, *language,
+                    [&err](const std::string& line) { err << "quorvid: " << line << std::endl; });
+            }
+    }
     settings.realClock = display.mode == Mode::Window;
     settings.game.openAddresses = display.mode == Mode::Window;
 

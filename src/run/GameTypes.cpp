@@ -27,6 +27,7 @@
 #include "player/ThirdEye.h"
 #include "player/Tongue.h"
 #include "player/Unicorn.h"
+#include "presentation/LanguageChoice.h"
 #include "presentation/PanelSwitch.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Translate.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
     RegisterType<LevelFlag>();
     RegisterType<FocusOutsideRun>();
     RegisterType<PanelSwitch>();
+    RegisterType<LanguageChoice>();
     // player
     RegisterType<Player>();
     RegisterType<CardManager>();

@@ -72,7 +72,10 @@ void TutorialManager::SetTutorialText() {
         const std::string* names[] = {&hat->engName, &hat->korName, &hat->romName, &hat->chsName};
         set(boxcard0Text.get(), *names[lang]);
     }
-    if (const BoxcardManager* b = boxcardManager.get()) {
+    // The gold sack of the first box, named as its shop row names it (row 11).
+    if (shop && !shop->UpgradeName(11, lang).empty()) {
+        set(boxcard1Text.get(), shop->UpgradeName(11, lang));
+    } else if (const BoxcardManager* b = boxcardManager.get()) {
         const std::vector<std::string>* names[] = {&b->consumableItemEngName, &b->consumableItemKorName,
                                                    &b->consumableItemRomName, &b->consumableItemChsName};
         if (const std::string* name = At(*names[lang], 1)) set(boxcard1Text.get(), *name);

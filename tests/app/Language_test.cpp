@@ -9,6 +9,7 @@
 #include "../platform/TempFolder.h"
 #include "app/Program.h"
 #include "platform/core/Engine.h"
+#include "platform/services/LanguageSetting.h"
 
 namespace qv {
 namespace {
@@ -98,4 +99,18 @@ TEST_F(LanguageChoice, AnUnknownLanguageInTheFileReadsAsTheDefault) {
 }
 
 }  // namespace
+}  // namespace qv
+
+namespace qv {
+// The system's name for a language: the four by their language part, whatever the territory,
+// script, encoding or modifier; anything else (and "C") is none, so the default holds.
+TEST(LanguageFromLocale, TakesTheLanguagePartOfALocaleOrTag) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"en_US.UTF-8", 0}, {"en", 0},          {"ko_KR.UTF-8", 1}, {"ko-KR", 1},   {"ro_RO", 2},
+        {"RO", 2},          {"zh_CN.UTF-8", 3}, {"zh-Hans-CN", 3},  {"zh_TW@x", 3}, {"de_DE.UTF-8", {}},
+        {"C", {}},          {"C.UTF-8", {}},    {"POSIX", {}},      {"", {}},       {"eng", {}}};
+    for (const auto& [locale, language] : cases) EXPECT_EQ(LanguageFromLocale(locale), language) << locale;
+    EXPECT_EQ(LanguageFromPreferences({"de-DE", "fr", "ro-RO", "en"}), 2);
+    EXPECT_EQ(LanguageFromPreferences({"de-DE", "fr"}), std::nullopt);
+}
 }  // namespace qv

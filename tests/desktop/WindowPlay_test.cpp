@@ -147,7 +147,9 @@ TEST(WindowPlay, AMinimisedWindowStopsTheRunAndComesBackPaused) {
     const fs::path script = files.path() / "minimise.qvs";
     {
         std::ofstream s(script);
+        // A new player on a Korean desktop starts in Korean.
         s << "wait 0.5\n"
+          << "expect-static SaveAndLoad.languageNum == 1\n"
           << "set DataManager DataManager.tutorial [true, true]\n"
           << "click Canvas/StartButton\n"
           << "wait-until 10 Canvas/TitlePanel GameObject.activeInHierarchy == true\n"
@@ -174,7 +176,9 @@ TEST(WindowPlay, AMinimisedWindowStopsTheRunAndComesBackPaused) {
     const fs::path program = fs::path(QV_BINARY_DIR) / "quorvid";
     Child game(
         {program.string(), "--save-dir", (files.path() / "save").string(), "--script", script.string()},
-        {env, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, outFds[1], files.path() / "game.err");
+        {env, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+         "LC_ALL=", "LC_MESSAGES=", "LANG=ko_KR.UTF-8"},
+        outFds[1], files.path() / "game.err");
     close(outFds[1]);
     std::string seen;
     ASSERT_TRUE(ReadUntil(outFds[0], "minimise now", seen, std::chrono::seconds(60)))

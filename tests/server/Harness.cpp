@@ -338,3 +338,8 @@ void EngineTest::TearDown() {
 }
 
 }  // namespace qv::server::test
+
+// libpqxx 6.4 leaves libpq's result behind when a connection breaks inside a query (the database
+// restart test does that on purpose): not a leak of this program's.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:PQmakeEmptyPGresult\n"; }

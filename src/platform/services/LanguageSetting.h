@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -17,6 +18,18 @@ inline constexpr int kLanguageCount = 4;
 std::optional<int> LanguageFromCode(std::string_view code);
 // The code of an index; English for an index out of range.
 const char* LanguageCode(int language);
+
+// The player's language as the system names it: a POSIX locale ("ko_KR.UTF-8", "ro_RO", "zh_CN")
+// or a browser's language tag ("en-GB", "zh-Hans-CN"), by its language part; nothing for any other
+// language and for "C" or "POSIX".
+std::optional<int> LanguageFromLocale(std::string_view locale);
+// The first guess at a new player's language from the system's list of preferences, most preferred
+// first (the browser's navigator.languages; on the desktop the one locale in force): the first entry
+// that is one of the four, or nothing (the game's default, Chinese, then holds).
+std::optional<int> LanguageFromPreferences(const std::vector<std::string>& preferences);
+// The desktop's locale for messages, as the C library picks it: LC_ALL, else LC_MESSAGES, else LANG
+// (the first one set and not empty). Empty when none is set.
+std::string LocaleFromEnvironment();
 
 class LanguageSetting {
   public:
