@@ -113,6 +113,17 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
             [log](const std::string& line) { log->Write(line); });
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        // A random id made once, at the first score, names this player's leaderboard file: names
+        // in any script (or two alike) never share one.
+        services->SetPlayerIdSource([saveDir = settings.saveDir, log] {
+            DesktopSettings desktop = DesktopSettings::Load(saveDir);
+            if (auto id = desktop.GetString("playerId"); id && DesktopGameServices::IsPlayerId(*id))
+                return *id;
+            const std::string id = DesktopGameServices::NewPlayerId();
+            desktop.Set("playerId", id);
+            if (!desktop.Save([log](const std::string& line) { log->Write(line); })) return std::string();
+            return id;
+        });
         game->gameServices_ = std::move(services);
         engine.SetService<GameServices>(game->gameServices_.get());
     }

@@ -153,10 +153,11 @@ Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& s
             std::string why;
             if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
                 return Fail(err, "--replay: cannot copy the profile: " + why);
-            // Nor does it write the player's cloud folder, unless one is given for it.
+            // Nor does it write the player's cloud folder or game services, unless given for it.
             DesktopSettings copied = DesktopSettings::Load(scratch.dir);
-            if (copied.GetString("cloudDir")) {
+            if (copied.GetString("cloudDir") || copied.GetString("servicesUrl")) {
                 copied.Erase("cloudDir");
+                copied.Erase("servicesUrl");
                 copied.Save();
             }
         }
@@ -216,7 +217,12 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Save(LogTo(err));
     }
     if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
-    if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+    // A relative cloud folder is the save folder's, wherever the program was started from.
+    if (auto dir = desktop.GetString("cloudDir"); dir && !dir->empty()) {
+        const std::filesystem::path cloud(*dir);
+        settings.game.cloudDir =
+            cloud.is_relative() ? (settings.game.saveDir / cloud).lexically_normal() : cloud;
+    }
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
 

@@ -3,10 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
@@ -69,6 +72,27 @@ std::string DesktopGameServices::DefaultPlayer() {
     if (const char* user = std::getenv("USER"); user && *user) return user;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
     return "Player";
+}
+
+bool DesktopGameServices::IsPlayerId(const std::string& id) {
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string DesktopGameServices::NewPlayerId() {
+    std::random_device device;
+    const std::uint64_t v =
+        (std::uint64_t{device()} << 32) ^ device() ^
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+const std::string& DesktopGameServices::PlayerId() {
+    if (!playerId_) playerId_ = playerIdSource_ ? playerIdSource_() : std::string();
+    return *playerId_;
 }
 
 void DesktopGameServices::Configure(const GameServicesConfig& config) { configured_ = config.savedGames; }
@@ -270,7 +294,7 @@ void DesktopGameServices::FillSelectScreen(
 
 void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
                                       std::function<void(bool)> answer) {
-    const bool ok = authenticated_ && folder_.ReportScore(leaderboardId, player_, score);
+    const bool ok = authenticated_ && folder_.ReportScore(leaderboardId, player_, score, PlayerId());
     answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
 }
 
@@ -370,7 +394,8 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         SetText(*row, "Rank", std::to_string(i + 1), Language());
         SetText(*row, "Name", s.player, Language());
         SetText(*row, "Score", std::to_string(s.score) + " m", Language());
-        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
+        if (GameObject* mine = row->transform.Find("Mine"))
+            mine->SetActive(s.id.empty() ? s.player == player_ : s.id == PlayerId());
     }
     // The foot line: the folder on the main board; the player's rank on a daily one.
     std::string foot = Replace(Text("cloudFolder"), "folder", folder_.folder().string());
