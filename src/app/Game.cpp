@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -227,8 +228,11 @@ std::string DataCheckKey(const std::filesystem::path& dataDir) {
         if (ec) return false;
         const auto time = std::filesystem::last_write_time(file, ec);
         if (ec) return false;
-        entries.push_back(name + '\0' + std::to_string(size) + '\0' +
-                          std::to_string(static_cast<long long>(time.time_since_epoch().count())));
+        entries.push_back(
+            name + '\0' + std::to_string(size) + '\0' +
+            // (The browser's file clock counts in a 128-bit type: nanoseconds fit 64 bits.)
+            std::to_string(static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count())));
         return true;
     };
     for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);
