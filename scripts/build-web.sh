@@ -65,14 +65,18 @@ rm -rf "$stage" && mkdir -p "$stage/fonts"
 cp -r data "$stage/data"
 cp -r "$native/assets" "$stage/assets"
 rm -rf "$stage/assets/png"
-python3 web/stage_fonts.py data "$stage"
+python3 web/stage_fonts.py data src "$stage"
 
 # ---- the game for the browser and for node ----------------------------------------------------
 say "web build"
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_ASSETS=OFF \
   -DQV_BUILD_BENCH=OFF -DQV_WEB_PREFIX="$prefix" -DQV_WEB_STAGE="$stage" >/dev/null
 cmake --build build/web-build -j "$jobs"
-rm -rf "$out" && mkdir -p "$out"
-cp build/web-build/quorvid.html "$out/index.html"
-cp build/web-build/quorvid.js build/web-build/quorvid.wasm build/web-build/quorvid.data "$out/"
-say "done: $out ($(du -sh "$out" | cut -f1)): wasm $(du -h "$out/quorvid.wasm" | cut -f1), data $(du -h "$out/quorvid.data" | cut -f1)"
+# The home-screen icons: the desktop icon (the creature's art on its tile) at the web's sizes.
+if command -v rsvg-convert >/dev/null; then
+  cmake -DCREATURE=assets/art/creature/creature_full.svg -DOUT="$stage/icon.svg" -P cmake/MakeIcon.cmake
+  for size in 192 512; do rsvg-convert -w $size -h $size -o "$stage/icon-$size.png" "$stage/icon.svg"; done
+fi
+# The page's folder: hashed names, icons, manifest, service worker, brotli and gzip copies.
+node web/package.mjs build/web-build "$out" "$stage"
+say "done: $out"

@@ -22,7 +22,7 @@ run() {
     >"build/fuzz/$name.log" 2>&1
 }
 
-names=(prefs save_string driver scene)
+names=(prefs save_string driver scene replay cloud_save)
 declare -A pid
 status=0
 report() {

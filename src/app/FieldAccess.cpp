@@ -121,9 +121,21 @@ std::string FieldAccess::readOnlyWhy() const {
 
 void FieldAccess::Write(const Json& part) const {
     if (!writable()) throw DataError(readOnlyWhy());
-    Json whole = Whole();
+    const Json before = Whole();
+    Json whole = before;
     path_.Set(whole, part);
     SetWhole(whole);
+    // A list of fixed length takes exactly its length: a shorter one is refused, never padded
+    // with what was there or with zeros.
+    if (part.is_array()) {
+        const Json after = Whole();
+        const Json& now = path_.Get(after);
+        if (now.is_array() && now.size() != part.size()) {
+            SetWhole(before);
+            throw DataError("expects an array of " + std::to_string(now.size()) + " values, got " +
+                            std::to_string(part.size()));
+        }
+    }
 }
 
 std::optional<Json> ReadField(Engine& engine, const std::string& path, const std::string& field,

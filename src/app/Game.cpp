@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -112,6 +113,17 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
             [log](const std::string& line) { log->Write(line); });
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        // A random id made once, at the first score, names this player's leaderboard file: names
+        // in any script (or two alike) never share one.
+        services->SetPlayerIdSource([saveDir = settings.saveDir, log] {
+            DesktopSettings desktop = DesktopSettings::Load(saveDir);
+            if (auto id = desktop.GetString("playerId"); id && DesktopGameServices::IsPlayerId(*id))
+                return *id;
+            const std::string id = DesktopGameServices::NewPlayerId();
+            desktop.Set("playerId", id);
+            if (!desktop.Save([log](const std::string& line) { log->Write(line); })) return std::string();
+            return id;
+        });
         game->gameServices_ = std::move(services);
         engine.SetService<GameServices>(game->gameServices_.get());
     }
@@ -216,8 +228,11 @@ std::string DataCheckKey(const std::filesystem::path& dataDir) {
         if (ec) return false;
         const auto time = std::filesystem::last_write_time(file, ec);
         if (ec) return false;
-        entries.push_back(name + '\0' + std::to_string(size) + '\0' +
-                          std::to_string(time.time_since_epoch().count()));
+        entries.push_back(
+            name + '\0' + std::to_string(size) + '\0' +
+            // (The browser's file clock counts in a 128-bit type: nanoseconds fit 64 bits.)
+            std::to_string(static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count())));
         return true;
     };
     for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);

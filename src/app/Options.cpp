@@ -1,9 +1,11 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/services/DailyBoard.h"
@@ -20,7 +22,8 @@ bool ParseUnsigned(const std::string& s, uint64_t& out) {
 }
 
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    // std::stod skips leading white space: " 0.5" is not a number a user meant to type.
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     try {
         std::size_t used = 0;
         out = std::stod(s, &used);
@@ -75,8 +78,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--dt",
          [&](const std::string& v) -> std::string {
              double d;
-             if (!ParseDouble(v, d) || d <= 0 || d > 1)
-                 return "expects seconds per frame in (0, 1], got \"" + v + "\"";
+             if (!ParseDouble(v, d) || d <= 0 || d > Options::kMaxDt)
+                 return "expects seconds per frame in (0, 0.3], got \"" + v + "\"";
              // Smaller steps would take the game ages to move at all (a bot run never ends).
              if (d < Options::kMinDt)
                  return "expects at least " + FormatLimit(Options::kMinDt) + " seconds per frame, got \"" +
@@ -167,6 +170,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--player", text(o.playerModel)},
     };
 
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -174,6 +178,9 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
+        // A repeated option would silently win over the first: refused instead.
+        if ((flags.count(arg) || valued.count(arg)) && !seen.insert(arg).second)
+            return fail("option " + arg + " is given twice");
         if (auto f = flags.find(arg); f != flags.end()) {
             if (inlineValue) return fail("option " + arg + " takes no value");
             f->second();
@@ -225,7 +232,7 @@ std::string HelpText() {
 Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
 
   --headless          no window; fixed frame step
-  --dt SECONDS        frame step, 0.0001 to 1 (default 1/60)
+  --dt SECONDS        frame step, 0.0001 to 0.3 (default 1/60)
   --seed N            seed of the game's random source (default 1)
   --script FILE       run a driver script ("-" reads standard input); see docs/driver.md
   --bot               let the bot play

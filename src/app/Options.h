@@ -11,6 +11,9 @@ struct Options {
     // Limits the program can honour: a frame step of at least kMinDt, and at most kMaxSeconds of
     // frame time (beyond it the frame count would not fit the counter).
     static constexpr double kMinDt = 1e-4;
+    // Above it the start sequence does not complete and no run begins (measured: bot runs start
+    // at 0.3 seconds a frame, not at 0.33); the range says so rather than hanging.
+    static constexpr double kMaxDt = 0.3;
     static constexpr double kMaxSeconds = 1e9;
 
     bool headless = false;

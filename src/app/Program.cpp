@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -153,10 +154,11 @@ Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& s
             std::string why;
             if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
                 return Fail(err, "--replay: cannot copy the profile: " + why);
-            // Nor does it write the player's cloud folder, unless one is given for it.
+            // Nor does it write the player's cloud folder or game services, unless given for it.
             DesktopSettings copied = DesktopSettings::Load(scratch.dir);
-            if (copied.GetString("cloudDir")) {
+            if (copied.GetString("cloudDir") || copied.GetString("servicesUrl")) {
                 copied.Erase("cloudDir");
+                copied.Erase("servicesUrl");
                 copied.Save();
             }
         }
@@ -216,7 +218,12 @@ void ApplyDesktopSettings(const Options& o, SessionSettings& settings, std::ostr
         desktop.Save(LogTo(err));
     }
     if (auto url = desktop.GetString("servicesUrl")) settings.game.servicesUrl = *url;
-    if (auto dir = desktop.GetString("cloudDir")) settings.game.cloudDir = *dir;
+    // A relative cloud folder is the save folder's, wherever the program was started from.
+    if (auto dir = desktop.GetString("cloudDir"); dir && !dir->empty()) {
+        const std::filesystem::path cloud(*dir);
+        settings.game.cloudDir =
+            cloud.is_relative() ? (settings.game.saveDir / cloud).lexically_normal() : cloud;
+    }
     if (auto name = desktop.GetString("playerName")) settings.game.playerName = *name;
 }
 
@@ -232,17 +239,27 @@ void ChooseLanguage(const Options& o, const Recording& recording, SessionSetting
                recording.header["language"].is_string()) {
         settings.game.language = LanguageFromCode(recording.header["language"].get<std::string>());
     }
+    // A player at a window who never chose a language gets the first language of the system's
+    // (in the browser: the browser's) list that the game has. Not stored: the settings panel's
+    // choice is.
+    const bool atWindow = o.script.empty() && !o.bot && o.replay.empty() && !o.headless;
+    if (atWindow && !settings.game.language &&
+        !DesktopSettings::Load(settings.game.saveDir).GetString(DesktopLanguageSetting::kKey))
+        settings.game.language = LanguageFromLocales(LocalesFromEnvironment());
 }
 
 // The log of this sitting, on disk in the save folder (and on standard error if asked).
-void StartLog(const Options& o, LogFile& logFile, SessionSettings& settings, std::ostream& err) {
-    if (!logFile.open()) err << "quorvid: no log file: " << logFile.problem() << std::endl;
-    logFile.Write(VersionText() + " started");
+// The sink shares the file: whatever holds the sink (the engine, in the browser long after the
+// program's stack is gone) keeps the file.
+void StartLog(const Options& o, const std::shared_ptr<LogFile>& logFile, SessionSettings& settings,
+              std::ostream& err) {
+    if (!logFile->open()) err << "quorvid: no log file: " << logFile->problem() << std::endl;
+    logFile->Write(VersionText() + " started");
     // Scripts and replays read the log back; play keeps only its last lines in memory (the whole
     // log is in the file), so a long sitting does not grow.
     const bool readsLog = !o.script.empty() || !o.replay.empty();
-    settings.game.onEngineCreated = [&logFile, readsLog](Engine& e) {
-        e.log().SetSink([&logFile](const std::string& line) { logFile.Write(line); });
+    settings.game.onEngineCreated = [logFile, readsLog](Engine& e) {
+        e.log().SetSink([logFile](const std::string& line) { logFile->Write(line); });
         if (!readsLog) e.log().SetMemoryLimit(kPlayLogLines);
     };
 }
@@ -457,7 +474,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (Exit e = LockSaveFolder(o, settings.game.saveDir, folderLock, err)) return *e;
     ApplyDesktopSettings(o, settings, err);
     ChooseLanguage(o, recording, settings, err);
-    LogFile logFile(settings.game.saveDir, o.logToStderr);
+    auto logFile = std::make_shared<LogFile>(settings.game.saveDir, o.logToStderr);
     StartLog(o, logFile, settings, err);
     Display display;
     if (Exit e = OpenDisplay(o, settings, display, err)) return *e;
@@ -479,7 +496,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
     auto sitting = std::make_shared<SittingRecording>();
     settings.game.recordingSource = SittingRecordingSource(sitting);
-    // On the heap: the browser build hands the session to the page's frame loop.
+    // On the heap, as the window, the recorder and the folder's lock: the browser build hands them
+    // to the page's frame loop.
     auto ownedSession = std::make_unique<Session>(settings);
     Session& session = *ownedSession;
     // Set before the start so the window attaches before scene 0 loads.
@@ -487,7 +505,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::string why;
     if (!session.Start(&why)) return *Fail(err, "cannot start the game: " + why);
 
-    Recorder recorder;
+    auto ownedRecorder = std::make_unique<Recorder>();
+    Recorder& recorder = *ownedRecorder;
     if (Exit e = StartRecording(o, display.mode, settings, session, recorder, *sitting, err)) return *e;
     std::ofstream statsFile;
     if (!o.stats.empty()) {
@@ -510,8 +529,15 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
         case Mode::Frames:
         case Mode::Window:
 #ifdef __EMSCRIPTEN__
-            if (display.mode == Mode::Window)
-                RunInBrowser(std::move(ownedSession), std::move(display.window));
+            if (display.mode == Mode::Window) {
+                auto program = std::make_unique<BrowserProgram>();
+                program->log = logFile;
+                program->folderLock = std::move(folderLock);
+                program->window = std::move(display.window);
+                program->recorder = std::move(ownedRecorder);
+                program->session = std::move(ownedSession);
+                RunInBrowser(std::move(program));
+            }
 #endif
             RunFrames(display.mode, session);
             break;

@@ -124,9 +124,9 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
                 return fail(n, "header needs \"seed\" and \"dt\"");
             // The same frame steps the command line accepts.
             const double dt = j["dt"].get<double>();
-            if (!(dt >= Options::kMinDt && dt <= 1))
+            if (!(dt >= Options::kMinDt && dt <= Options::kMaxDt))
                 return fail(
-                    n, "header \"dt\" must be from 0.0001 to 1 seconds per frame, got " + j["dt"].dump());
+                    n, "header \"dt\" must be from 0.0001 to 0.3 seconds per frame, got " + j["dt"].dump());
             if (j.contains("data") && !j["data"].is_string())
                 return fail(n, "header \"data\" must be a folder name");
             out.header = std::move(j);

@@ -93,21 +93,42 @@ bool Session::quitRequested() const {
     return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
 }
 
-void Session::Step() {
-    if (present_) {
-        window_->PumpEvents(game_->engine());
-        // The window's own focus changes go into a recording as the driver's would.
-        if (game_->engine().applicationPaused() != windowAway_) {
-            windowAway_ = game_->engine().applicationPaused();
-            Record(Json{{"input", windowAway_ ? "focus-lost" : "focus-gained"}});
-        }
+// The window's events, and its own focus changes into a recording as the driver's would go.
+void Session::PumpWindow() {
+    window_->PumpEvents(game_->engine());
+    if (game_->engine().applicationPaused() != windowAway_) {
+        windowAway_ = game_->engine().applicationPaused();
+        Record(Json{{"input", windowAway_ ? "focus-lost" : "focus-gained"}});
     }
+}
+
+void Session::StepGame() {
     if (manualClock_) manualClock_->AdvanceSeconds(settings_.dt);
     // Away from the window the loop goes on (events, pacing, the clock) but the game does not:
     // no game time, and no real-time timer counts what the return will take off again.
     if (!game_->engine().applicationPaused()) game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
     if (saveNoticeDue_) ShowSaveNotice();
+}
+
+void Session::Advance(int steps) {
+    if (steps <= 0 || !game_) return;
+    if (present_) PumpWindow();
+    for (int i = 0; i < steps && !quitRequested() && !budgetExhausted(); ++i) StepGame();
+    if (present_ && game_) window_->Render(game_->engine());
+}
+
+void Session::SetAway(bool away) {
+    if (!game_) return;
+    if (present_)
+        window_->SetPaused(game_->engine(), away);
+    else
+        game_->engine().RaiseApplicationPause(away);
+}
+
+void Session::Step() {
+    if (present_) PumpWindow();
+    StepGame();
     if (present_) {
         window_->Render(game_->engine());
 #ifndef __EMSCRIPTEN__

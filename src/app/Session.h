@@ -45,6 +45,12 @@ class Session {
     bool quitRequested() const;
 
     void Step();
+    // STEPS fixed steps between one look at the player's events and one drawn frame: the browser's
+    // frame loop, which turns the screen's frame times into steps. Nothing happens for 0.
+    void Advance(int steps);
+    // The player left the window or page, or came back: the window's pause (held input let go)
+    // and the game's pause path, which saves.
+    void SetAway(bool away);
 
     // A player's inputs.
     void Hold();
@@ -76,6 +82,8 @@ class Session {
     Window* RendererForScreenshots(std::string* error);
 
   private:
+    void PumpWindow();
+    void StepGame();
     void ObserveInput(Engine& e);
     void ShowSaveNotice();
     void Record(const Json& event);

@@ -30,6 +30,7 @@ class SdlWindow : public Window {
         attached_ = false;
     }
     void PumpEvents(Engine& engine) override { backend_->PumpEvents(engine); }
+    void SetPaused(Engine& engine, bool paused) override { backend_->SetPaused(engine, paused); }
     bool quitRequested() const override { return backend_->quitRequested(); }
     void Render(Engine& engine) override { backend_->Render(engine); }
     bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error) override {

@@ -27,6 +27,8 @@ class Window {
     // Takes them back before that engine goes (quit, restart).
     virtual void Detach() = 0;
     virtual void PumpEvents(Engine& engine) = 0;
+    // The player left or came back (a hidden page): held inputs let go, the game's pause path.
+    virtual void SetPaused(Engine& engine, bool paused) = 0;
     virtual bool quitRequested() const = 0;
     virtual void Render(Engine& engine) = 0;
     virtual bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error) = 0;

@@ -90,7 +90,8 @@ class DailyRun : public Component {
     QV_METHOD(ToggleGhostChoice);
     // The run has started: the attempt counts from now, even if the program is closed mid-run.
     void RunStarted();
-    // The run is over at `distance`: a counted attempt is posted with its track.
+    // The run is over at `metres` (whole, as the result screen shows): a counted attempt is posted
+    // with its track.
     void RunOver(float distance);
 
     // The loadout rules the run reads: in a daily run, every upgrade at 0, no hat, no consumable,

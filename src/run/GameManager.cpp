@@ -618,7 +618,7 @@ void GameManager::SetResultText() {
     const float metres = static_cast<float>(RoundHalfAway(static_cast<double>(distance)));
     if (result_currentDistance) SetUiText(result_currentDistance, Format0(metres) + "m");
     if (GameObject* d = engine().Find("DailyRun"))
-        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(distance);
+        if (auto* daily = d->GetComponent<DailyRun>()) daily->RunOver(metres);
     if (metres > p->farthestDistance) {
         p->farthestDistance = metres;
         reviewPanelDue = true;

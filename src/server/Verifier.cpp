@@ -22,6 +22,7 @@
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/services/LanguageSetting.h"
+#include "presentation/NumberFormat.h"
 #include "run/DailyRun.h"
 #include "run/GameManager.h"
 
@@ -322,13 +323,14 @@ ReplayOutcome Verifier::VerifyDaily(const std::string& recording, int64_t claime
         o.reason = "the recording holds no daily run of " + date + " played to its end";
         return o;
     }
-    const auto reached = static_cast<int64_t>(std::floor(o.dailyDistance));
+    // Whole metres as the game shows and posts them: rounded half away from zero.
+    const auto reached = static_cast<int64_t>(RoundHalfAway(o.dailyDistance));
     if (reached != claimed) {
         o.ok = false;
         o.reason = "the daily run of " + date + " reaches " + std::to_string(reached) + " m, not the " +
                    std::to_string(claimed) + " m claimed";
     }
-    o.distance = o.dailyDistance;
+    o.distance = static_cast<double>(reached);
     o.track = o.dailyTrack;
     return o;
 }

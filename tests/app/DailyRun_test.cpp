@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -157,7 +158,7 @@ TEST(DailyRun, TheFirstRunOfTheDayIsPostedAndItsGhostRacesTheNextWithoutTouching
         CloudFolder folder(client.save.path() / "cloud", nullptr);
         const auto scores = folder.Scores(daily::BoardId(kHeadlessToday));
         ASSERT_EQ(scores.size(), 1u);
-        EXPECT_EQ(scores[0].score, static_cast<int64_t>(first.values["distance"].get<double>()));
+        EXPECT_EQ(scores[0].score, std::llround(first.values["distance"].get<double>()));
         const auto track = folder.ReadTrack(daily::BoardId(kHeadlessToday), scores[0].player);
         ASSERT_TRUE(track.has_value());
         EXPECT_GT(track->size(), 60u * 30);

@@ -102,6 +102,33 @@ TEST_F(LanguageChoice, AnUnknownLanguageInTheFileReadsAsTheDefault) {
 }  // namespace qv
 
 namespace qv {
+namespace {
+
+// The system's or the browser's list of preferred languages picks the first one the game has.
+TEST(LanguageFromLocales, TheFirstLanguageOfTheListThatTheGameHasWins) {
+    struct Case {
+        std::vector<std::string> locales;
+        std::optional<int> language;
+    };
+    const Case cases[] = {
+        {{"ko-KR", "en-US"}, 1},
+        {{"de-DE", "fr", "ro-RO", "zh-CN"}, 2},
+        {{"zh-Hans-CN"}, 3},
+        {{"en_GB.UTF-8"}, 0},
+        {{"EN"}, 0},
+        {{"zh_TW:en"}, 3},  // one entry: only its own primary tag counts
+        {{"de", "ja"}, std::nullopt},
+        {{}, std::nullopt},
+        {{"", "-", "kor"}, std::nullopt},  // a three-letter code is no primary tag the game knows
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& l : c.locales) shown += l + " ";
+        EXPECT_EQ(LanguageFromLocales(c.locales), c.language) << shown;
+    }
+}
+
+}  // namespace
 // The system's name for a language: the four by their language part, whatever the territory,
 // script, encoding or modifier; anything else (and "C") is none, so the default holds.
 TEST(LanguageFromLocale, TakesTheLanguagePartOfALocaleOrTag) {

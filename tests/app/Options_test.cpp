@@ -33,6 +33,17 @@ TEST_P(OptionsBad, ExitTwoWithOneLine) {
     EXPECT_EQ(out.str(), "");
 }
 
+// Numbers with white space before them are not numbers a user typed on purpose.
+TEST(OptionsNumbers, ALeadingSpaceIsRefused) {
+    for (const char* option : {"--dt", "--seconds"}) {
+        SCOPED_TRACE(option);
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunProgram({"--headless", option, " 0.5", "--bot"}, in, out, err), 2);
+        EXPECT_NE(err.str().find("got \" 0.5\""), std::string::npos) << err.str();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsBad,
     ::testing::Values(
@@ -41,9 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"extra", "unexpected argument \"extra\" (see --help)"},
         BadLine{"--headless --dt", "option --dt needs a value"},
         BadLine{"--dt --headless", "option --dt needs a value"},
-        BadLine{"--headless --dt 0 --frames 1", "option --dt expects seconds per frame in (0, 1], got \"0\""},
+        BadLine{"--headless --dt 0 --frames 1",
+                "option --dt expects seconds per frame in (0, 0.3], got \"0\""},
+        BadLine{"--headless --dt 0.4 --frames 1",
+                "option --dt expects seconds per frame in (0, 0.3], got \"0.4\""},
+        BadLine{"--headless --seed 1 --seed 2 --frames 1", "option --seed is given twice"},
+        BadLine{"--headless --frames 1 --headless", "option --headless is given twice"},
+        BadLine{"--headless --dt=0.01 --dt 0.02 --frames 1", "option --dt is given twice"},
         BadLine{"--headless --dt fast --frames 1",
-                "option --dt expects seconds per frame in (0, 1], got \"fast\""},
+                "option --dt expects seconds per frame in (0, 0.3], got \"fast\""},
         BadLine{"--headless --dt 1e-300 --bot",
                 "option --dt expects at least 0.0001 seconds per frame, got \"1e-300\""},
         BadLine{"--headless --seconds 1e300",

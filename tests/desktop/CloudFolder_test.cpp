@@ -13,6 +13,8 @@
 namespace qv {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Logged {
     std::vector<std::string> lines;
     CloudFolder::LogFn fn() {
@@ -61,6 +63,36 @@ TEST(CloudFolder, DamagedOrForeignFilesAreSkippedWithALogLine) {
     EXPECT_TRUE(log.Has("skipped QuorvidSave (conflicted copy).qvsave: damaged (checksum)"));
     EXPECT_TRUE(log.Has("skipped other.qvsave: not a saved game of this game"));
     EXPECT_TRUE(log.Has("skipped broken.qvsave: not a saved game"));
+}
+
+// Names that read alike as file names ("张三" and "李四", "a b" and "a_b") are kept apart by the
+// players' ids; a score file written before ids is read as before and kept beside them.
+TEST(CloudFolder, ScoresOfPlayersWithAlikeNamesStayApart) {
+    test::TempFolder dir;
+    CloudFolder folder(dir.path(), {});
+    const fs::path board = dir.path() / "leaderboard-board";
+    fs::create_directories(board);
+    std::ofstream(board / "old.score") << R"({"player": "old", "score": 50})";
+    struct Entry {
+        std::string name, id;
+        int64_t score;
+    };
+    const Entry entries[] = {{"张三", "00000000000000a1", 300},
+                             {"李四", "00000000000000b2", 200},
+                             {"a b", "00000000000000c3", 120},
+                             {"a_b", "00000000000000d4", 110}};
+    for (const Entry& e : entries) ASSERT_TRUE(folder.ReportScore("board", e.name, e.score, e.id));
+    ASSERT_TRUE(folder.ReportScore("board", entries[0].name, 250, entries[0].id));  // lower: the best stays
+    const auto scores = folder.Scores("board");
+    ASSERT_EQ(scores.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(scores[i].player, entries[i].name);
+        EXPECT_EQ(scores[i].score, entries[i].score);
+        EXPECT_EQ(scores[i].id, entries[i].id);
+    }
+    EXPECT_EQ(scores[4].player, "old");
+    EXPECT_EQ(scores[4].score, 50);
+    EXPECT_TRUE(scores[4].id.empty());
 }
 
 TEST(CloudFolder, ScoresKeepEachPlayersBest) {
@@ -113,7 +145,8 @@ TEST(CloudFolder, AKillAtEveryStepOfAWriteLeavesAReadableSavedGame) {
         CloudFolder folder(dir.path(), {});
         const auto copies = folder.Copies("QuorvidSave");
         ASSERT_EQ(copies.size(), 1u);
-        EXPECT_TRUE(copies[0].data == "old%" || copies[0].data == std::string(20000, 'n') + "%");
+        const std::string newData = std::string(20000, 'n').append("%");
+        EXPECT_TRUE(copies[0].data == "old%" || copies[0].data == newData);
         // A later write still succeeds over whatever the crash left.
         EXPECT_TRUE(folder.Write("QuorvidSave", "ana", "later%", 3, "later", 3));
         EXPECT_EQ(folder.Copies("QuorvidSave").at(0).data, "later%");

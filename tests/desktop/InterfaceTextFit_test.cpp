@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -177,15 +178,21 @@ class InterfaceTextFit : public SceneFixture {
         }
     }
 
+    // The font a shown text is drawn with: Chinese texts get the font with the Han glyphs; the
+    // others keep the element's own.
+    std::string FontOf(const Shown& s) {
+        const Text& text = *Path(s.path)->GetComponent<Text>();
+        return s.language == "chs"      ? "arialFont"
+               : text.font.name.empty() ? FontLibrary::kDefaultFont
+                                        : text.font.name;
+    }
+
     // What is wrong with the text in its box at a canvas scale; empty when it fits.
     std::string Problem(const Shown& s, float scale) {
         const Text& text = *Path(s.path)->GetComponent<Text>();
         const Rect box = Path(s.path)->GetComponent<RectTransform>()->LocalRect();
         TextStyle style;
-        // Chinese texts get the font with the Han glyphs; the others keep the element's own.
-        style.font = s.language == "chs"      ? "arialFont"
-                     : text.font.name.empty() ? FontLibrary::kDefaultFont
-                                              : text.font.name;
+        style.font = FontOf(s);
         style.text = s.text;
         style.pixelSize =
             std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
@@ -221,6 +228,15 @@ class InterfaceTextFit : public SceneFixture {
 
     // Every text that does not fit, one line each.
     std::string Check(const std::vector<Shown>& shown);
+    // Every character of the texts that no face of its font in FONTS has, one line each.
+    std::string MissingGlyphs(FontLibrary& fonts, const std::vector<Shown>& shown);
+    // The texts of the scene now loaded, as its elements have them (in the language chosen).
+    std::vector<Shown> SceneTexts() {
+        std::vector<Shown> out;
+        for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true))
+            if (!t->text.empty()) out.push_back({t->gameObject()->Path(), "scene", t->text});
+        return out;
+    }
 
     FontLibrary fonts_;
     TextRenderer renderer_{fonts_};
@@ -257,6 +273,56 @@ std::string InterfaceTextFit::Check(const std::vector<Shown>& shown) {
     }
     return failures;
 }
+
+std::string InterfaceTextFit::MissingGlyphs(FontLibrary& fonts, const std::vector<Shown>& shown) {
+    std::string failures;
+    for (const Shown& s : shown) {
+        // A scene's own text is drawn in its element's font as it stands.
+        const std::string& own = Path(s.path)->GetComponent<Text>()->font.name;
+        const std::string font = s.language != "scene" ? FontOf(s)
+                                 : own.empty()         ? std::string(FontLibrary::kDefaultFont)
+                                                       : own;
+        for (char32_t cp : DecodeUtf8(s.text)) {
+            if (cp <= U' ' || cp == 0x200B || cp == 0x3000) continue;  // nothing to draw
+            if (fonts.FaceFor(font, cp) >= 0) continue;
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+            std::string ch;
+            AppendUtf8(ch, cp);
+            failures += "\n  " + s.path + " [" + s.language + "] \"" + s.text + "\": " + hex + " " + ch +
+                        " (" + font + ")";
+        }
+    }
+    return failures;
+}
+
+#ifdef QV_WEB_FONTS_JSON
+// The browser build carries its fonts cut to the characters the game can show. Every text of
+// both scenes, in every language (the static texts, the tables' texts, and whatever the code
+// writes into the elements after a load in each language) has its glyphs in that cut.
+TEST_F(InterfaceTextFit, EveryShownTextHasItsGlyphsInTheBrowserFonts) {
+    FontLibrary web;
+    web.Load(QV_WEB_FONTS_JSON);
+    ASSERT_TRUE(web.missingFiles().empty()) << web.missingFiles().front();
+    std::string failures = MissingGlyphs(web, Texts());
+    for (int language = 0; language < 4; ++language) {
+        SaveAndLoad::languageNum = language;
+        for (int scene : {0, 1}) {
+            engine->LoadSceneNow(scene);
+            Step(3);
+            failures += MissingGlyphs(web, SceneTexts());
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << "characters the browser's fonts lack:" << failures;
+
+    // The check itself: a character outside the cut is reported.
+    engine->LoadSceneNow(1);
+    Step();
+    const std::string path = "Canvas/QuitPanel/Frame/Yes/Label";
+    EXPECT_NE(MissingGlyphs(web, {{path, "chs", "解锁龘"}}).find("U+9F98"), std::string::npos);
+    EXPECT_EQ(MissingGlyphs(web, {{path, "chs", "解锁"}}), "");
+}
+#endif
 
 // The check itself: a word too long for its box, a text taller than its box and a Chinese line
 // cut between two characters of a word are all reported; text broken at spaces is not.

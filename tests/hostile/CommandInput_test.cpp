@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
              "FILE:1: wait-until: bad number"},
         Case{"frames beyond 64 bits", "frames 99999999999999999999\n", kScript, 1,
              "FILE:1: frames: bad number"},
+        Case{"a shorter list set into a fixed one",
+             "frames 1\nset DataManager DataManager.upgradeLevel [1,2]\n", kScript, 1,
+             "FILE:2: set: DataManager DataManager.upgradeLevel: expects an array of 15 values, got 2"},
+        Case{"a deep value set",
+             "frames 1\nset DataManager DataManager.upgradeLevel " + std::string(200, '[') +
+                 std::string(200, ']') + "\n",
+             kScript, 1, "FILE:2: set: JSON value nested deeper than 64 levels"},
         Case{"screenshot into a path under a file", "frames 1\nscreenshot DIR/a-file/shot.png\n", kScript, 1,
              "FILE:2: screenshot: "}),
     Name);
@@ -121,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"quorvid": "recording", "seed": 1, "dt": 0})"
              "\n" +
                  kEnd + "\n",
-             kReplay, 1, "FILE:1: header \"dt\" must be from 0.0001 to 1"},
+             kReplay, 1, "FILE:1: header \"dt\" must be from 0.0001 to 0.3"},
         Case{"a negative frame step",
              R"({"quorvid": "recording", "seed": 1, "dt": -0.5})"
              "\n" +
@@ -294,6 +301,22 @@ TEST(CommandInputFiles, AFailedSaveShowsOneNoticeAndEndsWithOne) {
         << r.err;
     EXPECT_NE(r.err.find("quorvid: the profile could not be saved: the folder /dev/null"), std::string::npos)
         << r.err;
+}
+
+// A relative cloud folder in the settings is the save folder's, not the one the program was
+// started from.
+TEST(CommandInputFiles, ARelativeCloudFolderIsInsideTheSaveFolder) {
+    test::TempFolder folder;
+    const fs::path save = folder.path() / "save";
+    fs::create_directories(save);
+    const std::string name = "cloud-" + std::to_string(::getpid());
+    std::ofstream(save / "settings.json") << R"({"cloudDir": ")" << name << R"("})";
+    const Ended r = RunQuorvid(
+        {"--headless", "--frames", "120", "--data", QV_SOURCE_DATA_DIR, "--save-dir", save.string()},
+        folder.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(save / name));
+    EXPECT_FALSE(fs::exists(fs::current_path() / name));
 }
 
 // A FIFO where the profile should be must not stall the start: the run goes on with an empty

@@ -44,7 +44,7 @@ const DailyRecording& TheDailyRun() {
         std::string line;
         std::getline(stats, line);
         const Json j = Json::parse(line);
-        r.score = static_cast<int64_t>(std::floor(j["distance"].get<double>()));
+        r.score = std::llround(j["distance"].get<double>());  // whole metres, as the game posts them
         r.frames = j["frames"].get<std::size_t>();
         std::filesystem::remove_all(dir);
         return r;

@@ -247,6 +247,51 @@ TEST_F(Shop, ExplanationTextsShowTheRunValuesInTheirFormats) {
     }
 }
 
+// No purchase is wasted: on the game's own rows, every level bought changes the row's explanation
+// (and so the run value it shows), with no set bonus and with every set bonus of the game collected
+// on its own. A skill-charge set shows at every level of the skill-charge row.
+TEST_F(Shop, EveryPaidLevelChangesWhatTheRowShows) {
+    Run();
+    const auto sets = shop().normalHatSetInfo;
+    auto text = [&](int row) { return TextAt(std::string(kRows) + std::to_string(row) + "/Explanation"); };
+    auto collect = [&](int set) {
+        for (auto& info : shop().normalHatSetInfo) info = ShopManager::HatSetInfo{};
+        if (set >= 0)
+            shop().normalHatSetInfo[static_cast<std::size_t>(set)] = sets[static_cast<std::size_t>(set)];
+        for (std::size_t h = 0; h < profile().getNormalHat.size(); ++h) profile().getNormalHat[h] = false;
+        if (set >= 0)
+            for (int h : sets[static_cast<std::size_t>(set)].hatNum)
+                profile().getNormalHat[static_cast<std::size_t>(h)] = true;
+        Refresh();
+    };
+    for (int set = -1; set < static_cast<int>(sets.size()); ++set) {
+        for (int row = 0; row < 15; ++row) {
+            const int maxLevel = shop().upgradePro[static_cast<std::size_t>(row)].maxLevel;
+            ASSERT_GT(maxLevel, 0) << row;
+            for (int level = 0; level < maxLevel; ++level) {
+                profile().upgradeLevel[static_cast<std::size_t>(row)] = level;
+                collect(set);
+                const std::string before = text(row);
+                profile().upgradeLevel[static_cast<std::size_t>(row)] = level + 1;
+                collect(set);
+                EXPECT_NE(text(row), before) << "row " << row << " level " << level << " -> " << level + 1
+                                             << (set >= 0 ? ", set " + std::to_string(set) : std::string());
+            }
+            profile().upgradeLevel[static_cast<std::size_t>(row)] = 0;
+        }
+    }
+    // The skill-charge sets add a charge at every level of row 9 (the Mystery set, 12, from level 0).
+    for (int set : {12, 24}) {
+        for (int level = set == 12 ? 0 : 1; level <= shop().upgradePro[9].maxLevel; ++level) {
+            profile().upgradeLevel[9] = level;
+            collect(-1);
+            const std::string without = text(9);
+            collect(set);
+            EXPECT_NE(text(9), without) << "set " << set << " at level " << level;
+        }
+    }
+}
+
 // ---- hats -------------------------------------------------------------------------------------------
 class Hats : public Shop {
   protected:

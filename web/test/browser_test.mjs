@@ -1,12 +1,17 @@
-// Plays the browser build in headless Chromium with touches only: from the title through the
-// lobby into a run, holds and lets go, takes screenshots at a phone's size, then reloads the page
-// and finds the profile kept. Exit 0 passed, 1 failed, 77 skipped (no web build or no browser).
+// Plays the browser build in headless Chromium with touches only, served as a web host serves it
+// (scripts/serve_web.py): from the title through the lobby into a run, holds and lets go, takes
+// screenshots at a phone's size. Along the way: the files come compressed, the heap stays bounded
+// and the log file grows, the game keeps its speed when frames come slower or unlimited, a hidden
+// page and the portrait prompt pause it and save, a second tab waits and can take over, a reload
+// keeps the profile and the settings, and the service worker plays it offline.
+// Exit 0 passed, 1 failed, 77 skipped (no web build or no browser).
 //
 // usage: node browser_test.mjs PAGE_DIR [SCREENSHOT_DIR]
-import { createServer } from "node:http";
+import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, extname, join, resolve } from "node:path";
+import { delimiter, dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const SKIP = 77;
 const pageDir = resolve(process.argv[2] ?? "build/web");
@@ -34,30 +39,37 @@ function findChromium() {
 const chromium = findChromium();
 if (!chromium) skip("no Chromium on PATH (set QV_CHROMIUM, or install Debian's chromium)");
 
-// ---- a static server on loopback --------------------------------------------------------------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const server = createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-  const file = join(pageDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(pageDir) || !existsSync(file) || !statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
-  res.end(readFileSync(file));
+// ---- the project's own server on loopback, stopped at the end ---------------------------------
+const serveScript = resolve(dirname(fileURLToPath(import.meta.url)), "../../scripts/serve_web.py");
+const server = spawn("python3", [serveScript, pageDir, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const url = await new Promise((ok, fail) => {
+  let text = "";
+  server.stdout.on("data", (d) => { text += d; const m = /http:\/\/[^\s]+/.exec(text); if (m) ok(m[0]); });
+  server.on("exit", (code) => fail(new Error(`the server stopped (${code})`)));
 });
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+// The page's list of its files (hashed names and sizes), as the build wrote it.
+const files = JSON.parse(readFileSync(join(pageDir, "index.html"), "utf8").match(/const FILES = (\{.*?\});/)[1]);
 
 const profile = mkdtempSync(join(tmpdir(), "quorvid-chromium-"));
 const args = ["--headless=new", "--no-first-run", "--disable-quic", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
   "--autoplay-policy=no-user-gesture-required", "--window-size=844,390"];
+const MiB = 1048576;
 if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profile, headless: true });
 
 let failed = false;
 const problems = [];
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// A quiet console: errors and warnings of any page count as problems.
+function watch(p) {
+  p.on("pageerror", (e) => problems.push(String(e)));
+  p.on("console", (m) => {
+    // Chromium's own note on the audio node SDL's sound output uses is the browser's, not the game's.
+    if (/ScriptProcessorNode is deprecated/.test(m.text())) return;
+    if (m.type() === "error" || m.type() === "warn" || m.type() === "warning") problems.push(`${m.type()}: ${m.text()}`);
+  });
+}
 function check(ok, what) {
   console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
   if (!ok) failed = true;
@@ -66,29 +78,30 @@ function check(ok, what) {
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
-  page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => { if (/abort|exception|error/i.test(m.text())) problems.push(m.text()); });
+  watch(page);
+  const responses = [];
+  page.on("response", (r) => responses.push({ url: r.url(), headers: r.headers(), fromSW: r.fromServiceWorker() }));
 
-  const status = () => page.evaluate(() => window.quorvidStatus());
-  async function waitFor(what, test, seconds = 60) {
+  const status = (p = page) => p.evaluate(() => window.quorvidStatus());
+  async function waitFor(what, test, seconds = 60, p = page) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      const s = await status().catch(() => ({}));
+      const s = await status(p).catch(() => ({}));
       if (test(s)) return s;
       if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-      await new Promise((ok) => setTimeout(ok, 100));
+      await sleep(100);
     }
   }
   async function until(what, probe, seconds) {
     const deadline = Date.now() + seconds * 1000;
     while (!(await probe())) {
       if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((ok) => setTimeout(ok, 100));
+      await sleep(100);
     }
   }
   // The page point of an interface element: the 16:9 picture is centred with bars around it.
-  async function pointOf(path) {
-    return page.evaluate((p) => {
+  async function pointOf(path, on = page) {
+    return on.evaluate((p) => {
       const where = JSON.parse(Module.ccall("qv_web_locate", "string", ["string"], [p]));
       if (!where.found) return null;
       const r = Module.canvas.getBoundingClientRect();
@@ -98,22 +111,23 @@ try {
     }, path);
   }
   // A finger rests on the glass for a few frames, as a real tap does.
-  async function tap(path, seconds = 20) {
+  const tap = (path, seconds) => tapOn(page, path, seconds);
+  async function tapOn(on, path, seconds = 20) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      const p = await pointOf(path);
+      const p = await pointOf(path, on);
       if (p && p.pressable) {
-        await page.touchscreen.touchStart(p.x, p.y);
-        await new Promise((ok) => setTimeout(ok, 80));
-        await page.touchscreen.touchEnd();
+        await on.touchscreen.touchStart(p.x, p.y);
+        await sleep(80);
+        await on.touchscreen.touchEnd();
         return;
       }
       if (Date.now() > until) throw new Error(`${path} never became pressable`);
-      await new Promise((ok) => setTimeout(ok, 100));
+      await sleep(100);
     }
   }
-  async function shot(name) {
-    const png = await page.screenshot({ type: "png" });
+  async function shot(name, p = page) {
+    const png = await p.screenshot({ type: "png" });
     if (shotDir) {
       mkdirSync(shotDir, { recursive: true });
       writeFileSync(join(shotDir, name), png);
@@ -122,24 +136,60 @@ try {
   }
   // A blank or one-colour frame compresses to almost nothing; a drawn scene does not.
   const drawn = (png) => png.length > 30000;
+  // Game steps per second of the page's clock, over SECONDS.
+  async function gameSpeed(seconds, p = page) {
+    const a = await status(p), t0 = Date.now();
+    await sleep(seconds * 1000);
+    const b = await status(p), t = (Date.now() - t0) / 1000;
+    return { steps: (b.frame - a.frame) / t, frames: (b.drawn - a.drawn) / t };
+  }
+  const logSize = () => page.evaluate(() => FS.stat("/save/quorvid.log").size);
+  // The page as hidden (another app in front) or shown again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
 
   const started = Date.now();
   await page.goto(url, { waitUntil: "load" });
-  const first = await waitFor("the title scene", (s) => s.started && s.scene === 0, 90);
+  const first = await waitFor("the title scene", (s) => s.started && s.scene === 0 && s.drawn > 0, 90);
   console.log(`loaded in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   check(first.profileFile === false, "a new browser starts with no profile");
+  check(first.language === 0, `the browser's first language (${await page.evaluate(() => navigator.languages.join(" "))}) picks English (${first.language})`);
+  check(await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display === "none"),
+    "the loading screen is gone once the title is drawn");
+
+  // The big files come compressed under their hashed names, cached for good.
+  for (const name of [files.wasm, files.data, files.js]) {
+    const r = responses.find((x) => x.url.endsWith("/" + name));
+    const sent = r ? +r.headers["content-length"] : NaN;
+    const size = files.sizes[name];
+    check(r && r.headers["content-encoding"] === "br" && sent < size && /immutable/.test(r.headers["cache-control"] ?? ""),
+      `${name}: ${(size / MiB).toFixed(2)} MiB sent as ${r?.headers["content-encoding"]} ${(sent / MiB).toFixed(2)} MiB, ${r?.headers["cache-control"]}`);
+  }
 
   await tap("Canvas/StartButton");
   await waitFor("the game scene", (s) => s.scene === 1);
   await tap("Canvas/TitlePanel");
-  // Leaving the page in the lobby saves the whole profile, as a phone does when put away (once the
-  // game has run ten seconds: earlier pauses are the start-up's own).
   await waitFor("ten seconds of play", (s) => s.frame > 11 * 60, 60);
-  await page.evaluate(() => { window.dispatchEvent(new Event("blur")); });
-  await new Promise((ok) => setTimeout(ok, 500));
-  await page.evaluate(() => { window.dispatchEvent(new Event("focus")); });
+  const inGame = await status();
+  check(inGame.heapBytes <= 256 * MiB, `the heap after the game scene loads: ${(inGame.heapBytes / MiB).toFixed(0)} MiB (at most 256)`);
+  const log0 = await logSize();
+
+  // A hidden page pauses the game, saves the profile and silences the music; shown, it goes on.
+  await setHidden(true);
+  const hidden = await waitFor("the pause of a hidden page", (s) => s.away === true, 5);
+  await sleep(500);
+  const stillHidden = await status();
+  check(stillHidden.frame === hidden.frame, `a hidden page does not step the game (${hidden.frame} -> ${stillHidden.frame})`);
   await waitFor("the profile written", (s) => s.profileFile === true, 10);
-  check(true, "the lobby's pause wrote the profile");
+  check(true, "hiding the page wrote the profile");
+  const audio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+  check(audio === "suspended" || audio === "none", `the sound is paused while hidden (${audio})`);
+  await setHidden(false);
+  await waitFor("the game going on", (s) => s.away === false, 5);
+
   const lobby = await shot("web-lobby.png");
   check(drawn(lobby), `the lobby is drawn (${lobby.length} bytes of PNG)`);
 
@@ -149,11 +199,10 @@ try {
   await tap("Canvas/Tutorial/Step0/StartButton");
   await waitFor("the run to start", (s) => s.gameStart === true, 30);
   check(true, "touch alone started a run");
-  // Each step pops in; a player taps its button once it stands still, as the tap below does.
   for (const step of [1, 2, 3]) {
     const path = `Canvas/Tutorial/Step${step}/Panel/OK`;
     await until(`tutorial step ${step}`, async () => (await pointOf(path))?.pressable === true, 30);
-    await new Promise((ok) => setTimeout(ok, 800));
+    await sleep(800);
     await tap(path);
     await until(`tutorial step ${step} to close`, async () => (await pointOf(path))?.pressable === false, 10);
   }
@@ -164,30 +213,157 @@ try {
   await page.touchscreen.touchStart(r.x, r.y);
   const held = await waitFor("the hold", (s) => s.held === true, 5);
   check(held.held, "a held finger holds");
-  await new Promise((ok) => setTimeout(ok, 1200));
+  await sleep(1200);
   const run = await shot("web-run.png");
   check(drawn(run), `the run is drawn (${run.length} bytes of PNG)`);
   await page.touchscreen.touchEnd();
   const released = await waitFor("the release", (s) => s.held === false, 5);
   check(!released.held, "letting go releases");
 
-  // Frames per second the page keeps during the run.
+  // The game's speed: 60 steps a second at the screen's own rate, and still when every frame
+  // takes 40 ms (25 frames a second).
   const a = await status();
-  await new Promise((ok) => setTimeout(ok, 3000));
+  const normal = await gameSpeed(3);
   const b = await status();
-  const fps = (b.frame - a.frame) / 3;
-  console.log(`frames per second in a run: ${fps.toFixed(1)}`);
+  console.log(`frames per second in a run: ${normal.frames.toFixed(1)}, game steps ${normal.steps.toFixed(1)}`);
   check(b.distance > a.distance, `the run goes on (${a.distance.toFixed(1)} m -> ${b.distance.toFixed(1)} m)`);
+  check(Math.abs(normal.steps - 60) < 6, `the game steps 60 times a second (${normal.steps.toFixed(1)})`);
+  await page.evaluate(() => {
+    window.slowFrames = true;
+    const slow = () => { const t = performance.now(); while (performance.now() - t < 40); if (window.slowFrames) requestAnimationFrame(slow); };
+    requestAnimationFrame(slow);
+  });
+  const slow = await gameSpeed(3);
+  await page.evaluate(() => { window.slowFrames = false; });
+  check(slow.frames < 35 && Math.abs(slow.steps - 60) < 6,
+    `with slow frames (${slow.frames.toFixed(1)} a second) the game still steps 60 times a second (${slow.steps.toFixed(1)})`);
+  const inRun = await status();
+  check(inRun.heapBytes <= 256 * MiB, `the heap in a run: ${(inRun.heapBytes / MiB).toFixed(0)} MiB (at most 256)`);
+  const log1 = await logSize();
+  check(log1 > log0, `the log file grows (${log0} -> ${log1} bytes)`);
 
-  await page.reload({ waitUntil: "load" });
-  const again = await waitFor("the title scene after a reload", (s) => s.started && s.scene === 0, 90);
+  // The turn-your-phone prompt pauses the game.
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, isLandscape: false });
+  const turned = await waitFor("the portrait prompt's pause", (s) => s.away === true, 5).catch(() => null);
+  check(turned !== null, "the portrait prompt pauses the game");
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
+  await waitFor("the game going on after turning back", (s) => s.away === false, 5);
+
+  // A second tab waits, saying where the game is, and takes it over on a tap: the first stops.
+  const second = await browser.newPage();
+  await second.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
+  watch(second);
+  await second.goto(url, { waitUntil: "load" });
+  await until("the second tab's notice", () => second.evaluate(() => getComputedStyle(document.getElementById("elsewhere")).display === "flex"), 10);
+  const waiting = await status(second);
+  check(waiting.started === false, "a second tab does not start the game while the first plays");
+  await second.click("#take");
+  await waitFor("the second tab's title scene", (s) => s.started && s.scene === 0, 90, second);
+  const firstStopped = await page.evaluate(() => getComputedStyle(document.getElementById("elsewhere")).display === "flex");
+  const f1 = await status(), f2 = await (async () => { await sleep(500); return status(); })();
+  check(firstStopped && f1.frame === f2.frame, "the first tab stops and says the game went to another tab");
+  check(f2.profileFile, "the second tab has the profile the first one saved");
+  await page.close();
+
+  // The site's data cleared while the page is open: the next save opens the storage anew and
+  // writes the whole profile to it.
+  const storedFiles = () => second.evaluate(() => new Promise((ok) => {
+    const open = indexedDB.open("/save");
+    open.onerror = () => ok([]);
+    open.onupgradeneeded = () => {};
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const keys = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+        keys.onsuccess = () => { ok(keys.result.map(String)); db.close(); };
+        keys.onerror = () => { ok([]); db.close(); };
+      } catch { ok([]); db.close(); }
+    };
+  }));
+  await tapOn(second, "Canvas/StartButton");
+  await waitFor("the second tab's lobby", (s) => s.scene === 1, 30, second);
+  const cdp = await second.createCDPSession();
+  await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+  check(!(await storedFiles()).includes("/save/prefs.dat"), "clearing the site's data empties the storage");
+  const setHiddenOn = (p, h) => p.evaluate((hide) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, h);
+  await setHiddenOn(second, true);
+  await sleep(1500);
+  await setHiddenOn(second, false);
+  let afterClear = [];
+  for (let i = 0; i < 30 && !afterClear.includes("/save/prefs.dat"); i++) { await sleep(100); afterClear = await storedFiles(); }
+  check(afterClear.includes("/save/prefs.dat"), `after the site's data was cleared the next save reaches the storage (${afterClear.length} entries)`);
+
+  // A lost drawing context: the page saves and starts again once the context can come back.
+  const lost = await second.evaluate(() => {
+    const ext = Module.ctx && Module.ctx.getExtension("WEBGL_lose_context");
+    if (!ext) return false;
+    window.loseContext = ext;
+    ext.loseContext();
+    return true;
+  });
+  if (lost) {
+    await sleep(500);
+    await second.evaluate(() => window.loseContext.restoreContext()).catch(() => {});
+    await sleep(1500);
+    const back = await waitFor("the game after a lost context", (s) => s.started && s.drawn > 0, 90, second).catch(() => null);
+    check(back !== null, "after a lost drawing context the game draws again");
+  } else {
+    check(false, "the page draws with WebGL (no context to lose)");
+  }
+
+  // A reload keeps the profile.
+  await second.reload({ waitUntil: "load" });
+  const again = await waitFor("the title scene after a reload", (s) => s.started && s.scene === 0, 90, second);
   check(again.profileFile === true, "the profile is still there after a reload");
-  check(problems.length === 0, `no errors on the page${problems.length ? ": " + problems.join(" | ") : ""}`);
+
+  // Offline, the service worker's copy plays.
+  await second.evaluate(() => navigator.serviceWorker.ready);
+  await second.setOfflineMode(true);
+  await second.reload({ waitUntil: "load" });
+  const offline = await waitFor("the title scene offline", (s) => s.started && s.scene === 0 && s.drawn > 0, 90, second).catch(() => null);
+  check(offline !== null, "the game starts offline from the service worker's copy");
+  await second.setOfflineMode(false);
+  await second.close();
+
+  check(problems.length === 0, `no errors or warnings on the page${problems.length ? ": " + problems.join(" | ") : ""}`);
+} catch (e) {
+  check(false, String(e));
+  // What each open page showed when it failed.
+  if (shotDir)
+    for (const [i, p] of (await browser.pages()).entries())
+      await p.screenshot({ path: join(shotDir, `web-failure-${i}.png`) }).catch(() => {});
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+// Without a frame-rate limit the screen draws as fast as it can; the game still steps 60 a second.
+try {
+  const fast = await puppeteer.launch({ executablePath: chromium, args: [...args, "--disable-frame-rate-limit", "--disable-gpu-vsync"],
+    userDataDir: mkdtempSync(join(tmpdir(), "quorvid-chromium-")), headless: true });
+  try {
+    const page = await fast.newPage();
+    await page.setViewport({ width: 844, height: 390 });
+    await page.goto(url, { waitUntil: "load" });
+    const started = Date.now();
+    while (!(await page.evaluate(() => window.quorvidStatus()).catch(() => ({}))).drawn) {
+      if (Date.now() - started > 90000) throw new Error("no title scene without a frame-rate limit");
+      await sleep(100);
+    }
+    const s0 = await page.evaluate(() => window.quorvidStatus()), t0 = Date.now();
+    await sleep(3000);
+    const s1 = await page.evaluate(() => window.quorvidStatus()), t = (Date.now() - t0) / 1000;
+    const steps = (s1.frame - s0.frame) / t, frames = (s1.drawn - s0.drawn) / t;
+    check(Math.abs(steps - 60) < 6, `without a frame-rate limit (${frames.toFixed(0)} frames drawn a second) the game steps ${steps.toFixed(1)} times a second`);
+  } finally {
+    await fast.close();
+  }
 } catch (e) {
   check(false, String(e));
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  server.kill();
 }
 process.exit(failed ? 1 : 0);

@@ -34,8 +34,9 @@ for seed in 1 7; do
   if [ -n "$n" ] && [ "$n" = "$w" ]; then echo "ok: 2 bot runs, seed $seed: same $n"; else echo "FAIL: seed $seed: native $n, web $w"; fail=1; fi
 done
 
-# 3. A session recorded natively replays in the browser build to the same digest.
-printf 'frames 5\nclick Canvas/StartButton\nframes 5\nclick Canvas/TitlePanel\nclick Canvas/StartGroup/StartButton\nwait 3\nhold\nwait 2\nrelease\nwait 4\n' \
+# 3. A session recorded natively replays in the browser build to the same digest (a new profile:
+#    the lobby's first-run tutorial starts the run).
+printf 'frames 5\nclick Canvas/StartButton\nframes 5\nclick Canvas/TitlePanel\nframes 60\nclick Canvas/Tutorial/Step0\nframes 30\nclick Canvas/Tutorial/Step0/StartButton\nwait 3\nhold\nwait 2\nrelease\nwait 4\n' \
   | "$native/quorvid" --headless --data data --save-dir "$work/rec" --record "$work/session.rec" --script - >/dev/null
 if node "$web/quorvid-node.js" --headless --data data --save-dir "$work/rep" --replay "$work/session.rec" >"$work/replay.txt"; then
   echo "ok: the native recording replays with its digest: $(cat "$work/replay.txt")"

@@ -200,7 +200,8 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
             if (log_) log_("cloud folder: skipped score " + it->path().filename().string());
             continue;
         }
-        scores.push_back({j["player"].get<std::string>(), j["score"].get<int64_t>()});
+        std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : std::string();
+        scores.push_back({j["player"].get<std::string>(), j["score"].get<int64_t>(), std::move(id)});
     }
     std::sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) {
         return a.score != b.score ? a.score > b.score : a.player < b.player;
@@ -258,18 +259,23 @@ std::optional<std::vector<float>> CloudFolder::ReadTrack(const std::string& lead
     return track;
 }
 
-bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score) {
-    for (const Score& s : Scores(leaderboardId))
-        if (s.player == player && s.score >= score) return true;
+bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score,
+                              const std::string& playerId) {
+    for (const Score& s : Scores(leaderboardId)) {
+        const bool same = playerId.empty() ? s.id.empty() && s.player == player : s.id == playerId;
+        if (same && s.score >= score) return true;
+    }
     // The board's folder is a real folder inside the cloud folder: a link there is never followed.
     std::string why;
     if (!MakePlainFolder(BoardFolder(leaderboardId), &why)) {
         if (log_) log_("cloud folder: " + why);
         return false;
     }
-    const Json j{{"player", player}, {"score", score}};
-    return WriteAtomically(BoardFolder(leaderboardId) / (SafeFileStem(player) + ".score"), j.dump() + "\n",
-                           true);
+    Json j{{"player", player}, {"score", score}};
+    if (!playerId.empty()) j["id"] = playerId;
+    return WriteAtomically(
+        BoardFolder(leaderboardId) / (SafeFileStem(playerId.empty() ? player : playerId) + ".score"),
+        j.dump() + "\n", true);
 }
 
 }  // namespace qv

@@ -28,8 +28,9 @@ class CloudFolder {
         std::string data;
     };
     struct Score {
-        std::string player;
+        std::string player;  // the name shown
         int64_t score = 0;
+        std::string id;  // the player's id; empty in files written before ids
     };
     // Steps of a write, for tests that stop a writer at each one.
     using WriteStep = CarefulStep;
@@ -52,8 +53,11 @@ class CloudFolder {
 
     // Best score per player of one leaderboard, best first.
     std::vector<Score> Scores(const std::string& leaderboardId) const;
-    // Keeps the player's best; true when the best is stored (raised or already higher).
-    bool ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score);
+    // Keeps the player's best; true when the best is stored (raised or already higher). The file is
+    // named by `playerId` (a random id kept in the settings), so two players whose names read alike
+    // as file names never share one; without an id it is named by the name, as older files are.
+    bool ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score,
+                     const std::string& playerId = {});
 
     // The creature track of a player's best run on a board (a daily board's ghost), kept beside
     // the score; heights in world units, one a frame. Read back bounded: at most kMostTrackFrames

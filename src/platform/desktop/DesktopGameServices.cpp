@@ -3,10 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
@@ -69,6 +72,27 @@ std::string DesktopGameServices::DefaultPlayer() {
     if (const char* user = std::getenv("USER"); user && *user) return user;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
     return "Player";
+}
+
+bool DesktopGameServices::IsPlayerId(const std::string& id) {
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string DesktopGameServices::NewPlayerId() {
+    std::random_device device;
+    const std::uint64_t v =
+        (std::uint64_t{device()} << 32) ^ device() ^
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+const std::string& DesktopGameServices::PlayerId() {
+    if (!playerId_) playerId_ = playerIdSource_ ? playerIdSource_() : std::string();
+    return *playerId_;
 }
 
 void DesktopGameServices::Configure(const GameServicesConfig& config) { configured_ = config.savedGames; }
@@ -214,8 +238,7 @@ void DesktopGameServices::FillSelectScreen(
     SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
     SetText(screen, "Frame/Close/Label", Text("close"), Language());
     SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", folder_.folder().string()),
-            Language());
+    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -270,7 +293,7 @@ void DesktopGameServices::FillSelectScreen(
 
 void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
                                       std::function<void(bool)> answer) {
-    const bool ok = authenticated_ && folder_.ReportScore(leaderboardId, player_, score);
+    const bool ok = authenticated_ && folder_.ReportScore(leaderboardId, player_, score, PlayerId());
     answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
 }
 
@@ -370,10 +393,11 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         SetText(*row, "Rank", std::to_string(i + 1), Language());
         SetText(*row, "Name", s.player, Language());
         SetText(*row, "Score", std::to_string(s.score) + " m", Language());
-        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.player == player_);
+        if (GameObject* mine = row->transform.Find("Mine"))
+            mine->SetActive(s.id.empty() ? s.player == player_ : s.id == PlayerId());
     }
     // The foot line: the folder on the main board; the player's rank on a daily one.
-    std::string foot = Replace(Text("cloudFolder"), "folder", folder_.folder().string());
+    std::string foot = Replace(Text("cloudFolder"), "folder", FolderShown());
     if (daily)
         foot = myRank ? Replace(Replace(Text("myRank"), "rank", std::to_string(myRank)), "count",
                                 std::to_string(scores.size()))
@@ -388,15 +412,24 @@ std::string DesktopGameServices::Describe() const {
         if (auto at = line.find(field); at != std::string::npos) line.replace(at, field.size(), value);
     };
     fill("{player}", player_);
-    // A folder in the player's home reads from "~", as a shell shows it.
+    fill("{folder}", FolderShown());
+    return line;
+}
+
+// Where saved games are kept, as a player reads it: a folder in the home from "~", as a shell
+// shows it; in a browser, which has no folders a player can open, what the place is.
+std::string DesktopGameServices::FolderShown() const {
+#ifdef __EMSCRIPTEN__
+    return Text("browserStorage");
+#else
     std::string folder = folder_.folder().string();
     if (const char* home = std::getenv("HOME"); home && *home == '/') {
         std::string prefix = home;
         if (prefix.back() != '/') prefix += '/';
         if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
     }
-    fill("{folder}", folder);
-    return line;
+    return folder;
+#endif
 }
 
 }  // namespace qv

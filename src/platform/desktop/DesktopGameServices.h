@@ -5,6 +5,7 @@
 // folder can be used. Answers come on the next frame, as a real service's would.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -26,6 +27,11 @@ class DesktopGameServices : public GameServices {
     void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
     CloudFolder& folder() { return folder_; }
     const std::string& player() const { return player_; }
+    // The player's stable id (kept in the settings) that names the leaderboard's score file, asked
+    // for at the first score; an empty id names the file by the player's name, as before.
+    void SetPlayerIdSource(std::function<std::string()> source) { playerIdSource_ = std::move(source); }
+    static bool IsPlayerId(const std::string& id);
+    static std::string NewPlayerId();
 
     void Configure(const GameServicesConfig& config) override;
     void Authenticate(std::function<void(bool)> answer) override;
@@ -45,6 +51,7 @@ class DesktopGameServices : public GameServices {
     void FetchGhostTrack(const std::string& date, GhostChoice choice,
                          std::function<void(bool, std::vector<float>)> answer) override;
     std::string Describe() const override;
+    std::string FolderShown() const;
 
     // The default player name: the desktop user's login name.
     static std::string DefaultPlayer();
@@ -63,6 +70,9 @@ class DesktopGameServices : public GameServices {
     Engine& engine_;
     CloudFolder folder_;
     std::string player_;
+    const std::string& PlayerId();
+    std::function<std::string()> playerIdSource_;
+    std::optional<std::string> playerId_;
     CloudFolder::LogFn log_;
     std::function<int()> language_;
     AnswerQueue answers_;

@@ -13,6 +13,10 @@
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/SmallFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -86,6 +90,10 @@ bool DesktopSettings::Save(const LogFn& log) const {
         if (log) log("desktop settings: " + why);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory; the page copies it to its lasting storage.
+    EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
     return true;
 }
 

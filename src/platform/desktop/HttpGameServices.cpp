@@ -1,7 +1,9 @@
 #include "platform/desktop/HttpGameServices.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,12 +32,19 @@ thread_local bool tlOnWorker = false;  // this thread is a services worker
 
 std::string RandomText(std::size_t bytes) {
     std::string raw(bytes, '\0');
+#ifdef __EMSCRIPTEN__
+    // The browser build's C library has no getrandom; getentropy draws on the page's crypto
+    // source, at most 256 bytes a call.
+    for (std::size_t at = 0; at < bytes; at += 256)
+        if (getentropy(raw.data() + at, std::min<std::size_t>(256, bytes - at)) != 0) return "";
+#else
     std::size_t got = 0;
     while (got < bytes) {
         const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
         if (n <= 0) return "";
         got += static_cast<std::size_t>(n);
     }
+#endif
     static const char* digits = "0123456789abcdef";
     std::string out;
     for (unsigned char c : raw) {

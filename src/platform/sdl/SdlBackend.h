@@ -62,6 +62,9 @@ class SdlBackend {
     // Draws one frame and writes it as PNG; false with the reason in the log on failure.
     bool SaveScreenshot(Engine& engine, const std::filesystem::path& png);
     bool quitRequested() const { return quit_; }
+    // The player left (hidden page, lost focus) or came back: held inputs are let go and the
+    // game hears its pause; a second call with the same state does nothing.
+    void SetPaused(Engine& engine, bool paused);
     // What the text and picture caches hold, for the log.
     std::string CacheUsage() const;
 
@@ -118,7 +121,6 @@ class SdlBackend {
     void PadEvent(Engine& engine, const SDL_Event& ev);
     void SetPadDirection(Engine& engine, int direction, bool dpad, bool held);
     void ReleaseKeys(Engine& engine);
-    void SetPaused(Engine& engine, bool paused);
 
     BackendOptions options_;
     SDL_Window* window_ = nullptr;

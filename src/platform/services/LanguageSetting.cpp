@@ -39,4 +39,42 @@ const char* LanguageCode(int language) {
     return language >= 0 && language < kLanguageCount ? kLanguageCodes[language] : kLanguageCodes[0];
 }
 
+std::optional<int> LanguageFromLocales(const std::vector<std::string>& locales) {
+    // Primary tags of the languages the game has, in its own order.
+    static const char* const kTags[kLanguageCount] = {"en", "ko", "ro", "zh"};
+    for (const std::string& locale : locales) {
+        std::string tag;
+        for (char c : locale) {
+            if (!std::isalpha(static_cast<unsigned char>(c))) break;
+            tag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (int i = 0; i < kLanguageCount; ++i)
+            if (tag == kTags[i]) return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LocalesFromEnvironment() {
+    std::vector<std::string> out;
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string item;
+        for (const char* p = list;; ++p) {
+            if (*p == ':' || *p == '\0') {
+                if (!item.empty()) out.push_back(item);
+                item.clear();
+                if (*p == '\0') break;
+            } else {
+                item += *p;
+            }
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v && std::string(v) != "C" && std::string(v).rfind("C.", 0) != 0 &&
+            std::string(v) != "POSIX")
+            out.push_back(v);
+    }
+    return out;
+}
+
 }  // namespace qv

@@ -18,6 +18,13 @@ inline constexpr int kLanguageCount = 4;
 std::optional<int> LanguageFromCode(std::string_view code);
 // The code of an index; English for an index out of range.
 const char* LanguageCode(int language);
+// The game's language for a player's list of preferred languages, most preferred first, as a
+// system or a browser gives them ("ko-KR", "en_GB.UTF-8", "zh-Hans", "ro"): the first one the game
+// has, by its primary tag; nothing when it has none of them.
+std::optional<int> LanguageFromLocales(const std::vector<std::string>& locales);
+// The system's list from the environment: LANGUAGE (colon-separated), then LC_ALL, LC_MESSAGES
+// and LANG ("C" and "POSIX" name no language).
+std::vector<std::string> LocalesFromEnvironment();
 
 // The player's language as the system names it: a POSIX locale ("ko_KR.UTF-8", "ro_RO", "zh_CN")
 // or a browser's language tag ("en-GB", "zh-Hans-CN"), by its language part; nothing for any other
