@@ -22,7 +22,7 @@ namespace qv {
 
 namespace {
 
-const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
+const char* kServiceLanguageKeys[] = {"eng", "kor", "rom", "chs"};
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
     const std::string mark = "{" + key + "}";
@@ -38,7 +38,7 @@ std::string PlayedTime(double seconds) {
 }
 
 // Chinese texts take the font with the Han shapes, as every text of the game does.
-void SetText(GameObject& root, const std::string& path, const std::string& text, int language) {
+void SetServiceText(GameObject& root, const std::string& path, const std::string& text, int language) {
     if (GameObject* go = root.transform.Find(path))
         if (Text* t = go->GetComponent<Text>()) {
             if (language == 3) t->font = FontRef("arialFont");
@@ -46,7 +46,7 @@ void SetText(GameObject& root, const std::string& path, const std::string& text,
         }
 }
 
-Button* ButtonAt(GameObject& root, const std::string& path) {
+Button* ServiceButtonAt(GameObject& root, const std::string& path) {
     GameObject* go = root.transform.Find(path);
     return go ? go->GetComponent<Button>() : nullptr;
 }
@@ -194,8 +194,8 @@ std::string DesktopGameServices::Text(const std::string& key) const {
     const int lang = Language();
     if (texts.is_object() && texts.contains(key)) {
         const Json& t = texts[key];
-        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
-            return t[kLanguageKeys[lang]];
+        if (t.contains(kServiceLanguageKeys[lang]) && t[kServiceLanguageKeys[lang]].is_string())
+            return t[kServiceLanguageKeys[lang]];
         if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
     }
     return key;
@@ -235,10 +235,11 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
 void DesktopGameServices::FillSelectScreen(
     GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
     std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
-    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
-    SetText(screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
+    SetServiceText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title,
+                   Language());
+    SetServiceText(screen, "Frame/Close/Label", Text("close"), Language());
+    SetServiceText(screen, "Frame/Empty", Text("selectEmpty"), Language());
+    SetServiceText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -256,19 +257,19 @@ void DesktopGameServices::FillSelectScreen(
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
         std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
                                      e.player.empty() ? "?" : e.player);
-        SetText(*row, "Info", e.description + "\n" + detail, Language());
-        SetText(*row, "Load/Label", Text("selectLoad"), Language());
-        SetText(*row, "Delete/Label", Text("selectDelete"), Language());
+        SetServiceText(*row, "Info", e.description + "\n" + detail, Language());
+        SetServiceText(*row, "Load/Label", Text("selectLoad"), Language());
+        SetServiceText(*row, "Delete/Label", Text("selectDelete"), Language());
         SavedGame game;
         game.name = e.name;
         game.id = e.file.string();
         game.description = e.description;
         game.playedSeconds = e.playedSeconds;
         game.player = e.player;
-        if (Button* load = ButtonAt(*row, "Load"))
+        if (Button* load = ServiceButtonAt(*row, "Load"))
             load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
         if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
-        if (Button* del = ButtonAt(*row, "Delete")) {
+        if (Button* del = ServiceButtonAt(*row, "Delete")) {
             const std::string title_ = title;
             del->AddListener([this, self, e, title_, maxShown, allowDelete, answer] {
                 folder_.Remove(e);
@@ -278,14 +279,14 @@ void DesktopGameServices::FillSelectScreen(
                         GameObject* r = s->transform.Find("Frame/Row" + std::to_string(k));
                         if (!r) break;
                         for (const char* b : {"Load", "Delete"})
-                            if (Button* button = ButtonAt(*r, b)) button->RemoveAllListeners();
+                            if (Button* button = ServiceButtonAt(*r, b)) button->RemoveAllListeners();
                     }
                     FillSelectScreen(*s, title_, maxShown, allowDelete, answer);
                 }
             });
         }
     }
-    if (Button* close = ButtonAt(screen, "Frame/Close")) {
+    if (Button* close = ServiceButtonAt(screen, "Frame/Close")) {
         close->RemoveAllListeners();
         close->AddListener([finish] { finish(SelectStatus::Closed, SavedGame{}); });
     }
@@ -344,22 +345,22 @@ std::string DesktopGameServices::Today() const {
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     GameObject* screen = OpenScreen("LeaderboardScreen");
     if (!screen) return;
-    SetText(*screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/TabAll/Label", Text("tabAll"), Language());
-    SetText(*screen, "Frame/TabToday/Label", Text("tabToday"), Language());
+    SetServiceText(*screen, "Frame/Close/Label", Text("close"), Language());
+    SetServiceText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
+    SetServiceText(*screen, "Frame/TabAll/Label", Text("tabAll"), Language());
+    SetServiceText(*screen, "Frame/TabToday/Label", Text("tabToday"), Language());
     FillLeaderboard(*screen, leaderboardId, leaderboardId);
     ObjRef self(screen);
-    if (Button* close = ButtonAt(*screen, "Frame/Close"))
+    if (Button* close = ServiceButtonAt(*screen, "Frame/Close"))
         close->AddListener([this, self] {
             if (GameObject* s = self.get()) engine_.Destroy(s);
         });
     // The tabs: the board asked for, and today's daily board.
-    if (Button* all = ButtonAt(*screen, "Frame/TabAll"))
+    if (Button* all = ServiceButtonAt(*screen, "Frame/TabAll"))
         all->AddListener([this, self, leaderboardId] {
             if (GameObject* s = self.get()) FillLeaderboard(*s, leaderboardId, leaderboardId);
         });
-    if (Button* today = ButtonAt(*screen, "Frame/TabToday"))
+    if (Button* today = ServiceButtonAt(*screen, "Frame/TabToday"))
         today->AddListener([this, self, leaderboardId] {
             if (GameObject* s = self.get()) FillLeaderboard(*s, daily::BoardId(Today()), leaderboardId);
         });
@@ -369,8 +370,8 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
                                           const std::string& mainBoard) {
     const std::string date = daily::DateOfBoard(board);
     const bool daily = !date.empty() && board != mainBoard;
-    SetText(screen, "Frame/Title",
-            daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"), Language());
+    SetServiceText(screen, "Frame/Title",
+                   daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"), Language());
     for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !daily}, std::pair{"Frame/TabToday", daily}})
         if (GameObject* t = screen.transform.Find(tab))
             if (Image* img = t->GetComponent<Image>())
@@ -390,9 +391,9 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         row->SetActive(used);
         if (!used) continue;
         const auto& s = scores[static_cast<std::size_t>(i)];
-        SetText(*row, "Rank", std::to_string(i + 1), Language());
-        SetText(*row, "Name", s.player, Language());
-        SetText(*row, "Score", std::to_string(s.score) + " m", Language());
+        SetServiceText(*row, "Rank", std::to_string(i + 1), Language());
+        SetServiceText(*row, "Name", s.player, Language());
+        SetServiceText(*row, "Score", std::to_string(s.score) + " m", Language());
         if (GameObject* mine = row->transform.Find("Mine"))
             mine->SetActive(s.id.empty() ? s.player == player_ : s.id == PlayerId());
     }
@@ -402,7 +403,7 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         foot = myRank ? Replace(Replace(Text("myRank"), "rank", std::to_string(myRank)), "count",
                                 std::to_string(scores.size()))
                       : Text("myRankNone");
-    SetText(screen, "Frame/Folder", foot, Language());
+    SetServiceText(screen, "Frame/Folder", foot, Language());
 }
 
 // The settings panel's status line, in the player's language.
