@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
@@ -44,11 +45,6 @@ void SetServiceText(GameObject& root, const std::string& path, const std::string
             if (language == 3) t->font = FontRef("arialFont");
             t->text = text;
         }
-}
-
-Button* ServiceButtonAt(GameObject& root, const std::string& path) {
-    GameObject* go = root.transform.Find(path);
-    return go ? go->GetComponent<Button>() : nullptr;
 }
 
 int64_t UnixMsNow() {
@@ -266,10 +262,10 @@ void DesktopGameServices::FillSelectScreen(
         game.description = e.description;
         game.playedSeconds = e.playedSeconds;
         game.player = e.player;
-        if (Button* load = ServiceButtonAt(*row, "Load"))
+        if (Button* load = ButtonAt(*row, "Load"))
             load->AddListener([finish, game] { finish(SelectStatus::Selected, game); });
         if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
-        if (Button* del = ServiceButtonAt(*row, "Delete")) {
+        if (Button* del = ButtonAt(*row, "Delete")) {
             const std::string title_ = title;
             del->AddListener([this, self, e, title_, maxShown, allowDelete, answer] {
                 folder_.Remove(e);
@@ -279,14 +275,14 @@ void DesktopGameServices::FillSelectScreen(
                         GameObject* r = s->transform.Find("Frame/Row" + std::to_string(k));
                         if (!r) break;
                         for (const char* b : {"Load", "Delete"})
-                            if (Button* button = ServiceButtonAt(*r, b)) button->RemoveAllListeners();
+                            if (Button* button = ButtonAt(*r, b)) button->RemoveAllListeners();
                     }
                     FillSelectScreen(*s, title_, maxShown, allowDelete, answer);
                 }
             });
         }
     }
-    if (Button* close = ServiceButtonAt(screen, "Frame/Close")) {
+    if (Button* close = ButtonAt(screen, "Frame/Close")) {
         close->RemoveAllListeners();
         close->AddListener([finish] { finish(SelectStatus::Closed, SavedGame{}); });
     }
@@ -351,16 +347,16 @@ void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     SetServiceText(*screen, "Frame/TabToday/Label", Text("tabToday"), Language());
     FillLeaderboard(*screen, leaderboardId, leaderboardId);
     ObjRef self(screen);
-    if (Button* close = ServiceButtonAt(*screen, "Frame/Close"))
+    if (Button* close = ButtonAt(*screen, "Frame/Close"))
         close->AddListener([this, self] {
             if (GameObject* s = self.get()) engine_.Destroy(s);
         });
     // The tabs: the board asked for, and today's daily board.
-    if (Button* all = ServiceButtonAt(*screen, "Frame/TabAll"))
+    if (Button* all = ButtonAt(*screen, "Frame/TabAll"))
         all->AddListener([this, self, leaderboardId] {
             if (GameObject* s = self.get()) FillLeaderboard(*s, leaderboardId, leaderboardId);
         });
-    if (Button* today = ServiceButtonAt(*screen, "Frame/TabToday"))
+    if (Button* today = ButtonAt(*screen, "Frame/TabToday"))
         today->AddListener([this, self, leaderboardId] {
             if (GameObject* s = self.get()) FillLeaderboard(*s, daily::BoardId(Today()), leaderboardId);
         });

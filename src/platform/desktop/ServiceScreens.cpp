@@ -33,7 +33,7 @@ void SetScreenText(GameObject& root, const std::string& path, const std::string&
         }
 }
 
-Button* ScreenButtonAt(GameObject& root, const std::string& path) {
+Button* ButtonAt(GameObject& root, const std::string& path) {
     GameObject* go = root.transform.Find(path);
     return go ? go->GetComponent<Button>() : nullptr;
 }
