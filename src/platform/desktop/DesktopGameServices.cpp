@@ -169,7 +169,7 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
         answers_.Post(1, [status, shared] { (*shared)(status, SavedGame{}); });
         return;
     }
-    GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen");
+    GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
     if (!screen) {
         answers_.Post(1, [shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
         return;
@@ -290,7 +290,7 @@ std::string DesktopGameServices::Today() const {
 }
 
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
-    GameObject* screen = OpenServiceScreen(engine_, screen_, "LeaderboardScreen");
+    GameObject* screen = OpenServiceScreen(engine_, screen_, "LeaderboardScreen", log_);
     if (!screen) return;
     FillLeaderboard(*screen, leaderboardId, leaderboardId);
     ObjRef self(screen);
