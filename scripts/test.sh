@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer builds with warnings as errors and runs the whole suite in both,
-# then runs each fuzzer for QV_FUZZ_SECONDS (default 60; 0 leaves the fuzzers out). The fuzzers are
-# built in the sanitizer build (clang, every object with the fuzzer's coverage), so they cost only
-# their own six files. Where emscripten is installed (scripts/setup-debian.sh --web), the browser
+# Builds the release build (GCC, warnings are errors) and the sanitizer build and runs the whole suite
+# in both, then runs each fuzzer for QV_FUZZ_SECONDS (default 60; 0 leaves the fuzzers out). The
+# fuzzers are built in the sanitizer build (clang, every object with the fuzzer's coverage), so they
+# cost only their own six files. Clang's warnings there are shown, not fatal: the release build
+# holds the code to GCC's, and a warning only clang gives must not stop the suite. Where emscripten is installed (scripts/setup-debian.sh --web), the browser
 # build is made too and checked against the release build (the web.browser_build test; skipped
 # without it). Each step says how long it took.
 set -euo pipefail
