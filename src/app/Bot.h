@@ -99,11 +99,14 @@ struct BotDecision {
 // and puff when a hit is near and cannot be dodged.
 BotDecision DecideBotMove(const BotView& view, const BotTuning& tuning = {});
 
-// The card-picking rule: of the cards shown, the one with the highest preference (a card the list
-// does not name counts 0); on a tie the leftmost. With CardPolicy::First always the leftmost.
-// Returns the index into `shown`, or -1 when empty.
+// The card-picking rule: of the cards shown, the one worth the most, a card's worth being its
+// preference (a card the list does not name counts 0) times `repeatWorth` for every time it was
+// already taken in this run (`taken`), so a player spreads over the cards it likes instead of
+// only ever taking the top of its list; on a tie the leftmost. With CardPolicy::First always the
+// leftmost. Returns the index into `shown`, or -1 when empty.
 int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference,
-                  CardPolicy policy = CardPolicy::Preferred);
+                  CardPolicy policy = CardPolicy::Preferred, const std::vector<int>& taken = {},
+                  double repeatWorth = 1);
 
 // The hands of a player model: decisions are applied `reactionFrames` late, the height steered to
 // carries a slowly changing error, and a puff is now and then forgotten. Deterministic under its seed.
@@ -251,6 +254,9 @@ struct BotConfig {
     QV_FIELD(cardNumberField);
     std::vector<double> cardPreference;
     QV_FIELD(cardPreference);
+    // What a card already taken in the run is still worth against its preference, per time taken.
+    double cardRepeatWorth = 1;
+    QV_FIELD(cardRepeatWorth, qv::InRange(0.01, 1));
     std::vector<std::string> foodTags{"Edible", "ObjectPoolEdible"};
     QV_FIELD(foodTags);
     std::vector<std::string> hazardTags{"Hazard"};
@@ -357,8 +363,9 @@ class Bot {
     std::optional<Json> ReadKnown(const std::string& path, const std::string& field);
     Json ReadStat(const std::string& path, const std::string& field, std::string* why);
     bool PressFirstShown(const std::vector<std::string>& paths);
-    // Takes the preferred card when the level-up panel offers some; returns the card number or -1.
-    int PickShownCard();
+    // Takes the preferred card when the level-up panel offers some (`taken`: the run's cards so far);
+    // returns the card number or -1.
+    int PickShownCard(const std::vector<int>& taken);
     void SetHeld(bool held);
 
     // The career's steps (Career.cpp).
