@@ -474,6 +474,28 @@ int main(int argc, char** argv) {
         }
         md << ". Growing at every gate in " << growing << " of " << complete
            << " careers that reached the last gate.\n";
+        // What share of the gold the rewarded videos brought (careers that count it).
+        {
+            double video = 0, all = 0;
+            std::string each;
+            bool counted = false;
+            for (const Career& c : careers) {
+                double v = 0, e = 0;
+                for (const auto& r : c.runs) {
+                    counted = counted || r.contains("videoGold");
+                    v += Number(r, "videoGold");
+                    e += Number(r, "goldEarned");
+                }
+                video += v;
+                all += e;
+                each +=
+                    (each.empty() ? "" : ", ") + (e > 0 ? Fixed(100 * v / e, 1) : std::string("?")) + " %";
+            }
+            if (counted)
+                md << "\nGold from videos: " << Fixed(video) << " of " << Fixed(all) << " earned ("
+                   << (all > 0 ? Fixed(100 * video / all, 1) : std::string("?")) << " %; per career " << each
+                   << ").\n";
+        }
         // The first run of each career, as a new player of this model plays it.
         md << "\nFirst run:";
         for (std::size_t c = 0; c < K; ++c) {

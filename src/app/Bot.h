@@ -82,6 +82,10 @@ struct PlayerModel {
     QV_FIELD(practicedAs);
     int practiceRuns = 0;
     QV_FIELD(practiceRuns, qv::InRange(0, 100000));
+    // Whether the player also watches the supply depot's video offers (`depotVideoButtons`) whenever
+    // one is ready.
+    bool watchesDepotVideos = false;
+    QV_FIELD(watchesDepotVideos);
 
     BotTuning Tuning() const;
     // This model after `runsPlayed` runs of practice towards `practiced`.
@@ -174,9 +178,20 @@ struct CareerPolicy {
     QV_FIELD(hatWear);
     std::string hatLock = "Set{}/Slot{}/Lock";
     QV_FIELD(hatLock);
-    // The supply depot's free offers, pressed whenever pressable; each may open boxes.
+    // The supply depot's offers, pressed whenever pressable; each may open boxes. The depot's video
+    // offers come after them, for a player model that watches them.
     std::vector<std::string> supplyButtons;
     QV_FIELD(supplyButtons);
+    std::vector<std::string> depotVideoButtons;
+    QV_FIELD(depotVideoButtons);
+    // The buttons (of the depot and after a run) whose reward comes with a rewarded video: the gold
+    // they bring is counted apart (`videoGold`), so a career shows what share of its gold videos pay.
+    std::vector<std::string> videoButtons;
+    QV_FIELD(videoButtons);
+    // The panel the game opens when no video is ready; after it the career stops asking for videos
+    // until the next run (the after-run buttons then go on without the video buttons).
+    std::string videoRefusedPanel;
+    QV_FIELD(videoRefusedPanel);
     // Worth of a level of each upgrade row: the bot buys the row with the lowest price / worth it
     // can afford, again and again; 0 never buys the row.
     std::vector<double> upgradePreference;
@@ -337,7 +352,8 @@ struct CareerRunResult {
     int hatsOwned = 0, hatWorn = -1;
     int boxesOpened = 0;
     int supplyTaken = 0;
-    std::string cause;  // "hunger" or the name of the last thing that hit the creature
+    double videoGold = 0;  // of goldEarned: what the rewards of videos brought (videoButtons)
+    std::string cause;     // "hunger" or the name of the last thing that hit the creature
     long residentKiB = 0;
     Json ToJson() const;
 };

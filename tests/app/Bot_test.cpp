@@ -361,10 +361,11 @@ TEST(Bot, TheGamesPlayerModelsLoadAndAreChosenByName) {
     std::string why;
     ASSERT_TRUE(BotConfig::Load(QV_SOURCE_DATA_DIR, c, &why)) << why;
     EXPECT_EQ(c.modelName, c.defaultPlayerModel);
-    for (const char* name : {"novice", "casual", "expert"}) EXPECT_TRUE(c.SelectPlayer(name, &why)) << why;
+    for (const char* name : {"novice", "casual", "casual-videos", "expert"})
+        EXPECT_TRUE(c.SelectPlayer(name, &why)) << why;
     EXPECT_EQ(c.modelName, "expert");
     EXPECT_FALSE(c.SelectPlayer("champion", &why));
-    EXPECT_NE(why.find("known: casual, expert, novice"), std::string::npos) << why;
+    EXPECT_NE(why.find("known: casual, casual-videos, expert, novice"), std::string::npos) << why;
     ASSERT_TRUE(c.SelectPlayer("novice", &why));
     EXPECT_EQ(c.model.cardPolicy, CardPolicy::First);
     EXPECT_EQ(c.model.shopPolicy, ShopPolicy::Cheapest);
