@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
@@ -44,11 +45,6 @@ void SetText(GameObject& root, const std::string& path, const std::string& text,
             if (language == 3) t->font = FontRef("arialFont");
             t->text = text;
         }
-}
-
-Button* ButtonAt(GameObject& root, const std::string& path) {
-    GameObject* go = root.transform.Find(path);
-    return go ? go->GetComponent<Button>() : nullptr;
 }
 
 int64_t UnixMsNow() {
@@ -255,7 +251,7 @@ void DesktopGameServices::FillSelectScreen(
         if (!used) continue;
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
         std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
-                                     e.player.empty() ? "?" : e.player);
+                                     e.player.empty() ? "?" : ShownName(e.player));
         SetText(*row, "Info", e.description + "\n" + detail, Language());
         SetText(*row, "Load/Label", Text("selectLoad"), Language());
         SetText(*row, "Delete/Label", Text("selectDelete"), Language());
@@ -391,7 +387,7 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         if (!used) continue;
         const auto& s = scores[static_cast<std::size_t>(i)];
         SetText(*row, "Rank", std::to_string(i + 1), Language());
-        SetText(*row, "Name", s.player, Language());
+        SetText(*row, "Name", ShownName(s.player), Language());
         SetText(*row, "Score", std::to_string(s.score) + " m", Language());
         if (GameObject* mine = row->transform.Find("Mine"))
             mine->SetActive(s.id.empty() ? s.player == player_ : s.id == PlayerId());
@@ -411,7 +407,7 @@ std::string DesktopGameServices::Describe() const {
     auto fill = [&line](const std::string& field, const std::string& value) {
         if (auto at = line.find(field); at != std::string::npos) line.replace(at, field.size(), value);
     };
-    fill("{player}", player_);
+    fill("{player}", ShownName(player_));
     fill("{folder}", FolderShown());
     return line;
 }
@@ -428,7 +424,7 @@ std::string DesktopGameServices::FolderShown() const {
         if (prefix.back() != '/') prefix += '/';
         if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
     }
-    return folder;
+    return ShownFolder(folder);
 #endif
 }
 

@@ -661,7 +661,7 @@ void HttpGameServices::FillSelectScreen(
         const SavedGame game = GameFrom(meta, playerName_);
         const std::string detail =
             ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(game.playedSeconds)), "player",
-                         playerName_.empty() ? "?" : playerName_);
+                         playerName_.empty() ? "?" : ShownName(playerName_));
         SetScreenText(*row, "Info", game.description + "\n" + detail, lang);
         SetScreenText(*row, "Load/Label", Text("selectLoad"), lang);
         SetScreenText(*row, "Delete/Label", Text("selectDelete"), lang);
@@ -787,7 +787,7 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bo
         if (!used) continue;
         const Json& s = top[static_cast<std::size_t>(i)];
         SetScreenText(*row, "Rank", std::to_string(s.value("rank", 0)), lang);
-        SetScreenText(*row, "Name", s.value("name", "?"), lang);
+        SetScreenText(*row, "Name", ShownName(s.value("name", "?")), lang);
         SetScreenText(*row, "Score", std::to_string(s.value("score", int64_t{0})) + " m", lang);
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.value("player", "") == me);
     }
@@ -814,7 +814,7 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bo
 
 std::string HttpGameServices::Describe() const {
     std::string line = Text(authenticated_ ? "signedIn" : "signedOut");
-    line = ReplaceField(line, "player", playerName_);
+    line = ReplaceField(line, "player", ShownName(playerName_));
     return ReplaceField(line, "folder", host_ + ":" + std::to_string(port_));
 }
 
