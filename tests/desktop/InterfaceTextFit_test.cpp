@@ -384,7 +384,8 @@ class InterfaceTextFit : public SceneFixture {
     // What is drawn over a shown text, or crowds it; empty when nothing is. A picture drawn after
     // the text in its own group (a later sibling or a part of one, a part of the text itself) may
     // not cover the drawn lines, unless it covers the text's whole box (a shade over a locked
-    // row). The label of a small button keeps its whole box clear of the button's icons.
+    // row). The label of a small button keeps its whole box clear of the button's icons and its
+    // lines off the button's rim.
     std::string Covered(const Shown& s) {
         GameObject* go = Path(s.path);
         GameObject* parent = go->transform.parentObject();
@@ -413,6 +414,14 @@ class InterfaceTextFit : public SceneFixture {
             const RectTransform* rt = icon->GetComponent<RectTransform>();
             if (image && rt && !image->sprite.name.empty() && Meet(rt->CanvasRect(), box))
                 return "its box meets the icon " + icon->Path();
+        }
+        if (isLabel && parent->GetComponent<Image>() && !parent->GetComponent<Image>()->sprite.name.empty()) {
+            // A label on the button (not a caption under it) keeps off the picture's rim.
+            const Rect button = parentRt->CanvasRect();
+            const float rim = button.h * 0.1f;
+            const bool onIt = drawn.center().y > button.y && drawn.center().y < button.yMax();
+            if (onIt && (drawn.x < button.x + rim || drawn.xMax() > button.xMax() - rim))
+                return "drawn on the rim of " + parent->Path();
         }
         for (GameObject* other : over) {
             const Image* image = other->GetComponent<Image>();
