@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ads/IAPManager.h"
+#include "persistence/CloudStatusText.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/desktop/ServiceScreens.h"
@@ -255,6 +256,16 @@ class InterfaceTextFit : public SceneFixture {
         const Json cloudTexts = LoadServiceTexts(*engine, nullptr);
         const std::string longName = ShownName(std::string(40, 'W'));
         const std::string longFolder = ShownFolder("~/" + std::string(93, 'w'));
+        // The settings panel's sign-in line, with the same name and folder.
+        for (CloudStatusText* status : Path("Canvas")->GetComponentsInChildren<CloudStatusText>(true))
+            for (int lang = 0; lang < 4; ++lang) {
+                const std::string path = status->gameObject()->Path();
+                covered[path] = true;
+                shown.push_back(
+                    {path, kLanguages[lang],
+                     ReplaceField(ReplaceField(ServiceText(cloudTexts, "signedIn", lang), "player", longName),
+                                  "folder", longFolder)});
+            }
         for (const char* screen : {"SavedGameSelectScreen", "LeaderboardScreen"}) {
             GameObject* s = engine->Instantiate(screen, {}, {}, Path("Canvas"));
             ASSERT_NE(s, nullptr) << screen;
