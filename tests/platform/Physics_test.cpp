@@ -269,7 +269,8 @@ TEST_F(PhysicsTest, ACrowdsContactsAreEveryNewOverlapInCreationOrder) {
         qv::Random rng(seed);
         std::vector<qv::GameObject*> crowd;  // by creation; null once destroyed
         auto add = [&] {
-            const std::string name = "C" + std::to_string(crowd.size());
+            std::string name = std::to_string(crowd.size());
+            name.insert(name.begin(), 'C');  // not "C" + ...: GCC 12 takes that for an overflow at -O3
             const qv::Vec2 at{rng.Range(-5.0f, 5.0f), rng.Range(-2.5f, 2.5f)};
             crowd.push_back(crowd.size() % 2 ? Box(name, at, {rng.Range(0.2f, 0.9f), rng.Range(0.2f, 0.9f)})
                                              : Circle(name, at, rng.Range(0.1f, 0.5f)));
