@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusHint.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RowStack.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
@@ -33,6 +34,7 @@ void RegisterPresentationTypes() {
     RegisterType<Image>();
     RegisterType<Button>();
     RegisterType<GridLayoutGroup>();
+    RegisterType<RowStack>();
     RegisterType<ScrollList>();
     RegisterType<UITween>();
     RegisterType<FocusHint>();
