@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "ads/ADManager.h"
-#include "platform/audio/AudioSource.h"
 #include "persistence/GPGSManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/services/RecordingGameServices.h"
 #include "platform/services/RecordingHost.h"
 #include "platform/ui/Image.h"
@@ -483,7 +483,8 @@ TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
         Step(30);
         const std::string frame = "Canvas/SettingPanel/Frame/";
         std::vector<Rect> stack;
-        for (const char* row : {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Buttons"})
+        for (const char* row :
+             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Buttons"})
             if (Path(frame + row)->activeSelf())
                 stack.push_back(RectTransform::CanvasRectOf(*Path(frame + row)));
         EXPECT_EQ(Path(frame + "Language")->activeSelf(), !inRun);
