@@ -311,9 +311,11 @@ TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInThePhoneLayout) {
     engine->LoadSceneNow(1);
     Step();
     // The panels that start hidden take their layout when first shown.
-    for (const char* panel : {"Canvas/Shop/SupplyDepotPanel", "Canvas/CardPanel"}) Path(panel)->SetActive(true);
+    for (const char* panel : {"Canvas/Shop/SupplyDepotPanel", "Canvas/CardPanel"})
+        Path(panel)->SetActive(true);
     Step();
-    for (const char* panel : {"Canvas/Shop", "Canvas/Shop/SupplyDepotPanel", "Canvas/BoxReveal", "Canvas/CardPanel"})
+    for (const char* panel :
+         {"Canvas/Shop", "Canvas/Shop/SupplyDepotPanel", "Canvas/BoxReveal", "Canvas/CardPanel"})
         ASSERT_TRUE(Get<ScreenLayout>(panel).phoneApplied()) << panel;
     const std::string failures = Check(Texts(), {780.0f / 1080, 824.0f / 1080});
     EXPECT_TRUE(failures.empty()) << "texts that do not fit the phone layout:" << failures;

@@ -49,11 +49,11 @@ TEST_F(ScreenLayoutTest, ThePictureHeightInPointsChoosesTheLayout) {
         float pixelsPerPoint;
         bool phone;
     } cases[] = {
-        {1920, 1080, 1, false},  // a desktop monitor
-        {1280, 720, 1, false},   // the desktop's default window
-        {693, 390, 1, true},     // a phone held sideways, 844 x 390 CSS pixels, letterboxed
-        {1386, 780, 2, true},    // the same phone drawn at two device pixels a point
-        {1386, 780, 1, false},   // as many pixels on a desktop: a big window
+        {1920, 1080, 1, false},    // a desktop monitor
+        {1280, 720, 1, false},     // the desktop's default window
+        {693, 390, 1, true},       // a phone held sideways, 844 x 390 CSS pixels, letterboxed
+        {1386, 780, 2, true},      // the same phone drawn at two device pixels a point
+        {1386, 780, 1, false},     // as many pixels on a desktop: a big window
         {1628, 915, 2.25f, true},  // 915 x 412 points, drawn at 2.25
     };
     for (const Case& c : cases) {
@@ -65,7 +65,8 @@ TEST_F(ScreenLayoutTest, ThePictureHeightInPointsChoosesTheLayout) {
         engine.SetService<qv::Screen>(&s);
         qv::GameObject* panel = engine.InstantiateJson(qv::Json::parse(kPanel), "panel");
         engine.Step(kFrame);
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.pixelsPerPoint));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.pixelsPerPoint));
         EXPECT_EQ(panel->GetComponent<qv::ScreenLayout>()->phoneApplied(), c.phone);
         EXPECT_EQ(panel->GetComponent<qv::RectTransform>()->sizeDelta.y, c.phone ? 900 : 600);
     }
@@ -102,10 +103,12 @@ TEST_F(ScreenLayoutTest, ABadEntryFailsAtLoadNamingItsPathAndField) {
     } cases[] = {
         {R"({"path": "Missing", "field": "Text.fontSize", "value": 30})", "no object at that path"},
         {R"({"path": "List/*", "field": "Text.fontSize", "value": 30})", "\"Row0\" has no Text"},
-        {R"({"path": "List", "field": "ScrollList.height", "value": 30})", "ScrollList has no field \"height\""},
+        {R"({"path": "List", "field": "ScrollList.height", "value": 30})",
+         "ScrollList has no field \"height\""},
         {R"({"path": "List", "field": "itemHeight", "value": 30})", "must read Component.field"},
         {R"({"path": "List", "field": "ScrollList.itemHeight", "value": -5})", "itemHeight"},
-        {R"({"path": "List", "field": "ScrollList.itemHeight", "value": "tall"})", "(\"List\", \"ScrollList.itemHeight\")"},
+        {R"({"path": "List", "field": "ScrollList.itemHeight", "value": "tall"})",
+         "(\"List\", \"ScrollList.itemHeight\")"},
     };
     for (const Case& c : cases) {
         qv::Json panel = qv::Json::parse(kPanel);
@@ -116,7 +119,8 @@ TEST_F(ScreenLayoutTest, ABadEntryFailsAtLoadNamingItsPathAndField) {
             ADD_FAILURE() << "loaded";
         } catch (const std::exception& ex) {
             EXPECT_NE(std::string(ex.what()).find(c.says), std::string::npos) << ex.what();
-            EXPECT_NE(std::string(ex.what()).find("ScreenLayout on \"Panel\""), std::string::npos) << ex.what();
+            EXPECT_NE(std::string(ex.what()).find("ScreenLayout on \"Panel\""), std::string::npos)
+                << ex.what();
         }
     }
 }

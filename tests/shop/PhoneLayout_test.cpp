@@ -9,8 +9,8 @@
 #include "platform/draw/Screen.h"
 #include "platform/ui/InterfaceMeasure.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollList.h"
 #include "platform/ui/ScreenLayout.h"
+#include "platform/ui/ScrollList.h"
 #include "player/CardManager.h"
 #include "run/GameManager.h"
 #include "shop/BoxcardManager.h"
@@ -59,7 +59,8 @@ class PhoneLayout : public SceneFixture {
                     << e.path << " is " << e.rect.w * k << " x " << e.rect.h * k << " points";
             } else {
                 ++texts;
-                EXPECT_GE(e.fontSize * k, 12.0f) << e.path << " (\"" << e.text << "\") is " << e.fontSize * k << " points";
+                EXPECT_GE(e.fontSize * k, 12.0f)
+                    << e.path << " (\"" << e.text << "\") is " << e.fontSize * k << " points";
             }
             EXPECT_TRUE(e.rect.x >= 0 && e.rect.xMax() <= 1920 && e.rect.y >= 0 && e.rect.yMax() <= 1080)
                 << e.path << " leaves the picture";
@@ -136,8 +137,9 @@ TEST_F(PhoneLayout, TheRevealAndTheCardPanelAreFingerSized) {
 // A desktop window (and the headless default) keeps the panels' own layout: the phone layout is
 // for small screens only.
 TEST_F(PhoneLayout, ADesktopWindowKeepsThePanelsOwnLayout) {
-    for (const PhoneScreen& desk : {PhoneScreen{"1280x720", 1280, 720, 1}, PhoneScreen{"2560x1440 at 2", 1280, 720, 2},
-                                    PhoneScreen{"1920x1080", 1920, 1080, 1}}) {
+    for (const PhoneScreen& desk :
+         {PhoneScreen{"1280x720", 1280, 720, 1}, PhoneScreen{"2560x1440 at 2", 1280, 720, 2},
+          PhoneScreen{"1920x1080", 1920, 1080, 1}}) {
         SCOPED_TRACE(desk.name);
         TearDown();
         SetUp();

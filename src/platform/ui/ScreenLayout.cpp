@@ -35,7 +35,8 @@ void ScreenLayout::Resolve() {
     const std::string where = "ScreenLayout on \"" + gameObject()->name + "\": phone";
     for (std::size_t i = 0; i < phone.size(); ++i) {
         const LayoutOverride& o = phone[i];
-        const std::string entry = where + "[" + std::to_string(i) + "] (\"" + o.path + "\", \"" + o.field + "\"): ";
+        const std::string entry =
+            where + "[" + std::to_string(i) + "] (\"" + o.path + "\", \"" + o.field + "\"): ";
         const std::size_t dot = o.field.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == o.field.size())
             throw DataError(entry + "the field must read Component.field");
@@ -47,7 +48,8 @@ void ScreenLayout::Resolve() {
             Component* c = go->GetComponent(component);
             if (!c) throw DataError(entry + "\"" + go->name + "\" has no " + component);
             const FieldInfo* field = c->Type().FindField(name);
-            if (!field || !field->loadable) throw DataError(entry + component + " has no field \"" + name + "\"");
+            if (!field || !field->loadable)
+                throw DataError(entry + component + " has no field \"" + name + "\"");
             Target t{ObjRef(go), component, field, o.value, field->get(*c)};
             // A value the field cannot take is refused now, not when the screen first turns small.
             try {
