@@ -51,6 +51,7 @@ TEST_F(ScreenLayoutTest, ThePictureHeightInPointsChoosesTheLayout) {
     } cases[] = {
         {1920, 1080, 1, false},    // a desktop monitor
         {1280, 720, 1, false},     // the desktop's default window
+        {960, 540, 1, false},      // a small desktop window
         {693, 390, 1, true},       // a phone held sideways, 844 x 390 CSS pixels, letterboxed
         {1386, 780, 2, true},      // the same phone drawn at two device pixels a point
         {1386, 780, 1, false},     // as many pixels on a desktop: a big window

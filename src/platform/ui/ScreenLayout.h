@@ -26,7 +26,7 @@ struct LayoutOverride {
 class ScreenLayout : public Component {
     QV_COMPONENT(ScreenLayout)
   public:
-    float phoneBelowPoints = 600;
+    float phoneBelowPoints = 480;  // above the tallest phone held sideways (430), below small windows (540)
     QV_FIELD(phoneBelowPoints, qv::AtLeast(0));
     std::vector<LayoutOverride> phone;
     QV_FIELD(phone);
