@@ -159,6 +159,11 @@ try {
     const b = await status(p), t = (Date.now() - t0) / 1000;
     return { steps: (b.frame - a.frame) / t, frames: (b.drawn - a.drawn) / t };
   }
+  // One driver command on a page's game ("set", "set-static" or "call").
+  async function commandOn(p, line) {
+    const why = await p.evaluate((l) => Module.ccall("qv_web_command", "string", ["string"], [l]), line);
+    if (why) throw new Error(`${line}: ${why}`);
+  }
   const logSize = () => page.evaluate(() => FS.stat("/save/quorvid.log").size);
   // The page as hidden (another app in front) or shown again.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -334,8 +339,10 @@ try {
   });
   if (lost) {
     await sleep(500);
+    // The page starts again once the context is back: wait for the new page, not the old one.
+    const restarted = second.waitForNavigation({ waitUntil: "load", timeout: 30000 }).catch(() => null);
     await second.evaluate(() => window.loseContext.restoreContext()).catch(() => {});
-    await sleep(1500);
+    await restarted;
     const back = await waitFor("the game after a lost context", (s) => s.started && s.drawn > 0, 90, second).catch(() => null);
     check(back !== null, "after a lost drawing context the game draws again");
   } else {
@@ -356,10 +363,18 @@ try {
       } catch { ok(null); db.close(); }
     };
   }), path);
+  // (The cleared storage took the profile: past the lobby's tutorial again, by a command.)
+  await commandOn(second, "set DataManager DataManager.tutorial [true, true]");
   await tapOn(second, "Canvas/StartButton");
   await waitFor("the lobby for the settings", (s) => s.scene === 1, 30, second);
   if ((await pointOf("Canvas/TitlePanel", second))?.pressable) await tapOn(second, "Canvas/TitlePanel");
   await tapOn(second, "Canvas/TopRight/SettingsButton");
+  // The cloud line names the browser's storage, not a folder the player cannot open.
+  const readCloudLine = () => second.evaluate(() => JSON.parse(Module.ccall("qv_web_layout", "string", ["string"],
+    ["Canvas/SettingPanel/Frame/CloudStatus"])).elements?.filter((e) => !e.button).map((e) => e.text).join(" ") ?? "");
+  let cloudLine = "";
+  for (let i = 0; i < 30 && !cloudLine; i++) { await sleep(100); cloudLine = await readCloudLine(); }
+  check(cloudLine !== "" && !cloudLine.includes("/save"), `the settings' cloud line says where the saves are: "${cloudLine}"`);
   await tapOn(second, "Canvas/SettingPanel/Frame/Language/Kor");
   await waitFor("Korean", (s) => s.language === 1, 10, second);
   let settings = null;
@@ -391,10 +406,7 @@ try {
   await asPhone(phones[0]);
   await phone.goto(url, { waitUntil: "load" });
   await waitFor("the phone's title scene", (s) => s.started && s.scene === 0 && s.drawn > 0, 90, phone);
-  const command = async (line) => {
-    const why = await phone.evaluate((l) => Module.ccall("qv_web_command", "string", ["string"], [l]), line);
-    if (why) throw new Error(`${line}: ${why}`);
-  };
+  const command = (line) => commandOn(phone, line);
   const press = async (path) => {
     for (let i = 0; i < 100; i++) {
       if (await phone.evaluate((p) => Module.ccall("qv_web_click", "number", ["string"], [p]), path)) return;
@@ -421,7 +433,7 @@ try {
       await sleep(400);
       const m = await measure(path);
       const size = `${v.width}x${v.height} at ${v.deviceScaleFactor}`;
-      if (!m) { check(false, `${what} at ${size}: ${path} is not there`); continue; }
+      if (!m || !m.count) { check(false, `${what} at ${size}: nothing shown at ${path}`); continue; }
       check(m.button.size >= 44 && m.text.size >= 12,
         `${what} at ${size}: smallest button ${m.button.size.toFixed(1)} px (${m.button.path}), smallest text ${m.text.size.toFixed(1)} px (${m.text.path} "${m.text.text}")`);
       if (shotName) await shot(`${shotName}-${v.width}x${v.height}.png`, phone);
@@ -450,12 +462,17 @@ try {
   await sleep(1000);
   await command("set GameManager GameManager.currentExp 10");
   await command("call GameManager GameManager.SetExp");
+  // (A start boost from a found item holds the choice back until it ends.)
+  await until("the level-up panel", async () => (await measure("Canvas/CardPanel"))?.count > 0, 20);
   await sleep(1200);
   await fingerSized("the level-up panel", "Canvas/CardPanel", "web-phone-cards");
-  // A desktop window keeps the panel's own layout.
-  await phone.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  // A window of a desktop's size keeps the panel's own layout (still touch: a change of that
+  // reloads the page).
+  await asPhone({ width: 1280, height: 720, deviceScaleFactor: 1 });
   await sleep(400);
-  check((await measure("Canvas/CardPanel"))?.phoneLayout === false, "a 1280x720 desktop window shows the level-up panel's own layout");
+  const desk = await measure("Canvas/CardPanel");
+  const deskStatus = await status(phone);
+  check(desk?.phoneLayout === false, `a 1280x720 window shows the level-up panel's own layout (picture ${deskStatus.heightPoints} points tall, phone layout ${desk?.phoneLayout})`);
   await phone.close();
 
   check(problems.length === 0, `no errors or warnings on the page${problems.length ? ": " + problems.join(" | ") : ""}`);
