@@ -1,5 +1,6 @@
 #include "platform/ui/InterfaceMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Button.h"
@@ -17,9 +18,12 @@ void Visit(const GameObject& go, const std::string& path, std::vector<ShownEleme
         const Button* b = go.GetComponent<Button>();
         if (b && b->enabled()) out.push_back({path, rt->CanvasRect(), true, 0, ""});
         const Text* t = go.GetComponent<Text>();
-        if (t && t->enabled() && !t->text.empty() && t->color.a > 0)
+        // A text that may shrink to fit counts at the smallest size it may be drawn at.
+        if (t && t->enabled() && !t->text.empty() && t->color.a > 0) {
+            const int smallest = t->minFontSize > 0 ? std::min(t->fontSize, t->minFontSize) : t->fontSize;
             out.push_back({path, rt->CanvasRect(), false,
-                           static_cast<float>(t->fontSize) * std::fabs(rt->CanvasScale().y), t->text});
+                           static_cast<float>(smallest) * std::fabs(rt->CanvasScale().y), t->text});
+        }
     }
     for (const GameObject* child : go.transform.children()) Visit(*child, path + "/" + child->name, out);
 }

@@ -14,7 +14,7 @@ struct ShownElement {
     std::string path;  // from the root given, "Root/Child/..."
     Rect rect;         // on the canvas
     bool button = false;
-    float fontSize = 0;  // texts: the size drawn, scales applied
+    float fontSize = 0;  // texts: the smallest size it may be drawn at, scales applied
     std::string text;
 };
 
