@@ -10,14 +10,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
+#include "support/Frames.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
 // A panel with a list of three rows, each with a label; the phone layout makes the rows taller,
 // every label bigger and the last one bigger still.
-const char* kPanel = R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [800, 600]},
+const char* kLayoutPanel =
+    R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [800, 600]},
   {"type": "ScreenLayout", "phone": [
     {"path": "", "field": "RectTransform.sizeDelta", "value": [1000, 900]},
     {"path": "List", "field": "ScrollList.itemHeight", "value": 200},
@@ -64,7 +66,7 @@ TEST_F(ScreenLayoutTest, ThePictureHeightInPointsChoosesTheLayout) {
         s.height = c.height;
         s.pixelsPerPoint = c.pixelsPerPoint;
         engine.SetService<qv::Screen>(&s);
-        qv::GameObject* panel = engine.InstantiateJson(qv::Json::parse(kPanel), "panel");
+        qv::GameObject* panel = engine.InstantiateJson(qv::Json::parse(kLayoutPanel), "panel");
         engine.Step(kFrame);
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.pixelsPerPoint));
@@ -77,7 +79,7 @@ TEST_F(ScreenLayoutTest, EveryNamedObjectChangesAndGetsItsOwnValueBack) {
     screen.width = 693;
     screen.height = 390;
     e.SetService<qv::Screen>(&screen);
-    qv::GameObject* panel = e.InstantiateJson(qv::Json::parse(kPanel), "panel");
+    qv::GameObject* panel = e.InstantiateJson(qv::Json::parse(kLayoutPanel), "panel");
     e.Step(kFrame);
     auto* list = panel->transform.Find("List")->GetComponent<qv::ScrollList>();
     EXPECT_EQ(list->itemHeight, 200);
@@ -112,7 +114,7 @@ TEST_F(ScreenLayoutTest, ABadEntryFailsAtLoadNamingItsPathAndField) {
          "(\"List\", \"ScrollList.itemHeight\")"},
     };
     for (const Case& c : cases) {
-        qv::Json panel = qv::Json::parse(kPanel);
+        qv::Json panel = qv::Json::parse(kLayoutPanel);
         panel["components"][1]["phone"] = qv::Json::array({qv::Json::parse(c.entry)});
         SCOPED_TRACE(c.entry);
         try {

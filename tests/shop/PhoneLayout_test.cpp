@@ -24,7 +24,7 @@ struct PhoneScreen {
     float widthPoints, heightPoints, pixelsPerPoint;
 };
 // The picture is letterboxed to 16:9: its height is the screen's, its width 16/9 of that.
-void Install(Screen& s, const PhoneScreen& p) {
+void InstallPhone(Screen& s, const PhoneScreen& p) {
     s.pixelsPerPoint = p.pixelsPerPoint;
     const float h = std::min(p.heightPoints, p.widthPoints * 9 / 16) * p.pixelsPerPoint;
     s.height = static_cast<int>(h);
@@ -82,7 +82,7 @@ TEST_F(PhoneLayout, TheShopsTabsRowsAndButtonsAreFingerSized) {
             SCOPED_TRACE(std::string(phone.name) + ", language " + std::to_string(language));
             TearDown();
             SetUp();
-            Install(screen, phone);
+            InstallPhone(screen, phone);
             Lobby(language);
             ASSERT_TRUE(Get<ScreenLayout>("Canvas/Shop").phoneApplied());
             for (int tab = 0; tab < 3; ++tab) {
@@ -106,7 +106,7 @@ TEST_F(PhoneLayout, TheRevealAndTheCardPanelAreFingerSized) {
             SCOPED_TRACE(std::string(phone.name) + ", language " + std::to_string(language));
             TearDown();
             SetUp();
-            Install(screen, phone);
+            InstallPhone(screen, phone);
             Lobby(language);
             Get<BoxcardManager>("BoxcardManager").ShowBox(0, true);
             Step();
@@ -143,7 +143,7 @@ TEST_F(PhoneLayout, ADesktopWindowKeepsThePanelsOwnLayout) {
         SCOPED_TRACE(desk.name);
         TearDown();
         SetUp();
-        Install(screen, desk);
+        InstallPhone(screen, desk);
         Lobby(0);
         for (const char* panel : {"Canvas/Shop", "Canvas/CardPanel", "Canvas/BoxReveal"})
             EXPECT_FALSE(Get<ScreenLayout>(panel).phoneApplied()) << panel;
