@@ -100,13 +100,7 @@ void SdlAudio::Prepare(const std::string& name) {
 }
 
 void SdlAudio::PrepareAhead(const std::string& name) {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads (a std::async there throws): the clip is made when first
-    // played, as every other clip is.
-    (void)name;
-    return;
-#endif
-    if (!open_ || !bank_) return;
+    if (!kHelperThreads || !open_ || !bank_) return;  // made on first play instead
     const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
     if (!bank_->Has(clip)) return;
     for (int v = 0; v < bank_->VariantCount(clip); ++v) {

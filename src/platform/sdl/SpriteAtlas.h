@@ -51,11 +51,7 @@ class SpriteAtlas {
     // Where a page that cannot be decoded is told; called on the drawing thread.
     void SetNoteHandler(std::function<void(const std::string&)> note) { note_ = std::move(note); }
 
-#ifdef __EMSCRIPTEN__
-    static constexpr int kDefaultHelpers = 0;  // the browser build has no threads: first use decodes
-#else
     static constexpr int kDefaultHelpers = 3;
-#endif
 
   private:
     enum : int { kWaiting = 0, kDecoding = 1, kDecoded = 2 };
