@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
@@ -44,11 +45,6 @@ void SetText(GameObject& root, const std::string& path, const std::string& text,
             if (language == 3) t->font = FontRef("arialFont");
             t->text = text;
         }
-}
-
-Button* ButtonAt(GameObject& root, const std::string& path) {
-    GameObject* go = root.transform.Find(path);
-    return go ? go->GetComponent<Button>() : nullptr;
 }
 
 int64_t UnixMsNow() {
@@ -186,7 +182,7 @@ std::string DesktopGameServices::Text(const std::string& key) const {
     if (!textsLoaded_) {
         textsLoaded_ = true;
         try {
-            texts = ParseJsonFile(engine_.dataDir() / "cloud_texts.json")["texts"];
+            texts = ReadServiceTexts(engine_.dataDir() / "cloud_texts.json");
         } catch (const DataError& e) {
             if (log_) log_(std::string("game services: ") + e.what());
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AddressOpener.h"
 #include "platform/ui/Button.h"
@@ -108,12 +109,15 @@ class DesktopHost::Interstitial : public InterstitialAd {
 };
 
 // ---- the host ----------------------------------------------------------------------------------
+void DesktopHost::CheckConfig(const std::filesystem::path& file) {
+    if (!ParseJsonFile(file).is_object()) throw DataError(file.string() + ": expected an object");
+}
+
 DesktopHost::DesktopHost(Engine& engine, LogFn log)
     : engine_(engine), log_(std::move(log)), launcher_(LaunchOpener) {
     const auto file = engine_.dataDir() / "desktop_host.json";
-    std::error_code ec;
     // A data folder without the file (a test's) gets the defaults quietly; a bad file is logged.
-    if (std::filesystem::exists(file, ec)) try {
+    if (NamePresent(file)) try {
             config_ = ParseJsonFile(file);
             if (!config_.is_object()) throw DataError("not an object");
         } catch (const std::exception& e) {
