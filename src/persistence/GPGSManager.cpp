@@ -218,8 +218,17 @@ void GPGSManager::ShowSelectUI() {
                              });
 }
 
-void GPGSManager::OnSavedGameSelected(SelectStatus status, const SavedGame&) {
-    if (status == SelectStatus::Selected) LoadCloud();
+void GPGSManager::OnSavedGameSelected(SelectStatus status, const SavedGame& game) {
+    if (status != SelectStatus::Selected) return;
+    // The copy the player pressed, when the list names one; a picker that hands back only the
+    // saved game's name leaves the choice among its copies to the open (longest play time).
+    GameServices* s = services();
+    if (!game.IsOpen() || !isLogin || !s || !s->IsAuthenticated()) return LoadCloud();
+    isSaving = false;
+    CompRef<GPGSManager> self(this);
+    s->ReadSavedGame(game, [self](ServiceStatus st, std::vector<uint8_t> data) {
+        if (GPGSManager* m = self.get()) m->SavedGameLoaded(st, data);
+    });
 }
 
 void GPGSManager::PostRankScoreToLeaderBoard() {

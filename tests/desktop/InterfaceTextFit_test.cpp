@@ -296,6 +296,25 @@ std::string InterfaceTextFit::MissingGlyphs(FontLibrary& fonts, const std::vecto
     return failures;
 }
 
+// Romanian's comma-below letters (and the cedilla ones the design's own texts keep) are drawn by a
+// face of every font the game ships, and of the browser build's cut of them.
+TEST_F(InterfaceTextFit, EveryFontHasTheRomanianLetters) {
+    std::vector<FontLibrary*> libraries{&fonts_};
+#ifdef QV_WEB_FONTS_JSON
+    FontLibrary web;
+    web.Load(QV_WEB_FONTS_JSON);
+    ASSERT_TRUE(web.missingFiles().empty()) << web.missingFiles().front();
+    libraries.push_back(&web);
+#endif
+    for (FontLibrary* fonts : libraries) {
+        ASSERT_FALSE(fonts->Names().empty());
+        for (const std::string& font : fonts->Names())
+            for (char32_t cp : DecodeUtf8("ȘșȚțĂăÂâÎîŞşŢţ"))
+                EXPECT_GE(fonts->FaceFor(font, cp), 0)
+                    << font << " has no face for U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
 #ifdef QV_WEB_FONTS_JSON
 // The browser build carries its fonts cut to the characters the game can show. Every text of
 // both scenes, in every language (the static texts, the tables' texts, and whatever the code

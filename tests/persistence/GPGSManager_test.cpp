@@ -53,11 +53,37 @@ TEST_F(Cloud, TheSelectionScreenFollowsTheSignInForNewOrShortProfiles) {
         SCOPED_TRACE(::testing::Message() << c.played << " s, load failed " << c.loadFailed);
         ResetEngine();
         Install();
+        // The copy chosen on the screen is read at once; what its reading does is tested below.
+        services->readReply = Reply::None();
         GPGSManager& g = MakeCloud(c.played, c.loadFailed);
         Step(3);
         EXPECT_TRUE(g.isLogin);
         EXPECT_EQ(services->Count("Select \"Select saved game\" max 5 delete"), c.offered ? 1 : 0);
         EXPECT_FALSE(SaveAndLoad::errorOccur) << "cleared once the saved games were offered";
+    }
+}
+
+// The copy the player chose is the one read; only a choice without a copy opens by the name,
+// where the longest play time picks among the copies.
+TEST_F(Cloud, TheChosenCopyIsReadWithoutOpeningByName) {
+    const struct {
+        bool choosesACopy;
+        int opens;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choosesACopy ? "a copy" : "a name only");
+        ResetEngine();
+        Install();
+        services->readReply = Reply::None();
+        GPGSManager& g = MakeCloud(5000, false);
+        Step(2);
+        SavedGame chosen;
+        chosen.name = GPGSManager::kSavedGameName;
+        if (c.choosesACopy) chosen.id = "the second row";
+        g.OnSavedGameSelected(SelectStatus::Selected, chosen);
+        Step(3);
+        EXPECT_EQ(services->Count("Open"), c.opens);
+        EXPECT_EQ(services->Count("Read QuorvidSave"), 1);
     }
 }
 

@@ -16,36 +16,10 @@
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 
 namespace qv {
 
 namespace {
-
-const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
-
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    const std::string mark = "{" + key + "}";
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-        text.replace(at, mark.size(), value);
-    return text;
-}
-
-std::string PlayedTime(double seconds) {
-    const long total = static_cast<long>(std::max(0.0, seconds));
-    const long h = total / 3600, m = (total % 3600) / 60;
-    return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
-}
-
-// Chinese texts take the font with the Han shapes, as every text of the game does.
-void SetText(GameObject& root, const std::string& path, const std::string& text, int language) {
-    if (GameObject* go = root.transform.Find(path))
-        if (Text* t = go->GetComponent<Text>()) {
-            if (language == 3) t->font = FontRef("arialFont");
-            t->text = text;
-        }
-}
 
 int64_t UnixMsNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -178,36 +152,11 @@ int DesktopGameServices::Language() const {
 }
 
 std::string DesktopGameServices::Text(const std::string& key) const {
-    Json& texts = texts_;
     if (!textsLoaded_) {
         textsLoaded_ = true;
-        try {
-            texts = ReadServiceTexts(engine_.dataDir() / "cloud_texts.json");
-        } catch (const DataError& e) {
-            if (log_) log_(std::string("game services: ") + e.what());
-        }
+        texts_ = LoadServiceTexts(engine_, log_);
     }
-    const int lang = Language();
-    if (texts.is_object() && texts.contains(key)) {
-        const Json& t = texts[key];
-        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
-            return t[kLanguageKeys[lang]];
-        if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
-    }
-    return key;
-}
-
-GameObject* DesktopGameServices::OpenScreen(const std::string& templateName) {
-    if (GameObject* old = screen_.get()) engine_.Destroy(old);
-    screen_ = ObjRef();
-    GameObject* canvas = engine_.Find("Canvas");
-    if (!canvas || !engine_.HasTemplate(templateName)) {
-        if (log_) log_("game services: cannot show " + templateName + " (no canvas or template)");
-        return nullptr;
-    }
-    GameObject* screen = engine_.Instantiate(templateName, {}, {}, canvas);
-    screen_ = ObjRef(screen);
-    return screen;
+    return ServiceText(texts_, key, Language());
 }
 
 void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int maxShown, bool,
@@ -220,7 +169,7 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
         answers_.Post(1, [status, shared] { (*shared)(status, SavedGame{}); });
         return;
     }
-    GameObject* screen = OpenScreen("SavedGameSelectScreen");
+    GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
     if (!screen) {
         answers_.Post(1, [shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
         return;
@@ -231,10 +180,12 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
 void DesktopGameServices::FillSelectScreen(
     GameObject& screen, const std::string& title, int maxShown, bool allowDelete,
     std::shared_ptr<std::function<void(SelectStatus, SavedGame)>> answer) {
-    SetText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title, Language());
-    SetText(screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(screen, "Frame/Empty", Text("selectEmpty"), Language());
-    SetText(screen, "Frame/Folder", Replace(Text("cloudFolder"), "folder", FolderShown()), Language());
+    SetScreenText(screen, "Frame/Title", title == "Select saved game" ? Text("selectTitle") : title,
+                  Language());
+    SetScreenText(screen, "Frame/Close/Label", Text("close"), Language());
+    SetScreenText(screen, "Frame/Empty", Text("selectEmpty"), Language());
+    SetScreenText(screen, "Frame/Folder", ReplaceField(Text("cloudFolder"), "folder", FolderShown()),
+                  Language());
     const auto entries = folder_.List();
     if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(entries.empty());
     ObjRef self(&screen);
@@ -250,11 +201,12 @@ void DesktopGameServices::FillSelectScreen(
         row->SetActive(used);
         if (!used) continue;
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
-        std::string detail = Replace(Replace(Text("playedBy"), "time", PlayedTime(e.playedSeconds)), "player",
-                                     e.player.empty() ? "?" : e.player);
-        SetText(*row, "Info", e.description + "\n" + detail, Language());
-        SetText(*row, "Load/Label", Text("selectLoad"), Language());
-        SetText(*row, "Delete/Label", Text("selectDelete"), Language());
+        std::string detail =
+            ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(e.playedSeconds)), "player",
+                         e.player.empty() ? "?" : e.player);
+        SetScreenText(*row, "Info", e.description + "\n" + detail, Language());
+        SetScreenText(*row, "Load/Label", Text("selectLoad"), Language());
+        SetScreenText(*row, "Delete/Label", Text("selectDelete"), Language());
         SavedGame game;
         game.name = e.name;
         game.id = e.file.string();
@@ -338,12 +290,8 @@ std::string DesktopGameServices::Today() const {
 }
 
 void DesktopGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
-    GameObject* screen = OpenScreen("LeaderboardScreen");
+    GameObject* screen = OpenServiceScreen(engine_, screen_, "LeaderboardScreen", log_);
     if (!screen) return;
-    SetText(*screen, "Frame/Close/Label", Text("close"), Language());
-    SetText(*screen, "Frame/Empty", Text("leaderboardEmpty"), Language());
-    SetText(*screen, "Frame/TabAll/Label", Text("tabAll"), Language());
-    SetText(*screen, "Frame/TabToday/Label", Text("tabToday"), Language());
     FillLeaderboard(*screen, leaderboardId, leaderboardId);
     ObjRef self(screen);
     if (Button* close = ButtonAt(*screen, "Frame/Close"))
@@ -365,40 +313,23 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
                                           const std::string& mainBoard) {
     const std::string date = daily::DateOfBoard(board);
     const bool daily = !date.empty() && board != mainBoard;
-    SetText(screen, "Frame/Title",
-            daily ? Replace(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"), Language());
-    for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !daily}, std::pair{"Frame/TabToday", daily}})
-        if (GameObject* t = screen.transform.Find(tab))
-            if (Image* img = t->GetComponent<Image>())
-                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
     const auto scores = folder_.Scores(board);
-    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(scores.empty());
+    std::vector<BoardRow> rows;
     int myRank = 0;
-    for (std::size_t i = 0; i < scores.size(); ++i)
-        if (scores[i].player == player_) {
-            myRank = static_cast<int>(i) + 1;
-            break;
-        }
-    for (int i = 0;; ++i) {
-        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
-        if (!row) break;
-        const bool used = i < static_cast<int>(scores.size());
-        row->SetActive(used);
-        if (!used) continue;
-        const auto& s = scores[static_cast<std::size_t>(i)];
-        SetText(*row, "Rank", std::to_string(i + 1), Language());
-        SetText(*row, "Name", s.player, Language());
-        SetText(*row, "Score", std::to_string(s.score) + " m", Language());
-        if (GameObject* mine = row->transform.Find("Mine"))
-            mine->SetActive(s.id.empty() ? s.player == player_ : s.id == PlayerId());
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        const auto& s = scores[i];
+        const bool mine = s.id.empty() ? s.player == player_ : s.id == PlayerId();
+        if (s.player == player_ && !myRank) myRank = static_cast<int>(i) + 1;
+        rows.push_back(BoardRow{static_cast<int>(i) + 1, s.player, s.score, mine});
     }
     // The foot line: the folder on the main board; the player's rank on a daily one.
-    std::string foot = Replace(Text("cloudFolder"), "folder", FolderShown());
+    std::string foot = ReplaceField(Text("cloudFolder"), "folder", FolderShown());
     if (daily)
-        foot = myRank ? Replace(Replace(Text("myRank"), "rank", std::to_string(myRank)), "count",
-                                std::to_string(scores.size()))
+        foot = myRank ? ReplaceField(ReplaceField(Text("myRank"), "rank", std::to_string(myRank)), "count",
+                                     std::to_string(scores.size()))
                       : Text("myRankNone");
-    SetText(screen, "Frame/Folder", foot, Language());
+    FillBoardScreen(
+        screen, [this](const std::string& key) { return Text(key); }, Language(), daily, date, rows, foot);
 }
 
 // The settings panel's status line, in the player's language.

@@ -59,7 +59,6 @@ class DesktopGameServices : public GameServices {
   private:
     std::string Text(const std::string& key) const;
     int Language() const;
-    GameObject* OpenScreen(const std::string& templateName);
     // Shows `board` on the leaderboard screen (`mainBoard` is the one its first tab shows).
     void FillLeaderboard(GameObject& screen, const std::string& board, const std::string& mainBoard);
     // Today's date (UTC), for the daily tab.

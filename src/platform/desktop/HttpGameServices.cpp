@@ -15,7 +15,6 @@
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 #ifndef __EMSCRIPTEN__
 #include <httplib.h>
@@ -751,46 +750,24 @@ void HttpGameServices::ShowBoardOnScreen(const std::string& board, bool today, b
 }
 
 void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bool today) {
-    const int lang = Language();
     const std::string date = daily::DateOfBoard(board.value("board", ""));
-    SetScreenText(
-        screen, "Frame/Title",
-        today && !date.empty() ? ReplaceField(Text("dailyTitle"), "date", date) : Text("leaderboardTitle"),
-        lang);
-    SetScreenText(screen, "Frame/Close/Label", Text("close"), lang);
-    SetScreenText(screen, "Frame/Empty", Text("leaderboardEmpty"), lang);
-    SetScreenText(screen, "Frame/TabAll/Label", Text("tabAll"), lang);
-    SetScreenText(screen, "Frame/TabToday/Label", Text("tabToday"), lang);
-    for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !today}, std::pair{"Frame/TabToday", today}})
-        if (GameObject* t = screen.transform.Find(tab))
-            if (Image* img = t->GetComponent<Image>())
-                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
     std::string foot = ReplaceField(Text("cloudServer"), "server", host_ + ":" + std::to_string(port_));
     if (today) {
         const Json me = board.value("me", Json());
         foot = me.is_object() ? ReplaceField(Text("myRankShort"), "rank", std::to_string(me.value("rank", 0)))
                               : Text("myRankNone");
     }
-    SetScreenText(screen, "Frame/Folder", foot, lang);
-    const Json top = board.value("top", Json::array());
     std::string me;
     {
         std::lock_guard lock(mutex_);
         me = playerId_;
     }
-    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(top.empty());
-    for (int i = 0;; ++i) {
-        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
-        if (!row) break;
-        const bool used = i < static_cast<int>(top.size());
-        row->SetActive(used);
-        if (!used) continue;
-        const Json& s = top[static_cast<std::size_t>(i)];
-        SetScreenText(*row, "Rank", std::to_string(s.value("rank", 0)), lang);
-        SetScreenText(*row, "Name", s.value("name", "?"), lang);
-        SetScreenText(*row, "Score", std::to_string(s.value("score", int64_t{0})) + " m", lang);
-        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(s.value("player", "") == me);
-    }
+    std::vector<BoardRow> rows;
+    for (const Json& s : board.value("top", Json::array()))
+        rows.push_back(BoardRow{s.value("rank", 0), s.value("name", "?"), s.value("score", int64_t{0}),
+                                s.value("player", "") == me});
+    FillBoardScreen(
+        screen, [this](const std::string& key) { return Text(key); }, Language(), today, date, rows, foot);
     ObjRef self(&screen);
     if (Button* close = ButtonAt(screen, "Frame/Close")) {
         close->RemoveAllListeners();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
@@ -86,6 +87,37 @@ GameObject* OpenServiceScreen(Engine& engine, ObjRef& shown, const std::string& 
     GameObject* screen = engine.Instantiate(templateName, {}, {}, canvas);
     shown = ObjRef(screen);
     return screen;
+}
+
+void FillBoardScreen(GameObject& screen, const std::function<std::string(const std::string&)>& text,
+                     int language, bool today, const std::string& date, const std::vector<BoardRow>& rows,
+                     const std::string& foot) {
+    SetScreenText(
+        screen, "Frame/Title",
+        today && !date.empty() ? ReplaceField(text("dailyTitle"), "date", date) : text("leaderboardTitle"),
+        language);
+    SetScreenText(screen, "Frame/Close/Label", text("close"), language);
+    SetScreenText(screen, "Frame/Empty", text("leaderboardEmpty"), language);
+    SetScreenText(screen, "Frame/TabAll/Label", text("tabAll"), language);
+    SetScreenText(screen, "Frame/TabToday/Label", text("tabToday"), language);
+    for (const auto& [tab, on] : {std::pair{"Frame/TabAll", !today}, std::pair{"Frame/TabToday", today}})
+        if (GameObject* t = screen.transform.Find(tab))
+            if (Image* img = t->GetComponent<Image>())
+                img->sprite = SpriteRef(on ? "ui_tab_on" : "ui_tab_off");
+    if (GameObject* empty = screen.transform.Find("Frame/Empty")) empty->SetActive(rows.empty());
+    for (int i = 0;; ++i) {
+        GameObject* row = screen.transform.Find("Frame/Row" + std::to_string(i));
+        if (!row) break;
+        const bool used = i < static_cast<int>(rows.size());
+        row->SetActive(used);
+        if (!used) continue;
+        const BoardRow& r = rows[static_cast<std::size_t>(i)];
+        SetScreenText(*row, "Rank", std::to_string(r.rank), language);
+        SetScreenText(*row, "Name", r.name, language);
+        SetScreenText(*row, "Score", std::to_string(r.score) + " m", language);
+        if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(r.mine);
+    }
+    SetScreenText(screen, "Frame/Folder", foot, language);
 }
 
 }  // namespace qv

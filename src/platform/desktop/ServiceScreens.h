@@ -1,9 +1,11 @@
 #pragma once
 // What the desktop's game-services screens share, whichever layer keeps the saved games: their
 // texts in four languages (data/cloud_texts.json) and the small steps of filling a screen.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
@@ -31,5 +33,18 @@ std::string ServiceText(const Json& texts, const std::string& key, int language)
 // Shows the template on the canvas in place of the screen shown now; null with a log line.
 GameObject* OpenServiceScreen(Engine& engine, ObjRef& shown, const std::string& templateName,
                               const std::function<void(const std::string&)>& log);
+
+// One line of a leaderboard as the screen shows it.
+struct BoardRow {
+    int rank = 0;
+    std::string name;
+    int64_t score = 0;
+    bool mine = false;  // the player's own line, marked
+};
+// Fills the open leaderboard screen: the tabs with the one shown lit (`today`: the daily board's),
+// the title (the day's, given its date), the rows and the foot line under them.
+void FillBoardScreen(GameObject& screen, const std::function<std::string(const std::string&)>& text,
+                     int language, bool today, const std::string& date, const std::vector<BoardRow>& rows,
+                     const std::string& foot);
 
 }  // namespace qv
