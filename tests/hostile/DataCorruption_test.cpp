@@ -264,7 +264,7 @@ const Corruption kCorruptions[] = {
      {"ads.json", "adUnitId", "expected text, found integer 5"}},
     {"host settings that are not an object",
      [](const fs::path& d) { WriteText(d / "desktop_host.json", "[]"); },
-     {"desktop_host.json", "expected an object"}},
+     {"desktop_host.json", "expected object, found array"}},
     {"a scene that is not an object list",
      [](const fs::path& d) { WriteText(d / "scenes" / "game.json", "[1, 2, 3]"); },
      {"scenes/game.json", "expected {\"objects\""}},

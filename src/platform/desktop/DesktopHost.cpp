@@ -115,7 +115,9 @@ DesktopHost::DesktopHost(Engine& engine, LogFn log)
     if (NamePresent(file)) try {
             config_ = DesktopHostConfig::Read(file);
         } catch (const std::exception& e) {
-            Log("desktop host: " + file.string() + ": " + e.what() + "; defaults are used");
+            const std::string why = e.what();  // the reader's message names the file already
+            Log("desktop host: " + (why.rfind(file.string(), 0) == 0 ? why : file.string() + ": " + why) +
+                "; defaults are used");
             config_ = DesktopHostConfig{};
         }
     answers_.Attach(engine_);
