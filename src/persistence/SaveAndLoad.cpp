@@ -469,6 +469,18 @@ void SaveAndLoad::ExitGame() {
         engine().RequestQuit();
 }
 
+void SaveAndLoad::RestartGame() {
+    HostActivity* host = engine().service<HostActivity>();
+    if (!host || !host->CanRestart()) {
+        ExitGame();
+        return;
+    }
+    exiting_ = true;
+    SaveTimeDataWhereCounted();
+    if (!GameManager::gameStart) SaveData();
+    host->Restart();
+}
+
 void SaveAndLoad::OnApplicationQuit() {
     // Closing the window runs the same path as the quit button.
     if (exiting_) return;

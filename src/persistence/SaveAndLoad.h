@@ -54,6 +54,9 @@ class SaveAndLoad : public Component {
     QV_METHOD(CalculateDifferenceTime);
     void ExitGame();
     QV_METHOD(ExitGame);
+    // As ExitGame, but the game starts again in-process where the host can (the desktop); a host
+    // that cannot quits as ExitGame does.
+    void RestartGame();
     void TimeScaleStopController();
     QV_METHOD(TimeScaleStopController);
     void TimeScaleRestoreController();
