@@ -47,6 +47,8 @@ void Check(const Case& c) {
     const std::string expected =
         Replace(Replace(c.expected, "FILE", file.string()), "DIR", folder.path().string());
     EXPECT_NE(r.err.find(expected), std::string::npos) << "wanted: " << expected << "\ngot: " << r.err;
+    // However long the damaged input, the message stays a few lines a player can read.
+    EXPECT_LT(r.err.size(), 4096u) << r.err.substr(0, 4096);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }
@@ -126,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"cut before its end line", kHeader + "\n" + R"({"input": "hold", "frame": 1})" + "\n", kReplay,
              1, "FILE:2: the recording has no end line"},
         Case{"only its header", kHeader + "\n", kReplay, 1, "FILE:1: the recording has no end line"},
+        // The parser quotes the token it stopped in; the message keeps only its start.
+        Case{"a line of a million letters left open",
+             kHeader + "\n{\"input\": \"" + std::string(1000000, 'x') + "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:2: not valid JSON: "},
         Case{"a zero frame step",
              R"({"quorvid": "recording", "seed": 1, "dt": 0})"
              "\n" +

@@ -242,6 +242,12 @@ const Corruption kCorruptions[] = {
          WriteJson(d / "templates" / "ShopPanel.json", t);
      },
      {"templates/ShopPanel.json", "(1000000 bytes)", "unknown component type"}},
+    // The parser's message quotes the token it stopped in: here the rest of the file.
+    {"a string of a million letters left open",
+     [](const fs::path& d) {
+         WriteText(d / "templates" / "Coin.json", "{\"name\": \"" + std::string(1000000, 'x'));
+     },
+     {"templates/Coin.json", "not valid JSON", "bytes)"}},
     {"cloud texts that are an array",
      [](const fs::path& d) { WriteText(d / "cloud_texts.json", "[1, 2, 3]"); },
      {"cloud_texts.json", "expected {\"texts\""}},

@@ -7,9 +7,9 @@ namespace qv {
 namespace {
 constexpr std::size_t kMostQuotedBytes = 48;
 
-// Where a long text is cut: at most kMostQuotedBytes, never inside a character.
-std::size_t CutAt(const std::string& text) {
-    std::size_t cut = kMostQuotedBytes;
+// Where a long text is cut: at most `most` bytes, never inside a character.
+std::size_t CutAt(const std::string& text, std::size_t most = kMostQuotedBytes) {
+    std::size_t cut = most;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return cut;
 }
@@ -19,9 +19,9 @@ std::string Quote(const std::string& text) {
 }
 }  // namespace
 
-std::string ShortText(const std::string& text) {
-    if (text.size() <= kMostQuotedBytes) return text;
-    return text.substr(0, CutAt(text)) + "... (" + std::to_string(text.size()) + " bytes)";
+std::string ShortText(const std::string& text, std::size_t mostBytes) {
+    if (text.size() <= mostBytes) return text;
+    return text.substr(0, CutAt(text, mostBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string ShortQuote(const std::string& text) {

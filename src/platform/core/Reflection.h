@@ -139,8 +139,9 @@ std::string JsonKind(const Json& j);
 // A text as a message quotes it, in JSON quotes: a long one cut to its first characters (at a
 // character's boundary) with its length, so one damaged value never floods the log.
 std::string ShortQuote(const std::string& text);
-// A text as a message shows it bare (an object's name in a path), cut alike.
-std::string ShortText(const std::string& text);
+// A text as a message shows it bare (an object's name in a path, a parser's own message), cut
+// alike at `mostBytes`.
+std::string ShortText(const std::string& text, std::size_t mostBytes = 48);
 [[noreturn]] void ThrowExpected(const std::string& what, const Json& got);
 
 // A JSON number as a float or a double; one beyond the type's range is refused (a float

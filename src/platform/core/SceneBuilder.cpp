@@ -24,7 +24,8 @@ Json ParseJsonFile(const std::filesystem::path& p) {
     try {
         j = Json::parse(*text);
     } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
-        throw DataError(p.string() + ": not valid JSON: " + e.what());
+        // (The parser quotes the token it stopped in, which may be the rest of the file.)
+        throw DataError(p.string() + ": not valid JSON: " + ShortText(e.what(), 240));
     }
     if (!WithinDepth(j))
         throw DataError(p.string() + ": nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
