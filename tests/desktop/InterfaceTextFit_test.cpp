@@ -429,7 +429,7 @@ class InterfaceTextFit : public SceneFixture {
         if (isLabel && parent->GetComponent<Image>() && !parent->GetComponent<Image>()->sprite.name.empty()) {
             // A label on the button (not a caption under it) keeps off the picture's rim.
             const Rect button = parentRt->CanvasRect();
-            const float rim = button.h * 0.1f;
+            const float rim = button.h * 0.15f;
             const bool onIt = drawn.center().y > button.y && drawn.center().y < button.yMax();
             if (onIt && (drawn.x < button.x + rim || drawn.xMax() > button.xMax() - rim))
                 return "drawn on the rim of " + parent->Path();
