@@ -495,6 +495,11 @@ void SaveAndLoad::TimeScaleStopController() {
     engine().SetTimeScale(0);
 }
 
+void SaveAndLoad::ReleaseAllPauses() {
+    timeScaleZeroNumber = 0;
+    engine().SetTimeScale(1);
+}
+
 void SaveAndLoad::TimeScaleRestoreController() {
     --timeScaleZeroNumber;
     engine().SetTimeScale(timeScaleZeroNumber <= 0 ? 1.0f : 0.0f);

@@ -61,6 +61,8 @@ class SaveAndLoad : public Component {
     QV_METHOD(TimeScaleStopController);
     void TimeScaleRestoreController();
     QV_METHOD(TimeScaleRestoreController);
+    // Lets go of every stop of game time at once (a scene left with the pauses it held).
+    void ReleaseAllPauses();
     void SetLanguage();
 
     static constexpr int kSaveStringValues = 113;
