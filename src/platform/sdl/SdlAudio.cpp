@@ -100,7 +100,7 @@ void SdlAudio::Prepare(const std::string& name) {
 }
 
 void SdlAudio::PrepareAhead(const std::string& name) {
-    if (!open_ || !bank_) return;
+    if (!kHelperThreads || !open_ || !bank_) return;  // made on first play instead
     const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
     if (!bank_->Has(clip)) return;
     for (int v = 0; v < bank_->VariantCount(clip); ++v) {

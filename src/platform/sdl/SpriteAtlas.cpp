@@ -106,7 +106,7 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    const int helpers = std::min(helperThreads, static_cast<int>(pages_.size()));
+    const int helpers = kHelperThreads ? std::min(helperThreads, static_cast<int>(pages_.size())) : 0;
     for (int i = 0; i < helpers; ++i)
         helpers_.emplace_back([this] {
             LowerThisThreadsPriority();
