@@ -13,6 +13,7 @@
 #include "app/Session.h"
 #include "persistence/DataManager.h"
 #include "platform/desktop/CloudFolder.h"
+#include "platform/desktop/DesktopGameServices.h"
 #include "platform/services/DailyBoard.h"
 #include "platform/services/GameServices.h"
 #include "run/GameManager.h"
@@ -163,7 +164,8 @@ TEST(DailyRun, TheFirstRunOfTheDayIsPostedAndItsGhostRacesTheNextWithoutTouching
         const auto scores = folder.Scores(daily::BoardId(kHeadlessToday));
         ASSERT_EQ(scores.size(), 1u);
         EXPECT_EQ(scores[0].score, std::llround(first.values["distance"].get<double>()));
-        const auto track = folder.ReadTrack(daily::BoardId(kHeadlessToday), scores[0].player);
+        const auto track =
+            folder.ReadTrack(daily::BoardId(kHeadlessToday), scores[0].id);  // named by the player's id
         ASSERT_TRUE(track.has_value());
         EXPECT_GT(track->size(), 60u * 30);
 
@@ -191,7 +193,7 @@ TEST(DailyRun, TheFirstRunOfTheDayIsPostedAndItsGhostRacesTheNextWithoutTouching
 }
 
 // The folder's board takes a daily score only with its own date's seed, keeps the track of each
-// player's best, and gives no ghost from a damaged track.
+// player's best under the player's id, and gives no ghost from a damaged track.
 TEST(DailyRun, ADaysBoardTakesOnlyScoresFromThatDaysWorld) {
     DailyClient client(1);
     ASSERT_TRUE(client.started);
@@ -227,6 +229,15 @@ TEST(DailyRun, ADaysBoardTakesOnlyScoresFromThatDaysWorld) {
     ASSERT_EQ(got.size(), 600u);
     EXPECT_FLOAT_EQ(got[0], 1.25f);
     EXPECT_TRUE(fetch(GhostChoice::Own).first);
+
+    // The score and the ghost are named by the player's id, as on the main board, so another
+    // player who takes the same name cannot overwrite them.
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(client.board("2026-05-01"))) {
+        EXPECT_TRUE(DesktopGameServices::IsPlayerId(f.path().stem().string())) << f.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 2) << "a score and a track";
 
     for (const auto& f : std::filesystem::directory_iterator(client.board("2026-05-01")))
         if (f.path().extension() == ".track")

@@ -275,13 +275,16 @@ void DesktopGameServices::ReportDailyScore(const DailyScore& score, std::functio
     }
     if (ok) {
         const std::string board = daily::BoardId(score.date);
+        // Files named by the player's id, as on the main board: a name another player takes too
+        // cannot overwrite this player's score or ghost.
+        const std::string& id = PlayerId();
         int64_t before = -1;
         for (const auto& s : folder_.Scores(board))
-            if (s.player == player_) before = s.score;
-        ok = folder_.ReportScore(board, player_, score.score);
+            if (id.empty() ? s.id.empty() && s.player == player_ : s.id == id) before = s.score;
+        ok = folder_.ReportScore(board, player_, score.score, id);
         // The ghost of a player is the track of their best run of the day.
         if (ok && score.score > before && !score.track.empty())
-            folder_.WriteTrack(board, player_, score.track);
+            folder_.WriteTrack(board, id.empty() ? player_ : id, score.track);
     }
     answers_.Post(1, [ok, answer = std::move(answer)] { answer(ok); });
 }
@@ -292,11 +295,11 @@ void DesktopGameServices::FetchGhostTrack(const std::string& date, GhostChoice c
     if (authenticated_ && daily::IsDate(date)) {
         const std::string board = daily::BoardId(date);
         if (choice == GhostChoice::Own) {
-            track = folder_.ReadTrack(board, player_);
+            track = folder_.ReadTrack(board, PlayerId().empty() ? player_ : PlayerId());
         } else {
             // The best run whose track can be read.
             for (const auto& s : folder_.Scores(board))
-                if ((track = folder_.ReadTrack(board, s.player))) break;
+                if ((track = folder_.ReadTrack(board, s.id.empty() ? s.player : s.id))) break;
         }
     }
     answers_.Post(1, [track = std::move(track), answer = std::move(answer)]() mutable {
