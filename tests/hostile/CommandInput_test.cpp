@@ -391,5 +391,38 @@ TEST(CommandInputFiles, AReplayWithoutASaveFolderLeavesThePlayersProfileAlone) {
     EXPECT_EQ(after, before);
 }
 
+// A recording carries the profile its sitting started from: replayed without a save folder it
+// starts from that one, not from the player's profile as it is now, and reaches its own digest; a
+// recording made on other game data is refused before anything is played.
+TEST(CommandInputFiles, AReplayStartsFromTheProfileItsRecordingCarriesAndOnlyOnItsData) {
+    test::TempFolder folder;
+    const fs::path home = folder.path() / "home", save = home / "quorvid";
+    const std::string rec = (folder.path() / "r.jsonl").string();
+    std::ofstream(folder.path() / "play.qvs") << "frames 700\npause-app\nresume-app\nframes 5\n";
+    const std::vector<std::string> play = {"--headless",
+                                           "--data",
+                                           QV_SOURCE_DATA_DIR,
+                                           "--save-dir",
+                                           save.string(),
+                                           "--script",
+                                           (folder.path() / "play.qvs").string()};
+    std::vector<std::string> recordIt = play;
+    recordIt.insert(recordIt.end(), {"--record", rec});
+    ASSERT_EQ(RunQuorvid(recordIt, folder.path()).code, 0);
+    // The player plays on: the profile on disk is no longer the one the recording started from.
+    ASSERT_EQ(RunQuorvid(play, folder.path()).code, 0);
+    const Ended r = RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--replay", rec}, folder.path(),
+                               {"XDG_DATA_HOME=" + home.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    const fs::path other = folder.path() / "other-data";
+    fs::copy(QV_SOURCE_DATA_DIR, other, fs::copy_options::recursive);
+    std::ofstream(other / "texts.json", std::ios::app) << "\n";
+    const Ended refused = RunQuorvid({"--headless", "--data", other.string(), "--replay", rec}, folder.path(),
+                                     {"XDG_DATA_HOME=" + home.string()});
+    EXPECT_EQ(refused.code, 1) << refused.err;
+    EXPECT_NE(refused.err.find("made on other game data"), std::string::npos) << refused.err;
+}
+
 }  // namespace
 }  // namespace qv::hostile
