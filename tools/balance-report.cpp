@@ -311,7 +311,14 @@ int main(int argc, char** argv) {
         };
         // Distance per run, one line per career, and the gate distances.
         panels("distance.png", "Distance of each run, with the gate distances (log scale)");
-        p << "set xlabel 'run'\nset ylabel 'distance (m)'\nset logscale y\nset yrange [150:*]\n"
+        // One distance scale for every panel, so the models compare side by side; the key goes to
+        // the bottom right, clear of the gate labels on the left.
+        double top = 1000;
+        for (const Group& g : groups)
+            for (const Career& c : g.careers)
+                for (const auto& r : c.runs) top = std::max(top, Number(r, "distance"));
+        p << "set xlabel 'run'\nset ylabel 'distance (m)'\nset logscale y\nset yrange [150:" << top * 1.1
+          << "]\nset key bottom right\n"
           << "set style textbox opaque noborder\n";
         for (int i = 0; i < gateCount; ++i)
             p << "set arrow from graph 0, first " << gates[static_cast<std::size_t>(i)]
@@ -332,7 +339,8 @@ int main(int argc, char** argv) {
         for (const Group& g : groups)
             p << "set title " << Quote(g.name) << "\nplot " << Quote(dataFile(g, "median").string())
               << " using 1:2 with lines lw 2 title 'median'\n";
-        p << "unset multiplot\nunset arrow\nunset label\nunset logscale y\nset autoscale y\n";
+        p << "unset multiplot\nunset arrow\nunset label\nunset logscale y\nset autoscale y\nset key top "
+             "left\n";
         // Gold earned and spent per run (mean over the careers).
         panels("gold.png", "Gold earned and spent in each run (mean over the careers)");
         p << "set xlabel 'run'\nset ylabel 'gold'\n";
@@ -446,6 +454,58 @@ int main(int argc, char** argv) {
                                    : "(" + std::to_string(got.size()) + " of " + std::to_string(K) + ")")
                << " |\n";
         }
+        // The runs from one gate to the next, per career: each gate should be a longer project than
+        // the one before it.
+        int growing = 0, complete = 0;
+        md << "\nRuns from one gate to the next:";
+        for (std::size_t c = 0; c < K; ++c) {
+            const auto& r = g.reached[c];
+            std::vector<int> steps;
+            for (std::size_t k = 1; k < r.size() && r[k] > 0; ++k) steps.push_back(r[k] - r[k - 1]);
+            bool grows = true;
+            for (std::size_t k = 1; k < steps.size(); ++k) grows = grows && steps[k] > steps[k - 1];
+            const bool all = gateCount > 1 && steps.size() == static_cast<std::size_t>(gateCount - 1);
+            complete += all ? 1 : 0;
+            growing += all && grows ? 1 : 0;
+            md << (c ? "; " : " ") << careers[c].name << ' ';
+            for (std::size_t k = 0; k < steps.size(); ++k) md << (k ? ", " : "") << steps[k];
+            if (steps.empty()) md << "—";
+            md << (all ? (grows ? " (growing)" : " (not growing)") : "");
+        }
+        md << ". Growing at every gate in " << growing << " of " << complete
+           << " careers that reached the last gate.\n";
+        // What share of the gold the rewarded videos brought (careers that count it).
+        {
+            double video = 0, all = 0;
+            std::string each;
+            bool counted = false;
+            for (const Career& c : careers) {
+                double v = 0, e = 0;
+                for (const auto& r : c.runs) {
+                    counted = counted || r.contains("videoGold");
+                    v += Number(r, "videoGold");
+                    e += Number(r, "goldEarned");
+                }
+                video += v;
+                all += e;
+                each +=
+                    (each.empty() ? "" : ", ") + (e > 0 ? Fixed(100 * v / e, 1) : std::string("?")) + " %";
+            }
+            if (counted)
+                md << "\nGold from videos: " << Fixed(video) << " of " << Fixed(all) << " earned ("
+                   << (all > 0 ? Fixed(100 * video / all, 1) : std::string("?")) << " %; per career " << each
+                   << ").\n";
+        }
+        // The first run of each career, as a new player of this model plays it.
+        md << "\nFirst run:";
+        for (std::size_t c = 0; c < K; ++c) {
+            const qv::Json& first = careers[c].runs.front();
+            md << (c ? "; " : " ") << careers[c].name << ' ' << Fixed(Number(first, "distance")) << " m, "
+               << Fixed(Number(first, "time"), 1) << " s, ended by "
+               << (first.contains("cause") && first["cause"].is_string() ? first["cause"].get<std::string>()
+                                                                         : std::string("?"));
+        }
+        md << ".\n";
         // The curve's figures: the shortest early run, the steepest rise of the median run.
         double shortestEarly = 1e18;
         int shortestRun = 0;

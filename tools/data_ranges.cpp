@@ -9,6 +9,7 @@
 #include "app/Bot.h"
 #include "app/Registration.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/DesktopHostConfig.h"
 #include "player/CardManager.h"
 
 namespace {
@@ -38,7 +39,8 @@ int main() {
            "refuses data outside these ranges at start, naming the file, the object, the field and the\n"
            "range (for example `templates/SpawnerRig.json: object \"SpawnerRig\": Spawner.coinDropTime: out\n"
            "of range: 0 (coinDropTime allows 0.01 to 100000)`). The driver's `set` refuses them the same\n"
-           "way, and the side files read through the field tables (`bot.json`, `ads.json`) give the same "
+           "way, and the side files read through the field tables (`bot.json`, `ads.json`, "
+           "`desktop_host.json`) give the same "
            "message.\n"
            "\n"
            "## Components (scenes and templates)\n"
@@ -55,6 +57,8 @@ int main() {
         {"`bot.json`", &qv::RecordFields<qv::BotConfig>()},
         {"`bot.json` player models", &qv::RecordFields<qv::PlayerModel>()},
         {"`bot.json` career policy", &qv::RecordFields<qv::CareerPolicy>()},
+        {"`desktop_host.json`", &qv::RecordFields<qv::DesktopHostConfig>()},
+        {"`desktop_host.json` fill rule", &qv::RecordFields<qv::DesktopHostConfig::Fill>()},
     };
     std::cout << "\n"
                  "## Records and side files\n"

@@ -154,15 +154,17 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     return d;
 }
 
-int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference, CardPolicy policy) {
+int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference, CardPolicy policy,
+                  const std::vector<int>& taken, double repeatWorth) {
     if (policy == CardPolicy::First) return shown.empty() ? -1 : 0;
     int best = -1;
     double bestWeight = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const int card = shown[i];
-        const double w = card >= 0 && static_cast<std::size_t>(card) < preference.size()
-                             ? preference[static_cast<std::size_t>(card)]
-                             : 0;
+        double w = card >= 0 && static_cast<std::size_t>(card) < preference.size()
+                       ? preference[static_cast<std::size_t>(card)]
+                       : 0;
+        w *= std::pow(repeatWorth, static_cast<double>(std::count(taken.begin(), taken.end(), card)));
         if (best < 0 || w > bestWeight) {
             best = static_cast<int>(i);
             bestWeight = w;
@@ -489,7 +491,7 @@ bool Bot::PressFirstShown(const std::vector<std::string>& paths) {
     return false;
 }
 
-int Bot::PickShownCard() {
+int Bot::PickShownCard(const std::vector<int>& taken) {
     if (config_.cardGrid.empty()) return -1;
     Engine& e = session_.engine();
     GameObject* grid = e.FindPath(config_.cardGrid);
@@ -503,7 +505,8 @@ int Bot::PickShownCard() {
         shown.push_back(number->get<int>());
         paths.push_back(card->Path());
     }
-    const int pick = ChooseBotCard(shown, config_.cardPreference, config_.model.cardPolicy);
+    const int pick = ChooseBotCard(shown, config_.cardPreference, config_.model.cardPolicy, taken,
+                                   config_.cardRepeatWorth);
     if (pick < 0 || !session_.Click(paths[static_cast<std::size_t>(pick)], nullptr)) return -1;
     return shown[static_cast<std::size_t>(pick)];
 }
@@ -596,7 +599,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
             }
             if (static_cast<double>(session_.frame() - runStart) * dt > config_.maxRunSeconds)
                 return finish(RunEnd::RunTimeLimit);
-            if (const int card = PickShownCard(); card >= 0) r.cards.push_back(card);
+            if (const int card = PickShownCard(r.cards); card >= 0) r.cards.push_back(card);
             if (career_) WatchHits();
             const BotView view = ReadView();
             const BotDecision d = hands_.Act(view, DecideBotMove(view, tuning));

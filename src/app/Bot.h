@@ -82,6 +82,10 @@ struct PlayerModel {
     QV_FIELD(practicedAs);
     int practiceRuns = 0;
     QV_FIELD(practiceRuns, qv::InRange(0, 100000));
+    // Whether the player also watches the supply depot's video offers (`depotVideoButtons`) whenever
+    // one is ready.
+    bool watchesDepotVideos = false;
+    QV_FIELD(watchesDepotVideos);
 
     BotTuning Tuning() const;
     // This model after `runsPlayed` runs of practice towards `practiced`.
@@ -99,11 +103,14 @@ struct BotDecision {
 // and puff when a hit is near and cannot be dodged.
 BotDecision DecideBotMove(const BotView& view, const BotTuning& tuning = {});
 
-// The card-picking rule: of the cards shown, the one with the highest preference (a card the list
-// does not name counts 0); on a tie the leftmost. With CardPolicy::First always the leftmost.
-// Returns the index into `shown`, or -1 when empty.
+// The card-picking rule: of the cards shown, the one worth the most, a card's worth being its
+// preference (a card the list does not name counts 0) times `repeatWorth` for every time it was
+// already taken in this run (`taken`), so a player spreads over the cards it likes instead of
+// only ever taking the top of its list; on a tie the leftmost. With CardPolicy::First always the
+// leftmost. Returns the index into `shown`, or -1 when empty.
 int ChooseBotCard(const std::vector<int>& shown, const std::vector<double>& preference,
-                  CardPolicy policy = CardPolicy::Preferred);
+                  CardPolicy policy = CardPolicy::Preferred, const std::vector<int>& taken = {},
+                  double repeatWorth = 1);
 
 // The hands of a player model: decisions are applied `reactionFrames` late, the height steered to
 // carries a slowly changing error, and a puff is now and then forgotten. Deterministic under its seed.
@@ -171,9 +178,20 @@ struct CareerPolicy {
     QV_FIELD(hatWear);
     std::string hatLock = "Set{}/Slot{}/Lock";
     QV_FIELD(hatLock);
-    // The supply depot's free offers, pressed whenever pressable; each may open boxes.
+    // The supply depot's offers, pressed whenever pressable; each may open boxes. The depot's video
+    // offers come after them, for a player model that watches them.
     std::vector<std::string> supplyButtons;
     QV_FIELD(supplyButtons);
+    std::vector<std::string> depotVideoButtons;
+    QV_FIELD(depotVideoButtons);
+    // The buttons (of the depot and after a run) whose reward comes with a rewarded video: the gold
+    // they bring is counted apart (`videoGold`), so a career shows what share of its gold videos pay.
+    std::vector<std::string> videoButtons;
+    QV_FIELD(videoButtons);
+    // The panel the game opens when no video is ready; after it the career stops asking for videos
+    // until the next run (the after-run buttons then go on without the video buttons).
+    std::string videoRefusedPanel;
+    QV_FIELD(videoRefusedPanel);
     // Worth of a level of each upgrade row: the bot buys the row with the lowest price / worth it
     // can afford, again and again; 0 never buys the row.
     std::vector<double> upgradePreference;
@@ -251,6 +269,9 @@ struct BotConfig {
     QV_FIELD(cardNumberField);
     std::vector<double> cardPreference;
     QV_FIELD(cardPreference);
+    // What a card already taken in the run is still worth against its preference, per time taken.
+    double cardRepeatWorth = 1;
+    QV_FIELD(cardRepeatWorth, qv::InRange(0.01, 1));
     std::vector<std::string> foodTags{"Edible", "ObjectPoolEdible"};
     QV_FIELD(foodTags);
     std::vector<std::string> hazardTags{"Hazard"};
@@ -331,7 +352,8 @@ struct CareerRunResult {
     int hatsOwned = 0, hatWorn = -1;
     int boxesOpened = 0;
     int supplyTaken = 0;
-    std::string cause;  // "hunger" or the name of the last thing that hit the creature
+    double videoGold = 0;  // of goldEarned: what the rewards of videos brought (videoButtons)
+    std::string cause;     // "hunger" or the name of the last thing that hit the creature
     long residentKiB = 0;
     Json ToJson() const;
 };
@@ -357,8 +379,9 @@ class Bot {
     std::optional<Json> ReadKnown(const std::string& path, const std::string& field);
     Json ReadStat(const std::string& path, const std::string& field, std::string* why);
     bool PressFirstShown(const std::vector<std::string>& paths);
-    // Takes the preferred card when the level-up panel offers some; returns the card number or -1.
-    int PickShownCard();
+    // Takes the preferred card when the level-up panel offers some (`taken`: the run's cards so far);
+    // returns the card number or -1.
+    int PickShownCard(const std::vector<int>& taken);
     void SetHeld(bool held);
 
     // The career's steps (Career.cpp).

@@ -85,6 +85,7 @@ Json CareerRunResult::ToJson() const {
     j["hatWorn"] = hatWorn;
     j["boxesOpened"] = boxesOpened;
     j["supplyTaken"] = supplyTaken;
+    j["videoGold"] = videoGold;
     j["cause"] = cause;
     j["residentKiB"] = residentKiB;
     return j;
@@ -217,19 +218,36 @@ int Bot::FinishReveals(int maxSeconds) {
 
 void Bot::TakeSupplies(CareerRunResult& r) {
     const CareerPolicy& c = config_.career;
-    if (c.supplyButtons.empty() || !ClickAndStep(c.supplyTab)) return;
-    for (const auto& button : c.supplyButtons) {
+    std::vector<std::string> offers = c.supplyButtons;
+    if (config_.model.watchesDepotVideos)
+        offers.insert(offers.end(), c.depotVideoButtons.begin(), c.depotVideoButtons.end());
+    if (offers.empty() || !ClickAndStep(c.supplyTab)) return;
+    for (const auto& button : offers) {
+        const double goldBefore = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
         if (!ClickAndStep(button)) continue;
-        ++r.supplyTaken;
         // A reward may come a while later (after a sponsor break, or a second after a page opens):
-        // give it up to 12 s, then open its boxes.
-        for (int f = 0; f < static_cast<int>(12.0 / session_.dt()); ++f) {
+        // give it up to 12 s, then open its boxes. No video ready: close the notice and go on.
+        auto refused = [&] { return !c.videoRefusedPanel.empty() && Shown(c.videoRefusedPanel); };
+        for (int f = 0; f < static_cast<int>(12.0 / session_.dt()) && !refused(); ++f) {
             bool any = false;
             for (const auto& panel : c.revealPanels) any = any || Shown(panel);
             if (any) break;
             session_.Step();
         }
+        if (refused()) {
+            for (int i = 0; i < 10 && refused(); ++i) {
+                PressFirstShownPath(c.lobbyDismiss);
+                session_.Step();
+            }
+            if (!Shown(c.supplyTab)) break;
+            ClickAndStep(c.supplyTab);
+            continue;
+        }
+        ++r.supplyTaken;
         r.boxesOpened += FinishReveals(60);
+        if (std::find(c.videoButtons.begin(), c.videoButtons.end(), button) != c.videoButtons.end())
+            r.videoGold +=
+                std::max(0.0, ReadNumber(c.profilePath, "DataManager.currentGold", 0) - goldBefore);
         if (!Shown(c.supplyTab)) break;
         ClickAndStep(c.supplyTab);
     }
@@ -353,11 +371,50 @@ bool Bot::FinishRun(CareerRunResult& r, std::ostream& log) {
     const CareerPolicy& c = config_.career;
     ObjRef old(session_.engine().FindPath(config_.runManagerPath));
     const int limit = static_cast<int>(120.0 / session_.dt());
+    // A video's reward (the found box) is what the profile gains from the press until its reveals
+    // are over: the run's own gold is in the profile by then.
+    bool watching = false;
+    int quiet = 0;
+    double mark = 0;
+    auto settle = [&] {
+        r.videoGold += std::max(0.0, ReadNumber(c.profilePath, "DataManager.currentGold", 0) - mark);
+        watching = false;
+    };
+    std::vector<std::string> buttons = c.afterRunButtons;
     for (int f = 0; f < limit && !session_.budgetExhausted(); ++f) {
-        if (f % 10 == 0 && PressFirstShownPath(c.afterRunButtons) == c.revealBox) ++r.boxesOpened;
+        if (!c.videoRefusedPanel.empty() && Shown(c.videoRefusedPanel)) {
+            watching = false;
+            buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
+                                         [&](const std::string& b) {
+                                             return std::find(c.videoButtons.begin(), c.videoButtons.end(),
+                                                              b) != c.videoButtons.end();
+                                         }),
+                          buttons.end());
+        }
+        if (watching) {
+            bool any = false;
+            for (const auto& panel : c.revealPanels) any = any || Shown(panel);
+            quiet = any ? 0 : quiet + 1;
+            if (quiet > static_cast<int>(12.0 / session_.dt())) settle();
+        }
+        if (f % 10 == 0) {
+            const double gold = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
+            const std::string pressed = PressFirstShownPath(buttons);
+            if (pressed == c.revealBox) ++r.boxesOpened;
+            if (!watching &&
+                std::find(c.videoButtons.begin(), c.videoButtons.end(), pressed) != c.videoButtons.end()) {
+                watching = true;
+                quiet = 0;
+                mark = gold;
+            }
+        }
         session_.Step();
-        if (!old) return true;
+        if (!old) {
+            if (watching) settle();
+            return true;
+        }
     }
+    if (watching) settle();
     log << "bot: the game did not restart after career run " << r.run.run << std::endl;
     return false;
 }

@@ -151,10 +151,19 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             std::make_unique<DesktopHost>(engine, [log](const std::string& line) { log->Write(line); });
         host->SetLanguageSource([] { return SaveAndLoad::languageNum; });
         const std::filesystem::path saveDir = settings.saveDir;
-        host->SetBreaksOffWithoutStoring(DesktopSettings::Load(saveDir).GetBool("noAds").value_or(false));
+        const DesktopSettings atStart = DesktopSettings::Load(saveDir);
+        host->SetBreaksOffWithoutStoring(atStart.GetBool("noAds").value_or(false));
         host->SetBreaksOffStore([saveDir, log](bool off) {
             DesktopSettings desktop = DesktopSettings::Load(saveDir);
             desktop.Set("noAds", off);
+            desktop.Save([log](const std::string& line) { log->Write(line); });
+        });
+        // The fill rule remembers its videos across sittings, so a restart brings no new one.
+        if (auto fill = atStart.values().find("adFill"); fill != atStart.values().end())
+            host->RestoreFill(*fill);
+        host->SetFillStore([saveDir, log](const Json& state) {
+            DesktopSettings desktop = DesktopSettings::Load(saveDir);
+            desktop.Set("adFill", state);
             desktop.Save([log](const std::string& line) { log->Write(line); });
         });
         if (!settings.openAddresses)

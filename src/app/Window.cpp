@@ -21,9 +21,10 @@ class SdlWindow : public Window {
         Detach();
         backend_->Attach(engine);
         attached_ = true;
-        // The music loops are long: made now, the first one starts without a hitch.
+        // The music loops are long: made on helper threads from now on, so neither start-up nor the
+        // first play waits for them.
         if (const SoundBank* bank = backend_->audio().bank())
-            for (const std::string& loop : bank->MusicNames()) backend_->audio().Prepare(loop);
+            for (const std::string& loop : bank->MusicNames()) backend_->audio().PrepareAhead(loop);
     }
     void Detach() override {
         if (attached_) backend_->Detach();

@@ -199,8 +199,24 @@ TEST(BotDecisions, TakesThePreferredCardAndTheLeftmostOnATie) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseBotCard(c.shown, preference), c.pick) << ::testing::PrintToString(c.shown);
-    // A first-time player takes the first card offered.
+    // Each time a card was taken in the run its worth shrinks, so the player spreads over its cards:
+    // weights 5 and 3 against 5 × 0.5 = 2.5 once card 1 was taken, against 1.25 after twice.
+    struct Repeat {
+        std::vector<int> shown, taken;
+        int pick;
+    } repeats[] = {
+        {{1, 2}, {}, 0},            // nothing taken yet: the preference alone
+        {{1, 2}, {1}, 1},           // 2.5 < 3
+        {{1, 2}, {2, 2}, 0},        // 5 > 0.75
+        {{2, 1, 0}, {1, 1, 2}, 0},  // 1.5 > 1.25 and 1
+        {{1, 3}, {3}, 0},           // the count is per card
+    };
+    for (const Repeat& c : repeats)
+        EXPECT_EQ(ChooseBotCard(c.shown, preference, CardPolicy::Preferred, c.taken, 0.5), c.pick)
+            << ::testing::PrintToString(c.shown) << " after " << ::testing::PrintToString(c.taken);
+    // A first-time player takes the first card offered, whatever it took before.
     EXPECT_EQ(ChooseBotCard({0, 2, 1}, preference, CardPolicy::First), 0);
+    EXPECT_EQ(ChooseBotCard({2, 1}, preference, CardPolicy::First, {2, 2}, 0.5), 0);
     EXPECT_EQ(ChooseBotCard({}, preference, CardPolicy::First), -1);
 }
 
@@ -345,10 +361,11 @@ TEST(Bot, TheGamesPlayerModelsLoadAndAreChosenByName) {
     std::string why;
     ASSERT_TRUE(BotConfig::Load(QV_SOURCE_DATA_DIR, c, &why)) << why;
     EXPECT_EQ(c.modelName, c.defaultPlayerModel);
-    for (const char* name : {"novice", "casual", "expert"}) EXPECT_TRUE(c.SelectPlayer(name, &why)) << why;
+    for (const char* name : {"novice", "casual", "casual-videos", "expert"})
+        EXPECT_TRUE(c.SelectPlayer(name, &why)) << why;
     EXPECT_EQ(c.modelName, "expert");
     EXPECT_FALSE(c.SelectPlayer("champion", &why));
-    EXPECT_NE(why.find("known: casual, expert, novice"), std::string::npos) << why;
+    EXPECT_NE(why.find("known: casual, casual-videos, expert, novice"), std::string::npos) << why;
     ASSERT_TRUE(c.SelectPlayer("novice", &why));
     EXPECT_EQ(c.model.cardPolicy, CardPolicy::First);
     EXPECT_EQ(c.model.shopPolicy, ShopPolicy::Cheapest);

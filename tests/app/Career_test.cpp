@@ -154,5 +154,43 @@ TEST(Career, AShortCareerMakesProgressThatSurvivesARestart) {
     EXPECT_EQ(summary["upgradesBought"], bought);
 }
 
+// A player who watches the depot's video offers takes them when a video is ready. The desktop host has one
+// for each offer at most every ten minutes of game time, so the gold offer pays its 15000 once in the first
+// runs and is refused after that: the career closes the notice and goes on, and what the videos paid
+// is counted apart from the rest of the gold.
+TEST(Career, TheDepotsVideosPayWhenReadyAndAreCountedApart) {
+    test::TempFolder save;
+    SessionSettings s;
+    s.game.dataDir = QV_SOURCE_DATA_DIR;
+    s.game.saveDir = save.path();
+    s.game.seed = 1;
+    Session session(s);
+    std::string why;
+    ASSERT_TRUE(session.Start(&why)) << why;
+    BotConfig config;
+    ASSERT_TRUE(BotConfig::Load(QV_SOURCE_DATA_DIR, config, &why)) << why;
+    ASSERT_TRUE(config.SelectPlayer("casual-videos", &why)) << why;
+    ASSERT_TRUE(config.model.watchesDepotVideos);
+    Bot bot(session, config);
+    std::ostringstream stats, log;
+    const auto runs = bot.PlayCareer(6, &stats, log);
+    ASSERT_EQ(runs.size(), 6u) << log.str();
+    double seconds = 0;
+    int goldVideos = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const CareerRunResult& r = runs[i];
+        EXPECT_EQ(r.run.ended, RunEnd::GameOver) << "run " << i + 1 << "\n" << log.str();
+        EXPECT_GE(r.videoGold, 0) << "run " << i + 1;
+        EXPECT_LE(r.videoGold, r.goldEarned + 1e-6) << "run " << i + 1;
+        goldVideos += r.videoGold >= 15000 ? 1 : 0;
+        seconds += r.run.seconds;
+    }
+    ASSERT_LT(seconds, 600) << "the six runs must fit in one fill interval for this check";
+    EXPECT_EQ(goldVideos, 1);
+    // Back in the lobby with nothing left over it.
+    EXPECT_FALSE(session.engine().FindPath("Canvas/AdsErrorPanel") &&
+                 session.engine().FindPath("Canvas/AdsErrorPanel")->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace qv

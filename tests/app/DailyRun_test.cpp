@@ -38,7 +38,11 @@ struct DailyClient {
         // A player past the first-run tutorial, so a daily run starts at once.
         if (DataManager* p = profile()) p->tutorial = {true, true};
     }
-    ~DailyClient() { DailyRun::forcedDate.clear(), DailyRun::replayDate.clear(); }
+    // A test that stops half-way must not leave a daily run armed or active for the next one.
+    ~DailyClient() {
+        DailyRun::forcedDate.clear(), DailyRun::replayDate.clear();
+        DailyRun::armed = DailyRun::active = DailyRun::counted = false;
+    }
     DataManager* profile() { return DataManager::Instance(); }
     // Every run from the next scene load on is `date`'s daily run.
     void PlayDaily(const std::string& date) {

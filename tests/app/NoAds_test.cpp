@@ -63,5 +63,48 @@ TEST(NoAds, TheOptionIsKeptBesideTheOtherChoicesAndVideosRewardAtOnce) {
         << err.str();
 }
 
+// The gold video through the program as a player presses it: one video, then the ad-error panel
+// for ten minutes of the game's clock, also after a restart and with the breaks off.
+TEST(NoAds, TheGoldVideoIsReadyOnceEveryTenMinutesAcrossRestarts) {
+    test::TempFolder save;
+    std::ofstream(save.path() / "settings.json") << R"({"playerName": "Tester", "language": "eng"})";
+    const std::string toDepot =
+        "set DataManager DataManager.tutorial [true, true]\n"
+        "click Canvas/StartButton\n"
+        "frames 2\n"
+        "click Canvas/TitlePanel\n"
+        "wait 1\n"
+        "click Canvas/Shop/Tab2\n"
+        "frames 1\n";
+    const std::string press =
+        "click Canvas/Shop/SupplyDepotPanel/Offers/Row2/GoldVideo\n"
+        "frames 2\n";
+    std::ostringstream err;
+    ASSERT_EQ(RunScript(save,
+                        toDepot + press +
+                            "expect DataManager DataManager.currentGold == 15000\n"
+                            "expect Canvas/AdsErrorPanel GameObject.activeSelf == false\n" +
+                            press +
+                            "expect DataManager DataManager.currentGold == 15000\n"
+                            "expect Canvas/AdsErrorPanel GameObject.activeSelf == true\n"
+                            "expect-log no video ready for ShowVideo_GetMoney\n"
+                            "click Canvas/AdsErrorPanel/Frame/Close\n"
+                            "frames 1\n"
+                            "restart-app\n" +
+                            toDepot + press +
+                            "expect DataManager DataManager.currentGold == 15000\n"
+                            "expect Canvas/AdsErrorPanel GameObject.activeSelf == true\n"
+                            "click Canvas/AdsErrorPanel/Frame/Close\n"
+                            "frames 1\n"
+                            "advance-clock 600\n" +
+                            press + "expect DataManager DataManager.currentGold == 30000\n",
+                        {"--no-ads"}, err),
+              0)
+        << err.str();
+    const Json settings = ParseJsonFile(save.path() / "settings.json");
+    ASSERT_TRUE(settings.contains("adFill"));
+    EXPECT_EQ(settings["adFill"]["watched"].size(), 2u);
+}
+
 }  // namespace
 }  // namespace qv

@@ -37,7 +37,8 @@ void Collect(const Json& value, const std::string& where, bool romanian,
             Collect(value[i], where + "[" + std::to_string(i) + "]", romanian, out);
     } else if (value.is_object()) {
         if (value.value("wordForWord", false)) return;
-        for (const auto& [key, v] : value.items()) Collect(v, where + "/" + key, romanian || IsRomanianKey(key), out);
+        for (const auto& [key, v] : value.items())
+            Collect(v, where + "/" + key, romanian || IsRomanianKey(key), out);
     }
 }
 
@@ -61,8 +62,8 @@ TEST(RomanianTexts, TheCheckTellsCedillaFromCommaBelow) {
     const struct {
         const char* text;
         bool fine;
-    } cases[] = {{"Viață, durată", true},  {"ȘTIINȚĂ", true},        {"Viaţă", false},
-                 {"Primeşti", false},      {"ÎMBUNĂTĂŢIRI", false}, {"ŞAPTE", false},
+    } cases[] = {{"Viață, durată", true},      {"ȘTIINȚĂ", true},       {"Viaţă", false},
+                 {"Primeşti", false},          {"ÎMBUNĂTĂŢIRI", false}, {"ŞAPTE", false},
                  {"În acest joc , aur", false}};
     for (const auto& c : cases) EXPECT_EQ(StyleProblem(c.text).empty(), c.fine) << c.text;
     std::vector<std::pair<std::string, std::string>> found;

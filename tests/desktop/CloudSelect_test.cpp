@@ -1,5 +1,6 @@
 // The cloud folder's selection screen as a new profile meets it: two copies of one saved game (a
 // synchronising tool's conflicted copy beside the main file), and Load restores the row pressed.
+// Names and folders too long for a row are shown shortened, whole characters kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/desktop/CloudFolder.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "support/TempFolder.h"
 
 namespace qv {
@@ -73,6 +75,24 @@ TEST(CloudSelect, LoadRestoresTheRowPressedWhateverItsPlayTime) {
         again->Step();
         EXPECT_EQ(DataManager::Instance()->currentGold, c.gold);
         again->Shutdown();
+    }
+}
+
+TEST(CloudSelect, LongNamesAndFoldersAreShortenedByWholeCharacters) {
+    const struct {
+        std::string given, name, folder;
+    } cases[] = {
+        {"Ann", "Ann", "Ann"},
+        {std::string(20, 'a'), std::string(20, 'a'), std::string(20, 'a')},
+        {std::string(21, 'a'), std::string(19, 'a') + "…", std::string(21, 'a')},
+        // Two-byte letters are never cut in half.
+        {"ș" + std::string(30, 'b'), "ș" + std::string(18, 'b') + "…", "ș" + std::string(30, 'b')},
+        {"~/" + std::string(60, 'c') + "/saves", "~/" + std::string(17, 'c') + "…",
+         "~/" + std::string(14, 'c') + "…" + std::string(25, 'c') + "/saves"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownName(c.given), c.name) << c.given;
+        EXPECT_EQ(ShownFolder(c.given), c.folder) << c.given;
     }
 }
 

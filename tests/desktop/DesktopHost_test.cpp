@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "ads/PublisherPanels.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/Text.h"
 #include "support/SceneFixture.h"
+#include "support/TempFolder.h"
 
 namespace qv::testing {
 namespace {
@@ -46,6 +49,65 @@ TEST(AddressOpener, OnlyPlainHttpsAddressesAreAccepted) {
     for (const char* a : accepted) EXPECT_EQ(CheckAddress(a), "") << a;
 }
 
+TEST(DesktopHostConfig, TheShippedFileReadsInFull) {
+    const auto c = DesktopHostConfig::Read(std::filesystem::path(QV_SOURCE_DATA_DIR) / "desktop_host.json");
+    EXPECT_GT(c.fill.everySeconds, 0);
+    EXPECT_GT(c.fill.perDay, 0);
+    EXPECT_EQ(c.panelAnswers.SetZhuxiao, "-1");
+    EXPECT_EQ(c.panelPages.Policy.rfind("https://", 0), 0u);
+    ASSERT_EQ(c.sponsors.size(), 4u);
+    for (int lang = 0; lang < 4; ++lang) {
+        EXPECT_FALSE(c.texts.sponsorTitle.In(lang).empty()) << lang;
+        EXPECT_FALSE(c.rewards.ShowVideo_GetMoney.In(lang).empty()) << lang;
+        for (const auto& sponsor : c.sponsors) EXPECT_FALSE(sponsor.name.In(lang).empty()) << sponsor.icon;
+    }
+}
+
+// A wrong type, a value out of its range or an unknown key refuses the file naming the field; the
+// host then logs that and goes on with its defaults.
+TEST(DesktopHostConfig, ABadFileIsRefusedNamingTheFieldAndTheDefaultsAreUsed) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"videoSeconds": "5"})", "videoSeconds: expected number"},
+        {R"({"videoSeconds": 0})", "videoSeconds"},
+        {R"({"videoSecond": 5})", "unknown field \"videoSecond\""},
+        {R"({"fill": {"perDay": 2.5}})", "fill: perDay"},
+        {R"({"fill": {"everySeconds": -1}})", "fill: everySeconds"},
+        {R"({"fill": {"daily": 3}})", "fill: unknown field \"daily\""},
+        {R"({"panelAnswers": {"SetPolicy": 1}})", "panelAnswers: SetPolicy: expected text"},
+        {R"({"panelPages": {"Shop": "https://a.example/"}})", "panelPages: unknown field \"Shop\""},
+        {R"({"sponsors": [{"icon": "x", "name": {"en": "A"}}]})",
+         "sponsors: [0]: name: unknown field \"en\""},
+        {R"({"rewards": {"ShowVideo_GetGold": {"eng": "x"}}})",
+         "rewards: unknown field \"ShowVideo_GetGold\""},
+        {R"({"installedPackages": "org.example.a"})", "installedPackages: expected array"},
+        {R"([])", "expected object"},
+    };
+    for (const Case& c : cases) {
+        qv::test::TempFolder data;
+        const auto file = data.path() / "desktop_host.json";
+        std::ofstream(file) << c.file;
+        try {
+            DesktopHostConfig::Read(file);
+            ADD_FAILURE() << "accepted: " << c.file;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.file << "\n" << e.what();
+        }
+        Engine engine;
+        engine.SetDataDir(data.path());
+        std::vector<std::string> lines;
+        DesktopHost host(engine, [&](const std::string& l) { lines.push_back(l); });
+        ASSERT_EQ(lines.size(), 1u) << c.file;
+        EXPECT_EQ(lines[0].rfind("desktop host: " + file.string() + ": ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("defaults are used"), std::string::npos) << lines[0];
+        EXPECT_DOUBLE_EQ(host.config().videoSeconds, 5) << c.file;
+        EXPECT_EQ(host.config().fill.perDay, DesktopHostConfig::Fill{}.perDay) << c.file;
+    }
+}
+
 class Host : public SceneFixture {
   protected:
     void SetUp() override {
@@ -67,6 +129,14 @@ class Host : public SceneFixture {
         host.reset();
     }
     std::string TextAt(const std::string& path) { return Get<Text>(path).text; }
+    double ClockSeconds() const {
+        return static_cast<double>(clock.NowUtcTicks() - Clock::kUnixEpochTicks) / Clock::kTicksPerSecond;
+    }
+    bool AdsErrorShown() { return Path("Canvas/AdsErrorPanel")->activeSelf(); }
+    void CloseAdsError() {
+        Get<Button>("Canvas/AdsErrorPanel/Frame/Close").Click();
+        Step();
+    }
     bool Has(const std::string& part) const {
         for (const auto& l : lines)
             if (l.find(part) != std::string::npos) return true;
@@ -228,6 +298,116 @@ TEST_F(Host, PanelsAndThePackageCheckAreAnsweredFromTheConfiguration) {
 
     EXPECT_FALSE(host->HasLaunchIntent("org.example.quorvid.pocketlab"));
     EXPECT_THROW(host->CallActivity("NoSuchMethod", {}), HostError);
+}
+
+// The fill rule: each offer has a video at most once every ten minutes, and twenty a day over all
+// offers; with none ready the game's ad-error panel opens and nothing is granted. It holds with the
+// breaks off too, and only a video watched to the end counts.
+TEST_F(Host, AVideoIsReadyOncePerOfferEveryTenMinutesAndTwentyADay) {
+    const auto& fill = host->config().fill;
+    ASSERT_DOUBLE_EQ(fill.everySeconds, 600);
+    ASSERT_EQ(fill.perDay, 20);
+    int gold = 0, boxes = 0;
+    auto goldVideo = [&] { ADManager::ShowAD(AD::ShowVideo_GetMoney, [&] { ++gold; }); };
+    auto boxVideo = [&] { ADManager::ShowAD(AD::ShowVideo_GetBox, [&] { ++boxes; }); };
+
+    // Closed early: not counted, the next press has a video.
+    goldVideo();
+    ASSERT_EQ(host->breakShown(), "sponsor");
+    Step();
+    Get<Button>("SponsorBreak/Frame/Close").Click();
+    Step();
+    goldVideo();
+    ASSERT_EQ(host->breakShown(), "sponsor");
+    StepSeconds(5.2);
+    ASSERT_EQ(gold, 1);
+    const double firstWatch = ClockSeconds();
+
+    // Watched: none for that offer for ten minutes, the other offer still has one.
+    goldVideo();
+    EXPECT_EQ(host->breakShown(), "");
+    Step(2);
+    EXPECT_TRUE(AdsErrorShown());
+    EXPECT_EQ(TextAt("Canvas/AdsErrorPanel/Frame/AdsErrorText"),
+              "Ads are available 20 times per day.\nAds will refresh every 24 hours.");
+    EXPECT_TRUE(Has("no video ready for ShowVideo_GetMoney (the next one in 600 s)"));
+    CloseAdsError();
+    EXPECT_FALSE(AdsErrorShown());
+    boxVideo();
+    EXPECT_EQ(host->breakShown(), "sponsor");
+    StepSeconds(5.2);
+    EXPECT_EQ(boxes, 1);
+    clock.AdvanceSeconds(590);
+    goldVideo();
+    Step(2);
+    EXPECT_EQ(gold, 1);
+    EXPECT_TRUE(AdsErrorShown());
+    CloseAdsError();
+    clock.AdvanceSeconds(10);
+    goldVideo();
+    EXPECT_EQ(host->breakShown(), "sponsor");
+    StepSeconds(5.2);
+    EXPECT_EQ(gold, 2);
+
+    // Twenty a day, breaks off or on; the rewarded videos count with the points.
+    host->SetBreaksOffWithoutStoring(true);
+    while (gold + boxes < 20) {
+        clock.AdvanceSeconds(600);
+        goldVideo();
+        Step(2);
+        ASSERT_FALSE(AdsErrorShown()) << gold + boxes;
+    }
+    clock.AdvanceSeconds(600);
+    AdsManager::Instance()->ShowRewardAds(1);
+    Step(2);
+    EXPECT_TRUE(AdsErrorShown()) << "the timed box's video is one of the twenty";
+    EXPECT_TRUE(Has("no video ready for supplyBox (20 watched in the last 24 hours)"));
+    EXPECT_FLOAT_EQ(DataManager::Instance()->supplyAdsLeftTime, 0);
+    CloseAdsError();
+    // A day after the first watch, one of the twenty is free again.
+    clock.AdvanceSeconds(firstWatch + 24 * 3600 - 60 - ClockSeconds());
+    boxVideo();
+    Step(2);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(AdsErrorShown());
+    CloseAdsError();
+    clock.AdvanceSeconds(61);
+    boxVideo();
+    Step(2);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_FALSE(AdsErrorShown());
+}
+
+// The rule's memory goes through the store after each watched video and comes back at the next
+// start, so restarting the game brings no new video; a time in the future (the clock set back)
+// counts as a watch now.
+TEST_F(Host, TheFillIsKeptAcrossStartsAndAWatchInTheFutureCountsAsNow) {
+    Json stored;
+    host->SetFillStore([&](const Json& s) { stored = s; });
+    host->SetBreaksOffWithoutStoring(true);
+    int gold = 0;
+    ADManager::ShowAD(AD::ShowVideo_GetMoney, [&] { ++gold; });
+    Step(2);
+    ASSERT_EQ(gold, 1);
+    ASSERT_TRUE(stored.is_object());
+
+    DesktopHost next(*engine, nullptr);
+    next.RestoreFill(stored);
+    EXPECT_FALSE(next.VideoReady("ShowVideo_GetMoney"));
+    EXPECT_TRUE(next.VideoReady("ShowVideo_GetBox"));
+    clock.AdvanceSeconds(600);
+    EXPECT_TRUE(next.VideoReady("ShowVideo_GetMoney"));
+
+    const double now = ClockSeconds();
+    next.RestoreFill(
+        Json{{"lastWatched", {{"ShowVideo_GetMoney", now + 30 * 24 * 3600}}}, {"watched", Json::array()}});
+    EXPECT_FALSE(next.VideoReady("ShowVideo_GetMoney"));
+    clock.AdvanceSeconds(600);
+    EXPECT_TRUE(next.VideoReady("ShowVideo_GetMoney"))
+        << "ten minutes from the moment it was seen, not from its date";
+    // What a hand-edited file holds that is not a time is dropped.
+    next.RestoreFill(Json{{"lastWatched", {{"ShowVideo_GetMoney", "soon"}}}, {"watched", {1, "x", nullptr}}});
+    EXPECT_TRUE(next.VideoReady("ShowVideo_GetMoney"));
 }
 
 }  // namespace

@@ -13,12 +13,21 @@
 #include <vector>
 
 #include "ads/IAPManager.h"
+#include "persistence/CloudStatusText.h"
+#include "persistence/SaveAndLoad.h"
 #include "platform/core/JsonCodec.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "player/CardManager.h"
+#include "presentation/GameText.h"
+#include "presentation/NumberFormat.h"
 #include "presentation/Translate.h"
+#include "run/GameManager.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
 #include "support/SceneFixture.h"
@@ -155,11 +164,132 @@ class InterfaceTextFit : public SceneFixture {
             for (int lang = 0; lang < 4; ++lang)
                 shown.push_back({path, kLanguages[lang], gets[static_cast<std::size_t>(lang)]});
         }
+        AddRunTimeTexts(shown, covered);
         for (Text* t : Path("Canvas")->GetComponentsInChildren<Text>(true)) {
             const std::string path = t->gameObject()->Path();
             if (!covered.count(path) && !t->text.empty()) shown.push_back({path, "scene", t->text});
         }
         return shown;
+    }
+
+    // The texts the code fills in while playing, each at its longest: levels at the last level,
+    // explanations with the widest numbers, every hat and card in its own slot, the reveal's
+    // names, the counters at the most the profile holds, and the cloud screens with a long player
+    // name, a long play time and a long folder.
+    void AddRunTimeTexts(std::vector<Shown>& shown, std::map<std::string, bool>& covered) {
+        auto add = [&](const CompRef<Text>& text, int lang, const std::string& value) {
+            if (!text) return;
+            const std::string path = text->gameObject()->Path();
+            covered[path] = true;
+            shown.push_back({path, kLanguages[lang], value});
+        };
+        auto say = [&](const std::string& key, int lang) { return GameText(*engine, key, lang); };
+        ShopManager& shop = Get<ShopManager>("ShopManager");
+        const std::string widest = "8888";
+        for (int lang = 0; lang < 4; ++lang) {
+            for (std::size_t i = 0; i < shop.upgradeList.size() && i < shop.upgradePro.size(); ++i) {
+                const auto& row = shop.upgradeList[i];
+                const auto& up = shop.upgradePro[i];
+                const std::string most = std::to_string(up.maxLevel);
+                add(row.levelText, lang, say("upgradeLevelShort", lang) + " " + most + "/" + most);
+                add(row.explanationText, lang,
+                    FillText(say("upgradeExplanation" + std::to_string(i), lang), "value", widest));
+                add(row.currentPriceText, lang, say("upgradeMax", lang));
+                add(row.currentPriceText, lang,
+                    Format0(up.basicPrice + up.increasePrice * std::max(0, up.maxLevel - 1)));
+            }
+            SaveAndLoad::languageNum = lang;
+            for (std::size_t i = 0; i < shop.normalHatList.size() && i < shop.normalHatSetInfo.size(); ++i) {
+                const auto& slots = shop.normalHatList[i];
+                const auto& set = shop.normalHatSetInfo[i];
+                for (std::size_t j = 0; j < 3; ++j) {
+                    const auto& hat = shop.normalHatPro.at(static_cast<std::size_t>(set.hatNum[j]));
+                    const std::string* names[] = {&hat.engName, &hat.korName, &hat.romName, &hat.chsName};
+                    add(slots.titleText[j], lang, *names[lang]);
+                    add(slots.titleText[j], lang, say("hatUnknown", lang));
+                    add(slots.explanationText[j], lang,
+                        shop.SetHatExplanationString(static_cast<int>(i), static_cast<int>(j)));
+                    add(slots.equippedText[j], lang, say("hatWear", lang));
+                    add(slots.equippedText[j], lang, say("hatEquipped", lang));
+                }
+                const auto& bonusRow = shop.upgradePro.at(static_cast<std::size_t>(set.hatSetBonusNum));
+                const std::string* rowNames[] = {&bonusRow.engName, &bonusRow.korName, &bonusRow.romName,
+                                                 &bonusRow.chsName};
+                add(slots.setBonusLeftText, lang,
+                    FillText(FillText(say("hatSetEfficiency", lang), "name", *rowNames[lang]), "value",
+                             Format0(set.hatSetBonusAmount * 100.0f)));
+            }
+            SaveAndLoad::languageNum = 0;
+            const CardManager& cards = Get<CardManager>("CardManager");
+            for (std::size_t i = 0; i < cards.cardList.size() && i < cards.cardProperty.size(); ++i) {
+                const auto& card = cards.cardProperty[i];
+                const std::string* names[] = {&card.engName, &card.korName, &card.romName, &card.chsName};
+                const std::string* texts[] = {&card.engExplanation, &card.korExplanation,
+                                              &card.romExplanation, &card.chsExplanation};
+                add(cards.cardList[i].cardTitleText, lang,
+                    *names[lang] + "\nLv." + std::to_string(std::max(1, card.maxCardLevel)));
+                add(cards.cardList[i].cardExplanationText, lang, *texts[lang]);
+            }
+            const auto& box = Get<BoxcardManager>("BoxcardManager");
+            for (const auto& card : box.boxcardList) {
+                // A card shows its name or its gold, never both.
+                if (GameObject* gold = card.goldTextGB.get()) gold->SetActive(false);
+                for (const auto& hat : shop.normalHatPro) {
+                    const std::string* names[] = {&hat.engName, &hat.korName, &hat.romName, &hat.chsName};
+                    add(card.nameText, lang, *names[lang]);
+                }
+                const std::vector<std::string>* items[] = {
+                    &box.consumableItemEngName, &box.consumableItemKorName, &box.consumableItemRomName,
+                    &box.consumableItemChsName};
+                for (const std::string& name : *items[lang]) add(card.nameText, lang, name);
+                add(card.goldText, lang, "99999");
+            }
+        }
+        // The counters at the most the profile and a run hold.
+        const GameManager& gm = Get<GameManager>("GameManager");
+        const std::string mostGold = "999999999999999", farthest = "999999";
+        add(gm.goldText, 0, mostGold);
+        add(gm.result_GoldText, 0, mostGold);
+        add(gm.distanceText, 0, farthest + "m");
+        add(gm.result_currentDistance, 0, farthest + "m");
+        // The cloud screens, as the desktop's game services fill them.
+        const Json cloudTexts = LoadServiceTexts(*engine, nullptr);
+        const std::string longName = ShownName(std::string(40, 'W'));
+        const std::string longFolder = ShownFolder("~/" + std::string(93, 'w'));
+        // The settings panel's sign-in line, with the same name and folder.
+        for (CloudStatusText* status : Path("Canvas")->GetComponentsInChildren<CloudStatusText>(true))
+            for (int lang = 0; lang < 4; ++lang) {
+                const std::string path = status->gameObject()->Path();
+                covered[path] = true;
+                shown.push_back(
+                    {path, kLanguages[lang],
+                     ReplaceField(ReplaceField(ServiceText(cloudTexts, "signedIn", lang), "player", longName),
+                                  "folder", longFolder)});
+            }
+        for (const char* screen : {"SavedGameSelectScreen", "LeaderboardScreen"}) {
+            GameObject* s = engine->Instantiate(screen, {}, {}, Path("Canvas"));
+            ASSERT_NE(s, nullptr) << screen;
+            const std::string at = s->Path() + "/Frame/";
+            for (int lang = 0; lang < 4; ++lang) {
+                auto put = [&](const std::string& path, const std::string& value) {
+                    if (!Path(at + path)) return;
+                    covered[at + path] = true;
+                    shown.push_back({at + path, kLanguages[lang], value});
+                };
+                auto text = [&](const char* key) { return ServiceText(cloudTexts, key, lang); };
+                put("Folder", ReplaceField(text("cloudFolder"), "folder", longFolder));
+                for (int row = 0; row < 5; ++row) {
+                    const std::string r = "Row" + std::to_string(row) + "/";
+                    put(r + "Info", "Saved Game at 12/31/2026 23:59:59\n" +
+                                        ReplaceField(ReplaceField(text("playedBy"), "time",
+                                                                  PlayedTimeText(3600.0 * 9999 + 59 * 60)),
+                                                     "player", longName));
+                    put(r + "Name", longName);
+                    put(r + "Score", farthest + " m");
+                    put(r + "Rank", "99");
+                }
+            }
+        }
     }
 
     // The texts the scene's static-text components show, in each language (a language without a
@@ -200,6 +330,11 @@ class InterfaceTextFit : public SceneFixture {
         const int boxHeight = static_cast<int>(std::lround(box.h * scale));
         style.wrapWidth = text.wrap ? boxWidth : 0;
         style.lineSpacing = text.lineSpacing;
+        // A text that may shrink is drawn at the size the window picks for it.
+        if (text.minFontSize > 0)
+            style.pixelSize = renderer_.FitPixelSize(
+                style, boxWidth, std::max(1, boxHeight),
+                std::max(1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * scale))));
         const TextLayout layout = renderer_.Layout(style);
         if (layout.lines.empty()) return "nothing laid out";
         const std::u32string& cps = layout.codePoints;
@@ -226,6 +361,92 @@ class InterfaceTextFit : public SceneFixture {
         return {};
     }
 
+    // Where the lines of a shown text are drawn on the canvas at the reference size: the block the
+    // layout gives, placed in the box by the text's alignment.
+    Rect DrawnRect(const Shown& s) {
+        const Text& text = *Path(s.path)->GetComponent<Text>();
+        const Rect box = Path(s.path)->GetComponent<RectTransform>()->CanvasRect();
+        TextStyle style;
+        style.font = FontOf(s);
+        style.text = s.text;
+        style.pixelSize = text.fontSize;
+        style.wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(box.w))) : 0;
+        style.lineSpacing = text.lineSpacing;
+        if (text.minFontSize > 0)
+            style.pixelSize = renderer_.FitPixelSize(style, static_cast<int>(std::lround(box.w)),
+                                                     static_cast<int>(std::lround(box.h)), text.minFontSize);
+        const TextLayout layout = renderer_.Layout(style);
+        if (layout.lines.empty()) return {box.center().x, box.center().y, 0, 0};
+        const float w = static_cast<float>(layout.width);
+        const float h = static_cast<float>(layout.lineStep * (static_cast<int>(layout.lines.size()) - 1) +
+                                           style.pixelSize);
+        const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
+        const float x = column == 0 ? box.x : column == 1 ? box.center().x - w / 2 : box.xMax() - w;
+        const float y = row == 0 ? box.yMax() - h : row == 1 ? box.center().y - h / 2 : box.y;
+        return {x, y, w, h};
+    }
+    static bool Meet(const Rect& a, const Rect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    }
+    static bool Holds(const Rect& outer, const Rect& inner) {
+        return outer.x <= inner.x + 1 && outer.y <= inner.y + 1 && outer.xMax() + 1 >= inner.xMax() &&
+               outer.yMax() + 1 >= inner.yMax();
+    }
+    // What is drawn over a shown text, or crowds it; empty when nothing is. A picture drawn after
+    // the text in its own group (a later sibling or a part of one, a part of the text itself) may
+    // not cover the drawn lines, unless it covers the text's whole box (a shade over a locked
+    // row). The label of a small button keeps its whole box clear of the button's icons and its
+    // lines off the button's rim.
+    std::string Covered(const Shown& s) {
+        GameObject* go = Path(s.path);
+        GameObject* parent = go->transform.parentObject();
+        if (!parent) return {};
+        const Rect drawn = DrawnRect(s);
+        const Rect box = go->GetComponent<RectTransform>()->CanvasRect();
+        // Buttons take the pointer wherever they are drawn: a text drawn on one is in the way too.
+        std::vector<GameObject*> over;
+        bool after = false;
+        for (GameObject* sibling : parent->transform.children()) {
+            if (sibling == go) after = true;
+            if (sibling == go || !sibling->activeSelf()) continue;
+            if (after || sibling->GetComponent<Button>()) over.push_back(sibling);
+            for (GameObject* part : sibling->transform.children())
+                if (after || part->GetComponent<Button>()) over.push_back(part);
+        }
+        for (GameObject* part : go->transform.children()) over.push_back(part);
+        const RectTransform* parentRt = parent->GetComponent<RectTransform>();
+        const bool isLabel = parent->GetComponent<Button>() && parentRt && parentRt->CanvasRect().h <= 200;
+        std::vector<GameObject*> icons;
+        if (isLabel)
+            for (GameObject* sibling : parent->transform.children())
+                if (sibling != go) icons.push_back(sibling);
+        for (GameObject* icon : icons) {
+            const Image* image = icon->GetComponent<Image>();
+            const RectTransform* rt = icon->GetComponent<RectTransform>();
+            if (image && rt && !image->sprite.name.empty() && Meet(rt->CanvasRect(), box))
+                return "its box meets the icon " + icon->Path();
+        }
+        if (isLabel && parent->GetComponent<Image>() && !parent->GetComponent<Image>()->sprite.name.empty()) {
+            // A label on the button (not a caption under it) keeps off the picture's rim.
+            const Rect button = parentRt->CanvasRect();
+            const float rim = button.h * 0.1f;
+            const bool onIt = drawn.center().y > button.y && drawn.center().y < button.yMax();
+            if (onIt && (drawn.x < button.x + rim || drawn.xMax() > button.xMax() - rim))
+                return "drawn on the rim of " + parent->Path();
+        }
+        for (GameObject* other : over) {
+            const Image* image = other->GetComponent<Image>();
+            const RectTransform* rt = other->GetComponent<RectTransform>();
+            if (!image || !rt || !other->activeSelf()) continue;
+            if (image->sprite.name.empty() && !other->GetComponent<Button>()) continue;
+            Rect r = rt->CanvasRect();
+            if (Holds(r, box)) continue;
+            // A picture's outer tenth is mostly its transparent margin.
+            r = {r.x + r.w * 0.1f, r.y + r.h * 0.1f, r.w * 0.8f, r.h * 0.8f};
+            if (Meet(r, drawn)) return "drawn under " + other->Path();
+        }
+        return {};
+    }
     // Every text that does not fit, one line each.
     std::string Check(const std::vector<Shown>& shown);
     // Every character of the texts that no face of its font in FONTS has, one line each.
@@ -262,6 +483,10 @@ TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInEveryLanguageAndSize) {
 std::string InterfaceTextFit::Check(const std::vector<Shown>& shown) {
     std::string failures;
     for (const Shown& s : shown) {
+        if (const std::string covered = Covered(s); !covered.empty()) {
+            failures += "\n  " + s.path + " [" + s.language + "] \"" + s.text + "\": " + covered;
+            continue;
+        }
         for (float scale : kScales) {
             const std::string problem = Problem(s, scale);
             if (!problem.empty()) {
@@ -294,6 +519,38 @@ std::string InterfaceTextFit::MissingGlyphs(FontLibrary& fonts, const std::vecto
         }
     }
     return failures;
+}
+
+// The tutorial's pointers (hands, rings, arrows, the gate flag: every picture of a step outside
+// its text panel) leave the lobby's texts they point near readable: the tap line, the counters,
+// the shop's names, levels and prices.
+TEST_F(InterfaceTextFit, TutorialPointersLeaveTheLobbysTextsClear) {
+    // The lobby's texts shown now, each in every language it comes in (not the cloud screens, which
+    // open over the tutorial).
+    std::vector<Shown> lobby;
+    for (const Shown& s : Texts())
+        if (Path(s.path)->activeInHierarchy() && s.path.rfind("Canvas/Tutorial/", 0) != 0 &&
+            s.path.find("Screen/") == std::string::npos)
+            lobby.push_back(s);
+    ASSERT_FALSE(lobby.empty());
+    std::string failures;
+    GameObject* tutorial = Path("Canvas/Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    // The steps shown over the lobby: 1 to 5 come in the run and the box's reveal, the lobby hidden.
+    for (const char* name : {"Step0", "Step6", "Step7", "Step8"})
+        for (GameObject* part : tutorial->transform.Find(name)->transform.children()) {
+            if (part->name == "Panel" || part->name == "Blocker") continue;
+            for (Image* image : part->GetComponentsInChildren<Image>(true)) {
+                if (image->sprite.name.empty()) continue;
+                Rect r = image->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+                r = {r.x + r.w * 0.1f, r.y + r.h * 0.1f, r.w * 0.8f, r.h * 0.8f};
+                for (const Shown& s : lobby)
+                    if (Meet(r, DrawnRect(s)))
+                        failures +=
+                            "\n  " + image->gameObject()->Path() + " over " + s.path + " \"" + s.text + "\"";
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << "tutorial pictures over the lobby's texts:" << failures;
 }
 
 // Romanian's comma-below letters (and the cedilla ones the design's own texts keep) are drawn by a

@@ -817,5 +817,62 @@ TEST(SdlAudioDevice, NamedVariantsPlayTheirOwnSamples) {
     engine.SetService<AudioSystem>(nullptr);
 }
 
+// Music made ahead on a helper thread: a play asked for before it is ready starts when it is, with
+// the samples the bank renders itself; a stop before then cancels the play.
+TEST(SdlAudioDevice, MusicMadeAheadStartsWhenReadyWithTheSameSamples) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlAudio audio(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", true);
+    ASSERT_TRUE(audio.deviceOpen());
+    Engine engine;
+    engine.SetService<AudioSystem>(&audio);
+    auto* src = engine.CreateObject("Music")->AddComponent<AudioSource>();
+    src->clip.name = "mainBGM";
+    src->loop = true;
+    auto pollUntilRendered = [&] {
+        for (int i = 0; i < 2000 && audio.rendering(); ++i) {
+            SDL_Delay(5);
+            audio.Poll();
+        }
+        audio.Poll();
+    };
+
+    audio.PrepareAhead("mainBGM");
+    src->Play();
+    src->Stop();
+    pollUntilRendered();
+    EXPECT_FALSE(audio.rendering());
+    EXPECT_EQ(audio.playingCount(), 0) << "stopped before its samples were ready";
+
+    Mix_HaltChannel(-1);
+    SdlAudio later(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", true);
+    engine.SetService<AudioSystem>(&later);
+    auto* music = engine.CreateObject("Music2")->AddComponent<AudioSource>();
+    music->clip.name = "mainBGM";
+    music->loop = true;
+    later.PrepareAhead("mainBGM");
+    music->Play();
+    if (later.rendering()) {
+        EXPECT_EQ(later.playingCount(), 0) << "the play waits for its samples";
+    }
+    for (int i = 0; i < 2000 && later.playingCount() == 0; ++i) {
+        SDL_Delay(5);
+        later.Poll();
+    }
+    ASSERT_EQ(later.playingCount(), 1);
+    Mix_Chunk* chunk = nullptr;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) chunk = Mix_GetChunk(ch);
+    ASSERT_NE(chunk, nullptr);
+    SoundBank bank(std::filesystem::path(QV_SOURCE_DATA_DIR) / "sounds.json", 44100);
+    const std::vector<float>& mono = bank.Samples("mainBGM");
+    ASSERT_EQ(chunk->alen, mono.size() * 2 * sizeof(Sint16));
+    const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
+    for (std::size_t i = 0; i < mono.size(); i += 997)
+        ASSERT_EQ(pcm[2 * i], static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f)))
+            << "sample " << i;
+    Mix_HaltChannel(-1);
+    engine.SetService<AudioSystem>(nullptr);
+}
+
 }  // namespace
 }  // namespace qv

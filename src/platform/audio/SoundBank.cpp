@@ -112,6 +112,15 @@ const std::vector<float>& SoundBank::Samples(const std::string& name, int varian
     return cached;
 }
 
+std::function<std::vector<float>()> SoundBank::RenderJob(const std::string& name, int variant) const {
+    const Entry& entry = Find(*this, name, variant);
+    const int rate = sampleRate_;
+    if (entry.music) return [song = entry.song, rate] { return RenderSong(song, rate); };
+    return [params = entry.variants[static_cast<std::size_t>(variant)], rate] {
+        return RenderSynth(params, rate);
+    };
+}
+
 void SoundBank::Release(const std::string& name, int variant) {
     std::vector<float>().swap(Find(*this, name, variant).rendered[static_cast<std::size_t>(variant)]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -14,7 +15,8 @@ class SoundDurations;
 
 // Every effect clip and music loop of the game, read from one JSON file of presets.
 // All data is checked when the bank is made; samples are rendered on first request and
-// kept, so a headless run that never asks for samples never renders. Main thread only.
+// kept, so a headless run that never asks for samples never renders. Main thread only (but for the
+// jobs of RenderJob).
 class SoundBank {
   public:
     // Reads and checks the file; throws DataError (a std::runtime_error) naming the file, the clip, the
@@ -36,6 +38,9 @@ class SoundBank {
     // Samples of an effect variant or of a music loop (variant 0), mono, at SampleRate().
     // Throws std::out_of_range for an unknown name or variant.
     const std::vector<float>& Samples(const std::string& name, int variant = 0);
+    // The rendering of Samples(name, variant) as a job that holds its own copy of the preset, so it
+    // may run on another thread while the bank is used. Throws std::out_of_range like Samples().
+    std::function<std::vector<float>()> RenderJob(const std::string& name, int variant = 0) const;
     // Lets go of the rendered samples of a variant once the player keeps its own copy; a later
     // Samples() renders them again.
     void Release(const std::string& name, int variant = 0);

@@ -203,7 +203,7 @@ void DesktopGameServices::FillSelectScreen(
         const CloudFolder::Entry& e = entries[static_cast<std::size_t>(i)];
         std::string detail =
             ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(e.playedSeconds)), "player",
-                         e.player.empty() ? "?" : e.player);
+                         e.player.empty() ? "?" : ShownName(e.player));
         SetScreenText(*row, "Info", e.description + "\n" + detail, Language());
         SetScreenText(*row, "Load/Label", Text("selectLoad"), Language());
         SetScreenText(*row, "Delete/Label", Text("selectDelete"), Language());
@@ -338,7 +338,7 @@ std::string DesktopGameServices::Describe() const {
     auto fill = [&line](const std::string& field, const std::string& value) {
         if (auto at = line.find(field); at != std::string::npos) line.replace(at, field.size(), value);
     };
-    fill("{player}", player_);
+    fill("{player}", ShownName(player_));
     fill("{folder}", FolderShown());
     return line;
 }
@@ -355,7 +355,7 @@ std::string DesktopGameServices::FolderShown() const {
         if (prefix.back() != '/') prefix += '/';
         if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
     }
-    return folder;
+    return ShownFolder(folder);
 #endif
 }
 

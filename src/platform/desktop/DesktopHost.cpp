@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/desktop/AddressOpener.h"
+#include "platform/services/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -15,18 +16,13 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
+constexpr double kDaySeconds = 24 * 3600;
+constexpr std::size_t kMostFillEntries = 1000;
 const std::set<std::string> kVideoPoints = {"ShowVideo_GetBox", "ShowVideo_GetMoney", "ShowVideo_GetX2Money"};
 const std::set<std::string> kPlainPoints = {"ShowStart",   "ShowHome",  "ShowSetting",   "ShowWinAndLose",
                                             "ShowBackLab", "Show30sYS", "ShowShopButton"};
 const std::set<std::string> kPanelPresses = {"Policy", "MoreGame", "Zhuxiao"};
 const std::set<std::string> kPanelSets = {"SetPolicy", "SetMoreGame", "SetZhuxiao", "SetEmail"};
-
-double NumberAt(const Json& j, const char* key, double fallback, double lo, double hi) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return fallback;
-    return std::clamp(it->get<double>(), lo, hi);
-}
 
 // The address as a log line may show it: control characters escaped.
 std::string Printable(const std::string& s) {
@@ -74,7 +70,7 @@ class DesktopHost::Interstitial : public InterstitialAd {
     void LoadAd(const AdRequest&) override {
         if (!host_) return;
         loaded_ = false;
-        loadDue_ = host_->Now() + host_->loadSeconds_;
+        loadDue_ = host_->Now() + host_->config_.interstitialLoadSeconds;
     }
     bool IsLoaded() const override { return loaded_; }
     void Show() override {
@@ -112,17 +108,14 @@ DesktopHost::DesktopHost(Engine& engine, LogFn log)
     : engine_(engine), log_(std::move(log)), launcher_(LaunchOpener) {
     const auto file = engine_.dataDir() / "desktop_host.json";
     std::error_code ec;
-    // A data folder without the file (a test's) gets the defaults quietly; a bad file is logged.
+    // A data folder without the file (a test's) gets the defaults quietly; a refused file is logged
+    // with the field at fault, and the defaults are used.
     if (std::filesystem::exists(file, ec)) try {
-            config_ = ParseJsonFile(file);
-            if (!config_.is_object()) throw DataError("not an object");
+            config_ = DesktopHostConfig::Read(file);
         } catch (const std::exception& e) {
             Log("desktop host: " + file.string() + ": " + e.what() + "; defaults are used");
-            config_ = Json::object();
+            config_ = DesktopHostConfig{};
         }
-    videoSeconds_ = NumberAt(config_, "videoSeconds", 5, 0.5, 60);
-    interstitialSeconds_ = NumberAt(config_, "interstitialSeconds", 3, 0, 60);
-    loadSeconds_ = NumberAt(config_, "interstitialLoadSeconds", 1, 0, 60);
     answers_.Attach(engine_);
     std::weak_ptr<bool> alive = alive_;
     engine_.AddPhaseHook(Phase::Input, [this, alive] {
@@ -142,30 +135,18 @@ int DesktopHost::Language() const {
 
 double DesktopHost::Now() const { return engine_.time().realtimeSinceStartup; }
 
-std::string DesktopHost::Localized(const Json& texts) const {
-    if (!texts.is_object()) return "";
-    const char* key = kLanguageKeys[Language()];
-    if (auto it = texts.find(key); it != texts.end() && it->is_string()) return it->get<std::string>();
-    if (auto it = texts.find("eng"); it != texts.end() && it->is_string()) return it->get<std::string>();
-    return "";
+std::string DesktopHost::Said(const DesktopHostConfig::LanguageTexts& texts, const char* key) const {
+    const std::string& t = texts.In(Language());
+    return t.empty() ? key : t;
 }
 
-std::string DesktopHost::Text(const std::string& key) const {
-    auto texts = config_.find("texts");
-    if (texts == config_.end() || !texts->is_object() || !texts->contains(key)) return key;
-    std::string t = Localized((*texts)[key]);
-    return t.empty() ? key : t;
+std::string DesktopHost::Localized(const DesktopHostConfig::LanguageTexts& texts) const {
+    return texts.In(Language());
 }
 
 void DesktopHost::CallActivity(const std::string& method, const std::vector<std::string>& args) {
     if (kVideoPoints.count(method)) {
-        auto report = [this] { SendHostReply(engine_, "ADManager", "Video_CallBack", ""); };
-        if (breaksOff_) {
-            Log("desktop host: " + method + " counted as watched (breaks off)");
-            answers_.Post(1, report);
-        } else {
-            ShowSponsorBreak(method, report);
-        }
+        ShowVideo(method, [this] { SendHostReply(engine_, "ADManager", "Video_CallBack", ""); });
         return;
     }
     if (kPlainPoints.count(method)) {
@@ -174,22 +155,25 @@ void DesktopHost::CallActivity(const std::string& method, const std::vector<std:
     }
     if (kPanelSets.count(method) && args.size() == 3) {
         // Answered from the configuration on the next frame; a panel without an answer stays.
-        auto answers = config_.find("panelAnswers");
-        if (answers == config_.end() || !answers->is_object()) return;
-        auto it = answers->find(method);
-        if (it == answers->end() || !it->is_string()) return;
-        const std::string object = args[0], reply = args[1], value = it->get<std::string>();
+        const auto& a = config_.panelAnswers;
+        const std::string& value = method == "SetPolicy"     ? a.SetPolicy
+                                   : method == "SetMoreGame" ? a.SetMoreGame
+                                   : method == "SetZhuxiao"  ? a.SetZhuxiao
+                                                             : a.SetEmail;
+        if (value.empty()) return;
+        const std::string object = args[0], reply = args[1];
         answers_.Post(1, [this, object, reply, value] { SendHostReply(engine_, object, reply, value); });
         return;
     }
     if (kPanelPresses.count(method) && args.empty()) {
-        auto pages = config_.find("panelPages");
-        if (pages != config_.end() && pages->is_object() && pages->contains(method) &&
-            (*pages)[method].is_string()) {
-            OpenAddress((*pages)[method].get<std::string>());
-        } else {
+        const auto& pages = config_.panelPages;
+        const std::string& page = method == "Policy"     ? pages.Policy
+                                  : method == "MoreGame" ? pages.MoreGame
+                                                         : pages.Zhuxiao;
+        if (page.empty())
             Log("desktop host: " + method + " has no page");
-        }
+        else
+            OpenAddress(page);
         return;
     }
     throw HostError("the desktop host has no method " + method + " taking " + std::to_string(args.size()) +
@@ -197,10 +181,8 @@ void DesktopHost::CallActivity(const std::string& method, const std::vector<std:
 }
 
 bool DesktopHost::HasLaunchIntent(const std::string& packageId) {
-    auto installed = config_.find("installedPackages");
-    if (installed == config_.end() || !installed->is_array()) return false;
-    return std::any_of(installed->begin(), installed->end(),
-                       [&](const Json& p) { return p.is_string() && p.get<std::string>() == packageId; });
+    const auto& installed = config_.installedPackages;
+    return std::find(installed.begin(), installed.end(), packageId) != installed.end();
 }
 
 bool DesktopHost::OpenAddress(const std::string& address) {
@@ -228,17 +210,97 @@ std::unique_ptr<InterstitialAd> DesktopHost::CreateInterstitial(const std::strin
 }
 
 void DesktopHost::ShowRewardedVideo(const std::string& reward, std::function<void()> completed) {
-    if (breaksOff_) {
-        Log("desktop host: rewarded video " + reward + " counted as watched (breaks off)");
-        answers_.Post(1, std::move(completed));
-        return;
-    }
-    ShowSponsorBreak(reward, std::move(completed));
+    ShowVideo(reward, std::move(completed));
 }
 
 void DesktopHost::SetBreaksOff(bool off) {
     breaksOff_ = off;
     if (storeBreaksOff_) storeBreaksOff_(off);
+}
+
+// ---- the fill rule ------------------------------------------------------------------------------
+double DesktopHost::FillNow() const {
+    // The game's clock (the one the supply depot trusts), so a headless run's videos come as its
+    // own time passes; without one, the engine's real time.
+    if (const Clock* clock = engine_.service<Clock>())
+        return static_cast<double>(clock->NowUtcTicks() - Clock::kUnixEpochTicks) / Clock::kTicksPerSecond;
+    return Now();
+}
+
+bool DesktopHost::VideoReady(const std::string& offer, std::string* why) const {
+    const double now = FillNow();
+    const auto& fill = config_.fill;
+    if (auto it = lastWatched_.find(offer); it != lastWatched_.end()) {
+        const double since = now - std::min(it->second, now);
+        if (since < fill.everySeconds) {
+            if (why)
+                *why = "the next one in " +
+                       std::to_string(static_cast<long>(std::ceil(fill.everySeconds - since))) + " s";
+            return false;
+        }
+    }
+    const auto today = std::count_if(watched_.begin(), watched_.end(),
+                                     [&](double t) { return now - std::min(t, now) < kDaySeconds; });
+    if (today >= fill.perDay) {
+        if (why) *why = std::to_string(today) + " watched in the last 24 hours";
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::CountWatched(const std::string& offer) {
+    const double now = FillNow();
+    lastWatched_[offer] = now;
+    watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
+                                  [&](double t) { return now - std::min(t, now) >= kDaySeconds; }),
+                   watched_.end());
+    watched_.push_back(now);
+    if (watched_.size() > kMostFillEntries) watched_.erase(watched_.begin());
+    if (storeFill_) storeFill_(FillState());
+}
+
+Json DesktopHost::FillState() const {
+    Json last = Json::object();
+    for (const auto& [offer, t] : lastWatched_) last[offer] = t;
+    return Json{{"lastWatched", last}, {"watched", watched_}};
+}
+
+void DesktopHost::RestoreFill(const Json& state) {
+    lastWatched_.clear();
+    watched_.clear();
+    if (!state.is_object()) return;
+    // Kept by the game itself, but in a file the player can edit: only numbers, and a bounded
+    // number of them, are taken. A time after now (the clock was set back between sittings) is
+    // taken as now: the wait starts again, it never ends sooner or lasts until that date.
+    const double now = FillNow();
+    if (auto last = state.find("lastWatched"); last != state.end() && last->is_object())
+        for (auto it = last->begin(); it != last->end() && lastWatched_.size() < kMostFillEntries; ++it)
+            if (it.value().is_number() && it.key().size() <= 64)
+                lastWatched_[it.key()] = std::min(it.value().get<double>(), now);
+    if (auto w = state.find("watched"); w != state.end() && w->is_array())
+        for (const Json& t : *w)
+            if (t.is_number() && watched_.size() < kMostFillEntries)
+                watched_.push_back(std::min(t.get<double>(), now));
+}
+
+void DesktopHost::ShowVideo(const std::string& offer, std::function<void()> completed) {
+    std::string why;
+    if (!VideoReady(offer, &why)) {
+        // No video: the game's own ad-error panel says so, and nothing is granted.
+        Log("desktop host: no video ready for " + offer + " (" + why + ")");
+        answers_.Post(1, [this] { engine_.SendMessage("GameManager", "OpenAdsErrorPanel", Json::array()); });
+        return;
+    }
+    auto watched = [this, offer, completed = std::move(completed)] {
+        CountWatched(offer);
+        if (completed) completed();
+    };
+    if (breaksOff_) {
+        Log("desktop host: " + offer + " counted as watched (breaks off)");
+        answers_.Post(1, std::move(watched));
+        return;
+    }
+    ShowSponsorBreak(offer, std::move(watched));
 }
 
 // ---- the breaks --------------------------------------------------------------------------------
@@ -255,15 +317,15 @@ GameObject* DesktopHost::OpenScreen(const std::string& templateName) {
 }
 
 void DesktopHost::FillSponsor(GameObject& screen) {
-    auto sponsors = config_.find("sponsors");
-    if (sponsors == config_.end() || !sponsors->is_array() || sponsors->empty()) return;
-    const Json& s = (*sponsors)[static_cast<std::size_t>(sponsorTurn_++) % sponsors->size()];
+    const auto& sponsors = config_.sponsors;
+    if (sponsors.empty()) return;
+    const auto& s = sponsors[static_cast<std::size_t>(sponsorTurn_++) % sponsors.size()];
     const int lang = Language();
-    SetText(screen, "Frame/Ad/Name", Localized(s.value("name", Json::object())), lang);
-    SetText(screen, "Frame/Ad/Line", Localized(s.value("line", Json::object())), lang);
+    SetText(screen, "Frame/Ad/Name", Localized(s.name), lang);
+    SetText(screen, "Frame/Ad/Line", Localized(s.line), lang);
     if (GameObject* icon = screen.transform.Find("Frame/Ad/Icon"))
-        if (Image* image = icon->GetComponent<Image>(); image && s.contains("icon") && s["icon"].is_string())
-            image->sprite = SpriteRef(s["icon"].get<std::string>());
+        if (Image* image = icon->GetComponent<Image>(); image && !s.icon.empty())
+            image->sprite = SpriteRef(s.icon);
 }
 
 void DesktopHost::ShowSponsorBreak(const std::string& reward, std::function<void()> completed) {
@@ -274,14 +336,13 @@ void DesktopHost::ShowSponsorBreak(const std::string& reward, std::function<void
     GameObject* screen = OpenScreen("SponsorBreak");
     if (!screen) return;
     Log("desktop host: sponsor break for " + reward);
-    break_ = Break{"sponsor", ObjRef(screen), Now() + videoSeconds_, std::move(completed), nullptr};
+    break_ = Break{"sponsor", ObjRef(screen), Now() + config_.videoSeconds, std::move(completed), nullptr};
     const int lang = Language();
-    SetText(*screen, "Frame/Title", Text("sponsorTitle"), lang);
-    std::string rewardText;
-    if (auto rewards = config_.find("rewards"); rewards != config_.end() && rewards->is_object())
-        if (rewards->contains(reward)) rewardText = Localized((*rewards)[reward]);
-    SetText(*screen, "Frame/Reward", rewardText, lang);
-    SetText(*screen, "Frame/Countdown", WithSeconds(Text("rewardIn"), videoSeconds_), lang);
+    SetText(*screen, "Frame/Title", Said(config_.texts.sponsorTitle, "sponsorTitle"), lang);
+    const DesktopHostConfig::LanguageTexts* rewardTexts = config_.rewards.Of(reward);
+    SetText(*screen, "Frame/Reward", rewardTexts ? Localized(*rewardTexts) : "", lang);
+    SetText(*screen, "Frame/Countdown",
+            WithSeconds(Said(config_.texts.rewardIn, "rewardIn"), config_.videoSeconds), lang);
     FillSponsor(*screen);
     if (GameObject* close = screen->transform.Find("Frame/Close"))
         if (Button* b = close->GetComponent<Button>()) b->AddListener([this] { EndBreak(false); });
@@ -293,11 +354,12 @@ void DesktopHost::ShowInterstitialBreak(Interstitial& ad) {
         ad.Closed();
         return;
     }
-    break_ = Break{"interstitial", ObjRef(screen), Now() + interstitialSeconds_, nullptr, &ad};
+    break_ = Break{"interstitial", ObjRef(screen), Now() + config_.interstitialSeconds, nullptr, &ad};
     const int lang = Language();
-    SetText(*screen, "Frame/Title", Text("interstitialTitle"), lang);
-    SetText(*screen, "Frame/Wait", WithSeconds(Text("closeIn"), interstitialSeconds_), lang);
-    SetText(*screen, "Frame/Close/Label", Text("close"), lang);
+    SetText(*screen, "Frame/Title", Said(config_.texts.interstitialTitle, "interstitialTitle"), lang);
+    SetText(*screen, "Frame/Wait",
+            WithSeconds(Said(config_.texts.closeIn, "closeIn"), config_.interstitialSeconds), lang);
+    SetText(*screen, "Frame/Close/Label", Said(config_.texts.close, "close"), lang);
     FillSponsor(*screen);
     if (GameObject* close = screen->transform.Find("Frame/Close"))
         if (Button* b = close->GetComponent<Button>()) b->AddListener([this] { EndBreak(false); });
@@ -332,7 +394,8 @@ void DesktopHost::Pump() {
             EndBreak(true);
             return;
         }
-        SetText(*screen, "Frame/Countdown", WithSeconds(Text("rewardIn"), left), lang);
+        SetText(*screen, "Frame/Countdown", WithSeconds(Said(config_.texts.rewardIn, "rewardIn"), left),
+                lang);
     } else {
         GameObject* close = screen->transform.Find("Frame/Close");
         GameObject* wait = screen->transform.Find("Frame/Wait");
@@ -340,7 +403,7 @@ void DesktopHost::Pump() {
             if (close && !close->activeSelf()) close->SetActive(true);
             if (wait && wait->activeSelf()) wait->SetActive(false);
         } else {
-            SetText(*screen, "Frame/Wait", WithSeconds(Text("closeIn"), left), lang);
+            SetText(*screen, "Frame/Wait", WithSeconds(Said(config_.texts.closeIn, "closeIn"), left), lang);
         }
     }
 }

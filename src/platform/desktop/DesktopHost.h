@@ -2,17 +2,21 @@
 // The desktop in place of a phone's host application and ad services. A video point shows a
 // sponsor break in the game (a panel that counts a few seconds of real time down, with the reward
 // it earns) and then reports the watched video to the object "ADManager"; the interstitial is a
-// short break with a close button; the other ad points are only logged. The publisher panels and
-// the package check are answered from data/desktop_host.json, and addresses open in the desktop's
-// browser (https only, as one argument, never through a shell). With the breaks turned off every
+// short break with a close button; the other ad points are only logged. A video is shown only when
+// the fill rule of data/desktop_host.json has one ready (as an ad service answers "no video" most of
+// the time); otherwise the game's ad-error panel opens and nothing is granted. The publisher panels
+// and the package check are answered from the same file, and addresses open in the desktop's
+// browser (https only, as one argument, never through a shell). With the breaks turned off a ready
 // video counts as watched at once.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/JsonCodec.h"
 #include "platform/core/Object.h"
+#include "platform/desktop/DesktopHostConfig.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnswerQueue.h"
 #include "platform/services/HostActivity.h"
@@ -43,6 +47,15 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
     // Where the player's choice to turn the breaks off is kept.
     void SetBreaksOffStore(std::function<void(bool)> store) { storeBreaksOff_ = std::move(store); }
     void SetBreaksOffWithoutStoring(bool off) { breaksOff_ = off; }
+    // The fill rule's memory across sittings (when each offer's last video was watched, and every
+    // watch of the last 24 hours, in seconds of the game's clock): restored from what the store was
+    // last given, and given to the store after each watched video.
+    void RestoreFill(const Json& state);
+    void SetFillStore(std::function<void(const Json&)> store) { storeFill_ = std::move(store); }
+    Json FillState() const;
+    // Whether the fill rule has a video ready for the offer (a video point or a rewarded video's
+    // name); when not, why (for the log).
+    bool VideoReady(const std::string& offer, std::string* why = nullptr) const;
 
     void CallActivity(const std::string& method, const std::vector<std::string>& args) override;
     bool HasLaunchIntent(const std::string& packageId) override;
@@ -57,7 +70,8 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
 
     // The break on screen ("" none, "sponsor", "interstitial").
     const std::string& breakShown() const { return break_.kind; }
-    double videoSeconds() const { return videoSeconds_; }
+    double videoSeconds() const { return config_.videoSeconds; }
+    const DesktopHostConfig& config() const { return config_; }
 
   private:
     class Interstitial;
@@ -70,13 +84,19 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
     };
 
     void Pump();
+    // A video for the offer: shown (or counted at once with the breaks off) when the fill rule has
+    // one ready, otherwise the ad-error panel; `completed` runs once it has been watched.
+    void ShowVideo(const std::string& offer, std::function<void()> completed);
+    void CountWatched(const std::string& offer);
+    double FillNow() const;
     void ShowSponsorBreak(const std::string& reward, std::function<void()> completed);
     void ShowInterstitialBreak(Interstitial& ad);
     GameObject* OpenScreen(const std::string& templateName);
     void FillSponsor(GameObject& screen);
     void EndBreak(bool watched);
-    std::string Text(const std::string& key) const;
-    std::string Localized(const Json& texts) const;
+    std::string Localized(const DesktopHostConfig::LanguageTexts& texts) const;
+    // The text in the player's language, or its key where the file gives none.
+    std::string Said(const DesktopHostConfig::LanguageTexts& texts, const char* key) const;
     int Language() const;
     double Now() const;
     void Log(const std::string& line) const {
@@ -89,9 +109,11 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
     Launcher launcher_;
     std::function<void(bool)> storeBreaksOff_;
     AnswerQueue answers_;
-    Json config_ = Json::object();
-    double videoSeconds_ = 5, interstitialSeconds_ = 3, loadSeconds_ = 1;
+    DesktopHostConfig config_;
     bool breaksOff_ = false;
+    std::function<void(const Json&)> storeFill_;
+    std::map<std::string, double> lastWatched_;  // by offer
+    std::vector<double> watched_;                // every watch of the last 24 hours
     Break break_;
     std::vector<Interstitial*> ads_;
     int sponsorTurn_ = 0;

@@ -833,7 +833,7 @@ void HttpGameServices::FillSelectScreen(
         const SavedGame game = GameFrom(meta, playerName_);
         const std::string detail =
             ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(game.playedSeconds)), "player",
-                         playerName_.empty() ? "?" : playerName_);
+                         playerName_.empty() ? "?" : ShownName(playerName_));
         SetScreenText(*row, "Info", game.description + "\n" + detail, lang);
         SetScreenText(*row, "Load/Label", Text("selectLoad"), lang);
         SetScreenText(*row, "Delete/Label", Text("selectDelete"), lang);
@@ -1000,7 +1000,7 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bo
 
 std::string HttpGameServices::Describe() const {
     std::string line = Text(authenticated_ ? "signedIn" : "signedOut");
-    line = ReplaceField(line, "player", playerName_);
+    line = ReplaceField(line, "player", ShownName(playerName_));
     return ReplaceField(line, "folder", host_ + ":" + std::to_string(port_));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/ServiceScreens.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -24,6 +25,31 @@ std::string PlayedTimeText(double seconds) {
     const long total = static_cast<long>(std::max(0.0, seconds));
     const long h = total / 3600, m = (total % 3600) / 60;
     return std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + " h";
+}
+
+namespace {
+
+// Where each character of a UTF-8 text starts (continuation bytes are 10xxxxxx).
+std::vector<std::size_t> CharacterStarts(const std::string& utf8) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+    return starts;
+}
+
+}  // namespace
+
+std::string ShownName(const std::string& utf8) {
+    const auto starts = CharacterStarts(utf8);
+    if (starts.size() <= kMostNameShown) return utf8;
+    return utf8.substr(0, starts[kMostNameShown - 1]) + "…";
+}
+
+std::string ShownFolder(const std::string& utf8) {
+    const auto starts = CharacterStarts(utf8);
+    if (starts.size() <= kMostFolderShown) return utf8;
+    const std::size_t head = kMostFolderShown / 3, tail = kMostFolderShown - head - 1;
+    return utf8.substr(0, starts[head]) + "…" + utf8.substr(starts[starts.size() - tail]);
 }
 
 void SetScreenText(GameObject& root, const std::string& path, const std::string& text, int language) {
@@ -97,7 +123,7 @@ void FillBoardScreen(GameObject& screen, const std::function<std::string(const s
         if (!used) continue;
         const BoardRow& r = rows[static_cast<std::size_t>(i)];
         SetScreenText(*row, "Rank", std::to_string(r.rank), language);
-        SetScreenText(*row, "Name", r.name, language);
+        SetScreenText(*row, "Name", ShownName(r.name), language);
         SetScreenText(*row, "Score", std::to_string(r.score) + " m", language);
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(r.mine);
         if (GameObject* watch = row->transform.Find("Watch")) {

@@ -18,6 +18,11 @@ class Button;
 std::string ReplaceField(std::string text, const std::string& key, const std::string& value);
 // "1:05 h".
 std::string PlayedTimeText(double seconds);
+// A name or a folder as a row shows it: at most `most` characters, the rest given as "…" (at the
+// end of a name; in the middle of a folder, whose last parts say the most).
+constexpr std::size_t kMostNameShown = 20, kMostFolderShown = 48;
+std::string ShownName(const std::string& utf8);
+std::string ShownFolder(const std::string& utf8);
 // Sets the text at `path` under `root`; Chinese texts take the font with the Han shapes.
 void SetScreenText(GameObject& root, const std::string& path, const std::string& text, int language);
 Button* ButtonAt(GameObject& root, const std::string& path);

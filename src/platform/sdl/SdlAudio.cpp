@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
+#include "platform/sdl/HelperThread.h"
 
 namespace qv {
 
@@ -65,6 +67,21 @@ void SdlAudio::SetLog(Log* log) {
 
 int SdlAudio::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
 
+void SdlAudio::MakeChunk(const std::pair<std::string, int>& key, const std::vector<float>& mono) {
+    std::vector<Sint16> stereo(mono.size() * 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        const auto s = static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f));
+        stereo[2 * i] = stereo[2 * i + 1] = s;
+    }
+    // The chunk points into the vector kept beside it; the vector is never resized again.
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
+                                         static_cast<Uint32>(stereo.size() * sizeof(Sint16)));
+    auto& slot = chunks_[key];
+    slot.second = std::move(stereo);
+    slot.first = chunk;
+    if (chunk) chunk->abuf = reinterpret_cast<Uint8*>(slot.second.data());
+}
+
 void SdlAudio::Prepare(const std::string& name) {
     if (!open_ || !bank_) return;
     const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
@@ -72,42 +89,76 @@ void SdlAudio::Prepare(const std::string& name) {
     for (int v = 0; v < bank_->VariantCount(clip); ++v) {
         auto key = std::make_pair(clip, v);
         if (chunks_.count(key)) continue;
-        const std::vector<float>& mono = bank_->Samples(clip, v);
-        std::vector<Sint16> stereo(mono.size() * 2);
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            const auto s = static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f));
-            stereo[2 * i] = stereo[2 * i + 1] = s;
+        if (auto it = ahead_.find(key); it != ahead_.end()) {  // being made: wait for it
+            MakeChunk(key, it->second.get());
+            ahead_.erase(it);
+            continue;
         }
-        // The chunk points into the vector kept beside it; the vector is never resized again.
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
-                                             static_cast<Uint32>(stereo.size() * sizeof(Sint16)));
-        auto& slot = chunks_[key];
-        slot.second = std::move(stereo);
-        slot.first = chunk;
-        if (chunk) chunk->abuf = reinterpret_cast<Uint8*>(slot.second.data());
+        MakeChunk(key, bank_->Samples(clip, v));
         bank_->Release(clip, v);  // the chunk is the one copy now
     }
 }
 
-Mix_Chunk* SdlAudio::ChunkFor(const std::string& name) {
-    if (!open_) return nullptr;
+void SdlAudio::PrepareAhead(const std::string& name) {
+    if (!open_ || !bank_) return;
+    const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
+    if (!bank_->Has(clip)) return;
+    for (int v = 0; v < bank_->VariantCount(clip); ++v) {
+        auto key = std::make_pair(clip, v);
+        if (chunks_.count(key) || ahead_.count(key)) continue;
+        ahead_[key] = std::async(std::launch::async, [job = bank_->RenderJob(clip, v)] {
+            LowerThisThreadsPriority();
+            return job();
+        });
+    }
+}
+
+void SdlAudio::Poll() {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        MakeChunk(it->first, it->second.get());
+        it = ahead_.erase(it);
+    }
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        auto chunk = chunks_.find(it->second.key);
+        if (chunk == chunks_.end()) {
+            ++it;
+            continue;
+        }
+        Source& src = sources_[it->first];
+        src.main = {Start(chunk->second.first, src.volume, it->second.loop), chunk->second.first, 1};
+        it = waiting_.erase(it);
+    }
+}
+
+bool SdlAudio::Resolve(const std::string& name, SoundBank::VariantRef& ref) {
     auto warn = [this](const std::string& what) {
         if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
         warned_.push_back(what);
         Note("audio: " + what);
     };
     // "clip:v" plays variant v; a bank name that itself holds a colon wins over the split.
-    SoundBank::VariantRef ref{name, 0};
+    ref = {name, 0};
     if (bank_ && !bank_->Has(name)) ref = SoundBank::SplitVariant(name);
     if (!bank_ || !bank_->Has(ref.clip)) {
         warn("no sound \"" + name + "\"");
-        return nullptr;
+        return false;
     }
     if (ref.variant >= bank_->VariantCount(ref.clip)) {
         warn("sound \"" + ref.clip + "\" has no variant " + std::to_string(ref.variant) +
              "; playing variant 0");
         ref.variant = 0;
     }
+    return true;
+}
+
+Mix_Chunk* SdlAudio::ChunkFor(const std::string& name) {
+    if (!open_) return nullptr;
+    SoundBank::VariantRef ref;
+    if (!Resolve(name, ref)) return nullptr;
     Prepare(ref.clip);
     auto it = chunks_.find({ref.clip, ref.variant});
     return it == chunks_.end() ? nullptr : it->second.first;
@@ -137,11 +188,20 @@ void SdlAudio::OutputPlay(Channel ch, const std::string& clip, float volume, boo
     OutputStop(ch);
     Source& src = sources_[ch];
     src.volume = volume;
+    SoundBank::VariantRef ref;
+    if (open_ && Resolve(clip, ref)) {
+        auto key = std::make_pair(ref.clip, ref.variant);
+        if (!chunks_.count(key) && ahead_.count(key)) {  // starts when its samples are ready
+            waiting_[ch] = {key, loop};
+            return;
+        }
+    }
     Mix_Chunk* chunk = ChunkFor(clip);
     src.main = {Start(chunk, volume, loop), chunk, 1};
 }
 
 void SdlAudio::OutputStop(Channel ch) {
+    waiting_.erase(ch);
     auto it = sources_.find(ch);
     if (it == sources_.end()) return;
     // The mixer channel may since have been given to another sound; only stop our own.

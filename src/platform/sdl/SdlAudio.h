@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,11 +14,11 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
 
 namespace qv {
 
 class Log;
-class SoundBank;
 
 class SdlAudio : public AudioSystem {
   public:
@@ -36,6 +37,13 @@ class SdlAudio : public AudioSystem {
     int playingCount() const;
     // Converts a clip's samples, every variant, ahead of its first play (start-up warm-up).
     void Prepare(const std::string& clip);
+    // The same on helper threads, so start-up does not wait for long music loops. A clip played
+    // before its samples are ready starts once they are (see Poll); a stop before that cancels it.
+    void PrepareAhead(const std::string& clip);
+    // Takes in the samples rendered ahead and starts the plays that waited for them; once a frame.
+    void Poll();
+    // True while a clip's samples are still being rendered ahead.
+    bool rendering() const { return !ahead_.empty(); }
 
   protected:
     void OutputOneShot(Channel ch, const std::string& clip, float volume) override;
@@ -57,6 +65,9 @@ class SdlAudio : public AudioSystem {
     };
     // The chunk of "clip" (variant 0) or "clip:v"; null with a note when there is none.
     Mix_Chunk* ChunkFor(const std::string& name);
+    // The bank's name and variant for a sound's name, with a note for an unknown one.
+    bool Resolve(const std::string& name, SoundBank::VariantRef& ref);
+    void MakeChunk(const std::pair<std::string, int>& key, const std::vector<float>& mono);
     int Start(Mix_Chunk* chunk, float volume, bool loop);
     bool StillMine(const Playing& p) const;
 
@@ -67,6 +78,12 @@ class SdlAudio : public AudioSystem {
     bool open_ = false;
     std::map<std::pair<std::string, int>, std::pair<Mix_Chunk*, std::vector<Sint16>>> chunks_;
     std::map<Channel, Source> sources_;
+    std::map<std::pair<std::string, int>, std::future<std::vector<float>>> ahead_;
+    struct WaitingPlay {
+        std::pair<std::string, int> key;
+        bool loop = false;
+    };
+    std::map<Channel, WaitingPlay> waiting_;
     std::vector<std::string> warned_;
 };
 

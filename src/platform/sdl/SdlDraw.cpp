@@ -416,6 +416,15 @@ void SdlBackend::DrawText(const Text& text, const PressMap& map) {
     style.lineSpacing = text.lineSpacing;
     const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
     style.alignment = column;
+    if (text.minFontSize > 0) {
+        const Rect box = rt->LocalRect();
+        const int boxWidth = std::max(1, static_cast<int>(std::lround(box.w * s)));
+        const int boxHeight = std::max(1, static_cast<int>(std::lround(box.h * s)));
+        const int least =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * s)));
+        style.pixelSize = texts_->FitPixelSize(style, boxWidth, boxHeight, least);
+        if (text.wrap) style.wrapWidth = boxWidth;
+    }
     const TextTexture& t = texts_->Get(style);
     if (!t.texture) return;
 

@@ -179,6 +179,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         b->startupNotes_.push_back("sdl: no sprite pictures (" +
                                    (options.assetDir.empty() ? std::string("no asset folder") : atlasError) +
                                    "): sprites draw as rectangles");
+    b->atlas_.SetNoteHandler([bp = b.get()](const std::string& note) { bp->WarnOnce(note); });
 
     b->audio_ = std::make_unique<SdlAudio>(
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "sounds.json", options.audio);
@@ -232,7 +233,7 @@ void SdlBackend::Attach(Engine& engine) {
         std::string missing;
         int count = 0;
         for (const auto& [name, info] : engine.assets().sprites())
-            if (!atlas_.Find(name)) {
+            if (!atlas_.Has(name)) {
                 missing += (count++ ? ", " : "") + name;
                 warned_.insert("sprite " + name);
             }
@@ -329,6 +330,7 @@ void SdlBackend::SetFullscreen(bool on) {
 }
 
 void SdlBackend::Render(Engine& engine) {
+    audio_->Poll();  // music rendered ahead starts as soon as it is ready
     Draw(engine);
     SDL_RenderPresent(renderer_);
     // Once a minute at 60 frames a second, what the caches hold: the figures a long sitting is

@@ -1,10 +1,18 @@
 #pragma once
 // The packed sprite pictures: atlas.json ({"atlases": [png, ...], "sprites": {name: {"atlas": i,
-// "rect": [x, y, w, h]}}}) and its pages, loaded as textures.
+// "rect": [x, y, w, h]}}}) and its pages. A page is decoded when a sprite of it is first asked
+// for; helper threads decode the others meanwhile, so start-up waits only for the pages the first
+// frame draws and later frames find theirs ready.
 #include <SDL.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +23,7 @@ struct AtlasSprite {
     SDL_Surface* page = nullptr;     // the page, when kept as a surface (software drawing)
     SDL_Rect rect{0, 0, 0, 0};       // pixels in the page, origin top-left
     int pageWidth = 0, pageHeight = 0;
+    int pageIndex = -1;
 };
 
 class SpriteAtlas {
@@ -24,19 +33,53 @@ class SpriteAtlas {
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    // Loads assetDir/atlas.json and its pages, as textures or (asSurfaces) as ARGB surfaces. Returns
-    // false with the reason when there is no atlas or it cannot be read; sprites then draw as placeholders.
+    // Reads assetDir/atlas.json and the size of every page from its PNG header; the pages become
+    // textures or (asSurfaces) ARGB surfaces when first used. helperThreads decode pages ahead of
+    // use (0: only on first use). Returns false with the reason when there is no atlas, a page is
+    // missing or is no PNG; sprites then draw as placeholders.
     bool Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error,
-              bool asSurfaces = false);
+              bool asSurfaces = false, int helperThreads = kDefaultHelpers);
     void Clear();
-    const AtlasSprite* Find(const std::string& name) const;
+    // The sprite with its page ready (decoded now if no helper did it yet); null for an unknown
+    // name or a page that cannot be decoded (told once through the note handler).
+    const AtlasSprite* Find(const std::string& name);
+    bool Has(const std::string& name) const { return sprites_.count(name) != 0; }
     std::size_t spriteCount() const { return sprites_.size(); }
     std::size_t pageCount() const { return pages_.size(); }
+    // Pages made ready for drawing so far (decoded and handed to the renderer).
+    std::size_t readyPageCount() const;
+    // Where a page that cannot be decoded is told; called on the drawing thread.
+    void SetNoteHandler(std::function<void(const std::string&)> note) { note_ = std::move(note); }
+
+    static constexpr int kDefaultHelpers = 3;
 
   private:
-    std::vector<SDL_Texture*> pages_;
-    std::vector<SDL_Surface*> surfaces_;
+    enum : int { kWaiting = 0, kDecoding = 1, kDecoded = 2 };
+    struct Page {
+        std::filesystem::path file;
+        std::string name;
+        int width = 0, height = 0;
+        std::atomic<int> state{kWaiting};
+        SDL_Surface* decoded = nullptr;  // set by whoever decoded it, under mutex_
+        std::string error;
+        bool ready = false;  // the drawing thread has taken it
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
+    };
+    void Decode(Page& p);
+    bool MakeReady(std::size_t index);
+    void StopHelpers();
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool asSurfaces_ = false;
+    std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<std::string, AtlasSprite> sprites_;
+    std::function<void(const std::string&)> note_;
+
+    std::mutex mutex_;
+    std::condition_variable decodedSignal_;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> helpers_;
 };
 
 }  // namespace qv

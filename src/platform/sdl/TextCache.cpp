@@ -19,6 +19,7 @@ void TextCache::Clear() {
         if (e.value.texture) SDL_DestroyTexture(e.value.texture);
     lru_.clear();
     entries_.clear();
+    fits_.clear();
     pixels_ = 0;
     bytes_ = 0;
 }
@@ -71,6 +72,17 @@ const TextTexture& TextCache::Get(const TextStyle& style) {
     bytes_ += bytes;
     Evict();
     return lru_.front().value;
+}
+
+int TextCache::FitPixelSize(const TextStyle& style, int boxWidth, int boxHeight, int minPixelSize) {
+    std::string key = KeyOf(style);
+    const int box[3] = {boxWidth, boxHeight, minPixelSize};
+    key.append(reinterpret_cast<const char*>(box), sizeof box);
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    if (fits_.size() >= maxEntries_) fits_.clear();
+    const int size = renderer2d_.FitPixelSize(style, boxWidth, boxHeight, minPixelSize);
+    fits_.emplace(std::move(key), size);
+    return size;
 }
 
 void TextCache::Evict() {

@@ -34,6 +34,9 @@ class TextCache {
 
     // The texture of a text, made on first use.
     const TextTexture& Get(const TextStyle& style);
+    // TextRenderer::FitPixelSize, remembered for the texts last asked about (the answer for a
+    // text changes only with the text, its style or its box).
+    int FitPixelSize(const TextStyle& style, int boxWidth, int boxHeight, int minPixelSize);
     void Clear();
 
     std::size_t size() const { return entries_.size(); }
@@ -59,6 +62,7 @@ class TextCache {
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
     std::size_t pixels_ = 0, bytes_ = 0;
     uint64_t rasterised_ = 0, hits_ = 0;
+    std::unordered_map<std::string, int> fits_;  // bounded by maxEntries_: cleared when full
 };
 
 }  // namespace qv

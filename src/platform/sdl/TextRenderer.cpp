@@ -81,6 +81,23 @@ TextLayout TextRenderer::Layout(const TextStyle& style) {
     return LayOut(style, faces);
 }
 
+bool TextLayout::Fits(int pixelSize, int boxWidth, int boxHeight) const {
+    if (lines.empty()) return true;
+    const int emHeight = lineStep * (static_cast<int>(lines.size()) - 1) + pixelSize;
+    return !cutsAWord && width <= boxWidth + 1 && emHeight <= boxHeight + 1;
+}
+
+int TextRenderer::FitPixelSize(TextStyle style, int boxWidth, int boxHeight, int minPixelSize) {
+    minPixelSize = std::max(1, std::min(minPixelSize, style.pixelSize));
+    const bool wraps = style.wrapWidth > 0;
+    for (int size = style.pixelSize; size > minPixelSize; --size) {
+        style.pixelSize = size;
+        if (wraps) style.wrapWidth = std::max(1, boxWidth);
+        if (Layout(style).Fits(size, boxWidth, boxHeight)) return size;
+    }
+    return minPixelSize;
+}
+
 TextLayout TextRenderer::LayOut(const TextStyle& style, Faces& faces) {
     using Line = TextLayout::Line;
     TextLayout layout;
@@ -181,6 +198,7 @@ TextLayout TextRenderer::LayOut(const TextStyle& style, Faces& faces) {
             }
             if (!spaces && tw > style.wrapWidth) {
                 // A word wider than the line: cut it between characters.
+                layout.cutsAWord = true;
                 std::size_t q = k;
                 int w = width;
                 while (q < t) {

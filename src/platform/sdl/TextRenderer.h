@@ -36,6 +36,10 @@ struct TextLayout {
     std::vector<Line> lines;
     int ascent = 0, lineHeight = 0, lineStep = 0;
     int width = 0, height = 0;
+    bool cutsAWord = false;  // a word (or a phrase of a spaceless script) wider than a line was cut
+    // Whether the lines' em boxes (the last line its font size, not the face's full line height)
+    // fit a box of that size, no word cut.
+    bool Fits(int pixelSize, int boxWidth, int boxHeight) const;
 };
 
 class TextRenderer {
@@ -45,6 +49,10 @@ class TextRenderer {
     SDL_Surface* Render(const TextStyle& style);
     // The layout Render draws; no lines for an empty text or when no face opens.
     TextLayout Layout(const TextStyle& style);
+    // The largest pixel size from style.pixelSize down to minPixelSize at which the text fits a
+    // box of boxWidth x boxHeight (style.wrapWidth set to boxWidth when it wraps); minPixelSize
+    // when none does.
+    int FitPixelSize(TextStyle style, int boxWidth, int boxHeight, int minPixelSize);
 
   private:
     struct Faces;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/DailyBoard.h"
+
 namespace qv {
 
 // Anything but Success is an error.
@@ -78,7 +80,7 @@ class GameServices {
     // Posts a daily run to its date's board, keeping the track of each player's best run. A score
     // whose seed is not its date's is refused. A layer without daily boards posts the score alone.
     virtual void ReportDailyScore(const DailyScore& score, std::function<void(bool success)> answer) {
-        ReportScore(score.score, "daily-" + score.date, std::move(answer));
+        ReportScore(score.score, daily::BoardId(score.date), std::move(answer));
     }
     // The track of a date's best run, or of the player's own best; no track (false) when there is
     // none or the layer keeps none. The layer without daily boards never answers.

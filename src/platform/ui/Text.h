@@ -48,6 +48,12 @@ class Text : public Component {
     QV_FIELD(outlineWidth);
     float lineSpacing = 1;
     QV_FIELD(lineSpacing);
+    // Above 0: a text that does not fit its rect at fontSize (too wide, too tall, or a word cut
+    // between its letters) is drawn at the largest size down to this one at which it fits. For
+    // texts filled in at run time (names, levels, explanations), whose longest form the layout
+    // cannot know.
+    int minFontSize = 0;
+    QV_FIELD(minFontSize, ::qv::AtLeast(0));
 };
 
 }  // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// Work done ahead on helper threads (atlas pages, music) yields the cores to the thread that draws
+// the frame: the calling thread alone gets a lower priority (Linux gives each thread its own).
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace qv {
+
+inline void LowerThisThreadsPriority() {
+#if defined(__linux__)
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace qv
