@@ -570,6 +570,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
             code = code ? code : 1;
         }
     }
+    if (!session.restartFailure().empty()) {
+        err << "quorvid: the game did not start again: " << session.restartFailure() << std::endl;
+        code = code ? code : 1;
+    }
     // A save that failed is a lost career, not a success.
     if (!session.saveFailure().empty()) {
         err << "quorvid: the profile could not be saved: " << session.saveFailure() << std::endl;

@@ -69,6 +69,7 @@ Window* Session::RendererForScreenshots(std::string* error) {
 bool Session::Start(std::string* error) {
     windowAway_ = false;
     game_ = Game::Create(settings_.game, error);
+    if (game_) ++starts_;
     // The resume a phone's system gives at launch: a window that has its focus from the start
     // reports no change, and the game would take its first return after a pause for it.
     if (game_ && present_) game_->engine().RaiseApplicationPause(false);
@@ -90,7 +91,9 @@ void Session::SetWindow(Window* w, bool present) {
 }
 
 bool Session::quitRequested() const {
-    return (game_ && game_->engine().quitRequested()) || (present_ && window_->quitRequested());
+    // A game that did not start again after a restart asked for from inside it ends the sitting.
+    if (!game_) return !restartFailure_.empty();
+    return game_->engine().quitRequested() || (present_ && window_->quitRequested());
 }
 
 // The window's events, and its own focus changes into a recording as the driver's would go.
@@ -109,6 +112,13 @@ void Session::StepGame() {
     if (!game_->engine().applicationPaused()) game_->engine().Step(static_cast<float>(settings_.dt));
     ++frame_;
     if (saveNoticeDue_) ShowSaveNotice();
+    if (game_->engine().restartRequested()) {
+        // The game's own restart (a restored profile): the same path as the driver's restart-app,
+        // unrecorded, since a replay's game asks for it again by itself.
+        Shutdown();
+        std::string why;
+        if (!Start(&why)) restartFailure_ = why.empty() ? "the game did not start again" : why;
+    }
 }
 
 void Session::Advance(int steps) {
@@ -129,7 +139,7 @@ void Session::SetAway(bool away) {
 void Session::Step() {
     if (present_) PumpWindow();
     StepGame();
-    if (present_) {
+    if (present_ && game_) {
         window_->Render(game_->engine());
 #ifndef __EMSCRIPTEN__
         // A slow frame does not make the next ones rush. (The browser paces its own frames.)

@@ -34,6 +34,9 @@ class Session {
     void Shutdown();
 
     bool started() const { return game_ != nullptr; }
+    // How many games this session has started (the first, each restart-app, each restart the game
+    // asked for itself).
+    int starts() const { return starts_; }
     Engine& engine() { return game_->engine(); }
     Game& game() { return *game_; }
     const SessionSettings& settings() const { return settings_; }
@@ -72,6 +75,9 @@ class Session {
     // Why the profile could not be saved in this sitting (the first failure); empty while every
     // save worked.
     const std::string& saveFailure() const { return saveFailure_; }
+    // Why the game did not start again when it asked to restart itself; empty otherwise. The
+    // sitting then ends (quitRequested).
+    const std::string& restartFailure() const { return restartFailure_; }
 
     void SetRecorder(Recorder* r) { recorder_ = r; }
     // Attaches to every engine the session makes. A presenting window also gets the player's
@@ -97,6 +103,8 @@ class Session {
     InputKeySet lastKeys_;
     Recorder* recorder_ = nullptr;
     std::string saveFailure_;
+    std::string restartFailure_;
+    int starts_ = 0;
     bool saveNoticeDue_ = false;
     Window* window_ = nullptr;
     std::unique_ptr<Window> ownedWindow_;

@@ -6,7 +6,10 @@
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/services/Clock.h"
+#include "platform/services/HostActivity.h"
+#include "platform/ui/Text.h"
 #include "presentation/GameText.h"
+#include "presentation/LanguageText.h"
 
 namespace qv {
 
@@ -201,11 +204,30 @@ void GPGSManager::SavedGameLoaded(ServiceStatus status, const std::vector<uint8_
     }
     if (engine().timeScale() == 0) engine().SetTimeScale(1);
     engine().LoadScene(1);
+    // Where the game starts again in-process, the player is told so over everything until then
+    // (nothing under the notice can be pressed, so no run starts in those two seconds); a phone
+    // quits without a word, as its players know.
+    HostActivity* host = engine().service<HostActivity>();
+    if (host && host->CanRestart()) ShowRestartNotice();
     Invoke("ExitGameByCloudLoad", 2);
 }
 
+void GPGSManager::ShowRestartNotice() {
+    if (!engine().HasTemplate("RestartNotice")) return;
+    GameObject* notice = engine().Instantiate("RestartNotice", {});
+    engine().DontDestroyOnLoad(notice);
+    const int language = SaveAndLoad::languageNum;
+    auto set = [&](const char* path, const char* key) {
+        if (GameObject* go = notice->transform.Find(path))
+            if (Text* t = go->GetComponent<Text>())
+                SetLangText(t, GameText(engine(), key, language), language);
+    };
+    set("Frame/Title", "cloudLoadedTitle");
+    set("Frame/Body", "cloudRestarting");
+}
+
 void GPGSManager::ExitGameByCloudLoad() {
-    if (SaveAndLoad* save = SaveAndLoad::Instance()) save->ExitGame();
+    if (SaveAndLoad* save = SaveAndLoad::Instance()) save->RestartGame();
 }
 
 void GPGSManager::ShowSelectUI() {

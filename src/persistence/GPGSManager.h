@@ -45,6 +45,8 @@ class GPGSManager : public Component {
     QV_METHOD(PostRankScoreToLeaderBoard);
     void ExitGameByCloudLoad();
     QV_METHOD(ExitGameByCloudLoad);
+    // "restarting…" over everything, kept through the scene load, until the game starts again.
+    void ShowRestartNotice();
 
     // The services' answers.
     void SavedGameOpened(ServiceStatus status, const SavedGame& game);

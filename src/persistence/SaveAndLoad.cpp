@@ -469,6 +469,18 @@ void SaveAndLoad::ExitGame() {
         engine().RequestQuit();
 }
 
+void SaveAndLoad::RestartGame() {
+    HostActivity* host = engine().service<HostActivity>();
+    if (!host || !host->CanRestart()) {
+        ExitGame();
+        return;
+    }
+    exiting_ = true;
+    SaveTimeDataWhereCounted();
+    if (!GameManager::gameStart) SaveData();
+    host->Restart();
+}
+
 void SaveAndLoad::OnApplicationQuit() {
     // Closing the window runs the same path as the quit button.
     if (exiting_) return;
@@ -481,6 +493,11 @@ void SaveAndLoad::OnApplicationQuit() {
 void SaveAndLoad::TimeScaleStopController() {
     ++timeScaleZeroNumber;
     engine().SetTimeScale(0);
+}
+
+void SaveAndLoad::ReleaseAllPauses() {
+    timeScaleZeroNumber = 0;
+    engine().SetTimeScale(1);
 }
 
 void SaveAndLoad::TimeScaleRestoreController() {

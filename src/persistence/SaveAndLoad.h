@@ -54,10 +54,15 @@ class SaveAndLoad : public Component {
     QV_METHOD(CalculateDifferenceTime);
     void ExitGame();
     QV_METHOD(ExitGame);
+    // As ExitGame, but the game starts again in-process where the host can (the desktop); a host
+    // that cannot quits as ExitGame does.
+    void RestartGame();
     void TimeScaleStopController();
     QV_METHOD(TimeScaleStopController);
     void TimeScaleRestoreController();
     QV_METHOD(TimeScaleRestoreController);
+    // Lets go of every stop of game time at once (a scene left with the pauses it held).
+    void ReleaseAllPauses();
     void SetLanguage();
 
     static constexpr int kSaveStringValues = 113;

@@ -68,6 +68,10 @@ void GameManager::Start() {
     OpenUnlockPanel();
     OpenReviewPanelIfDue();
     if (reopenSettingPanel) ReopenSettingPanel();
+    if (GameObject* globe = tutorialLanguageButton.get()) {
+        DataManager* p = DataManager::Instance();
+        globe->SetActive(p && !p->tutorial[0]);
+    }
     SetHealthText();
     SetGoldText();
     SetDistanceText();
@@ -754,6 +758,41 @@ void GameManager::ClickLanguageButton(int language) {
     if (LanguageSetting* setting = engine().service<LanguageSetting>()) setting->Choose(language);
     // Every text of the scene is chosen when it is set: a fresh load sets them all anew.
     reopenSettingPanel = true;
+    engine().LoadScene(1);
+}
+
+void GameManager::OpenTutorialLanguagePanel() {
+    GameObject* panel = tutorialLanguagePanel.get();
+    if (!panel || panel->activeSelf()) return;
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (gameStart && !gameOver && !languagePanelPaused_) {
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleStopController();
+        languagePanelPaused_ = true;
+    }
+    panel->SetActive(true);
+}
+
+void GameManager::CloseTutorialLanguagePanel() {
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    if (GameObject* panel = tutorialLanguagePanel.get()) panel->SetActive(false);
+    if (languagePanelPaused_) {
+        languagePanelPaused_ = false;
+        if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->TimeScaleRestoreController();
+    }
+}
+
+void GameManager::ClickTutorialLanguage(int language) {
+    if (language < 0 || language >= kLanguageCount || language == SaveAndLoad::languageNum) {
+        CloseTutorialLanguagePanel();
+        return;
+    }
+    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
+    SaveAndLoad::languageNum = language;
+    if (LanguageSetting* setting = engine().service<LanguageSetting>()) setting->Choose(language);
+    // The first run starts over in the new language: every pause it held (its steps, this panel)
+    // goes with the scene, as they would at its restart.
+    languagePanelPaused_ = false;
+    if (SaveAndLoad* sl = SaveAndLoad::Instance()) sl->ReleaseAllPauses();
     engine().LoadScene(1);
 }
 

@@ -269,6 +269,12 @@ class GameManager : public Component {
     // with picture 1 of languageButtonSprite (0 the others). Shown in the lobby only.
     ObjRef languageRow;
     QV_FIELD(languageRow);
+    // The globe of the first run's tutorial (settings and the back key are shut until it is over)
+    // and its four languages.
+    ObjRef tutorialLanguageButton;
+    QV_FIELD(tutorialLanguageButton);
+    ObjRef tutorialLanguagePanel;
+    QV_FIELD(tutorialLanguagePanel);
     std::vector<CompRef<Image>> languageButtonImage;
     QV_FIELD(languageButtonImage);
     std::vector<SpriteRef> languageButtonSprite;
@@ -284,6 +290,8 @@ class GameManager : public Component {
     // The game scene reloads in a new language with the settings panel open again.
     static bool reopenSettingPanel;
     QV_STATIC(reopenSettingPanel);
+    bool languagePanelPaused_ = false;  // the tutorial's language panel holds a pause
+    QV_STATE(languagePanelPaused_);
 
     // Links
     ObjRef player;
@@ -404,6 +412,14 @@ class GameManager : public Component {
     void SetSoundButton();
     void ClickLanguageButton(int language);
     QV_METHOD(ClickLanguageButton);
+    // The tutorial's language panel: open, it stops game time during the run; a new language
+    // starts the tutorial run over in it (a new scene load sets every text), closing resumes.
+    void OpenTutorialLanguagePanel();
+    QV_METHOD(OpenTutorialLanguagePanel);
+    void CloseTutorialLanguagePanel();
+    QV_METHOD(CloseTutorialLanguagePanel);
+    void ClickTutorialLanguage(int language);
+    QV_METHOD(ClickTutorialLanguage);
     void SetLanguageButtons();
 
     Spawner* spawner() const { return spawner_.get(); }

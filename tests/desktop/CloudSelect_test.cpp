@@ -67,8 +67,13 @@ TEST(CloudSelect, LoadRestoresTheRowPressedWhateverItsPlayTime) {
             game->Step();
             std::string why;
             ASSERT_TRUE(game->Click(load, &why)) << why;
-            for (int i = 0; i < 600 && !game->quitRequested(); ++i) game->Step();
-            ASSERT_TRUE(game->quitRequested()) << "a restored profile quits the game";
+            // A restored profile starts the game again in-process (a fresh engine), never a quit.
+            ASSERT_EQ(game->starts(), 1);
+            for (int i = 0; i < 600 && game->starts() == 1 && !game->quitRequested(); ++i) game->Step();
+            ASSERT_EQ(game->starts(), 2) << "a restored profile starts the game again";
+            EXPECT_FALSE(game->quitRequested());
+            game->Step();
+            EXPECT_EQ(DataManager::Instance()->currentGold, c.gold) << "the game started again holds it";
             game->Shutdown();
         }
         auto again = StartGame(save, cloud);

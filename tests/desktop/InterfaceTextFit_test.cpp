@@ -429,7 +429,7 @@ class InterfaceTextFit : public SceneFixture {
         if (isLabel && parent->GetComponent<Image>() && !parent->GetComponent<Image>()->sprite.name.empty()) {
             // A label on the button (not a caption under it) keeps off the picture's rim.
             const Rect button = parentRt->CanvasRect();
-            const float rim = button.h * 0.1f;
+            const float rim = button.h * 0.15f;
             const bool onIt = drawn.center().y > button.y && drawn.center().y < button.yMax();
             if (onIt && (drawn.x < button.x + rim || drawn.xMax() > button.xMax() - rim))
                 return "drawn on the rim of " + parent->Path();
@@ -519,6 +519,22 @@ std::string InterfaceTextFit::MissingGlyphs(FontLibrary& fonts, const std::vecto
         }
     }
     return failures;
+}
+
+// A mutation card's explanation stays inside the well its picture draws for it
+// (assets/art/ui/card_mutation_front.svg: the well at x 42..318, y 340..450 of the 360x500 card).
+TEST_F(InterfaceTextFit, CardExplanationsStayInTheirWell) {
+    const CardManager& cards = Get<CardManager>("CardManager");
+    ASSERT_FALSE(cards.cardList.empty());
+    for (const auto& card : cards.cardList) {
+        ASSERT_TRUE(card.cardExplanationText);
+        GameObject* face = card.cardExplanationText->gameObject()->transform.parentObject();
+        const Rect c = face->GetComponent<RectTransform>()->CanvasRect();
+        const float sx = c.w / 360, sy = c.h / 500;
+        const Rect well{c.x + 42 * sx, c.yMax() - 450 * sy, 276 * sx, 110 * sy};
+        const Rect box = card.cardExplanationText->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+        EXPECT_TRUE(Holds(well, box)) << face->Path() << ": the explanation's box runs out of the well";
+    }
 }
 
 // The tutorial's pointers (hands, rings, arrows, the gate flag: every picture of a step outside

@@ -1,4 +1,6 @@
 // Trigger contacts of circles and boxes, and the point force field.
+#include <set>
+
 #include "EngineTestSupport.h"
 
 namespace qvtest {
@@ -255,6 +257,67 @@ TEST_F(PhysicsTest, TwoCollidersOnOneObjectDoNotTouchEachOther) {
     a->AddComponent<qv::BoxCollider2D>();
     Frames(2);
     EXPECT_EQ(ContactsOf(a), 0);
+}
+
+// A crowd checked against every pair tried by hand: new contacts arrive once per pair, in the order
+// of the colliders' creation, also after colliders are removed, added and moved (the search keeps
+// its own order of them between frames).
+TEST_F(PhysicsTest, ACrowdsContactsAreEveryNewOverlapInCreationOrder) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        qv::Engine& e = engine;
+        qv::Random rng(seed);
+        std::vector<qv::GameObject*> crowd;  // by creation; null once destroyed
+        auto add = [&] {
+            const std::string name = "C" + std::to_string(crowd.size());
+            const qv::Vec2 at{rng.Range(-5.0f, 5.0f), rng.Range(-2.5f, 2.5f)};
+            crowd.push_back(crowd.size() % 2 ? Box(name, at, {rng.Range(0.2f, 0.9f), rng.Range(0.2f, 0.9f)})
+                                             : Circle(name, at, rng.Range(0.1f, 0.5f)));
+        };
+        auto overlapping = [&] {
+            std::set<std::pair<std::size_t, std::size_t>> pairs;
+            for (std::size_t i = 0; i < crowd.size(); ++i)
+                for (std::size_t j = i + 1; j < crowd.size(); ++j)
+                    if (crowd[i] && crowd[j] &&
+                        qv::Overlaps(crowd[i]->GetComponent<qv::Collider2D>()->WorldShape(),
+                                     crowd[j]->GetComponent<qv::Collider2D>()->WorldShape()))
+                        pairs.insert({i, j});
+            return pairs;
+        };
+        auto expected = [&](const auto& now, const auto& before) {
+            std::vector<std::string> events;
+            for (const auto& [i, j] : now)  // set order: by first, then second creation
+                if (!before.count({i, j})) {
+                    events.push_back(crowd[i]->name + "<" + crowd[j]->name);
+                    events.push_back(crowd[j]->name + "<" + crowd[i]->name);
+                }
+            return events;
+        };
+        for (int i = 0; i < 150; ++i) add();
+        Events().clear();
+        const auto first = overlapping();
+        Frames(1);
+        ASSERT_GT(first.size(), 20u);
+        EXPECT_EQ(Events(), expected(first, decltype(first){}));
+
+        for (std::size_t i = 0; i < crowd.size(); i += 7) {
+            e.Destroy(crowd[i]);
+            crowd[i] = nullptr;
+        }
+        Frames(1);
+        for (int i = 0; i < 30; ++i) add();
+        for (std::size_t i = 3; i < crowd.size(); i += 5)
+            if (crowd[i]) crowd[i]->transform.localPosition += qv::Vec3(rng.Range(-1.0f, 1.0f), 0, 0);
+        auto before = first;
+        std::erase_if(before, [&](const auto& p) { return !crowd[p.first] || !crowd[p.second]; });
+        Events().clear();
+        const auto now = overlapping();
+        Frames(1);
+        EXPECT_EQ(Events(), expected(now, before));
+        for (qv::GameObject* go : crowd)
+            if (go) e.Destroy(go);
+        Frames(1);
+    }
 }
 
 class PointFieldTest : public PhysicsTest {

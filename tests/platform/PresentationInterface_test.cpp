@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RowStack.h"
 #include "platform/ui/UITween.h"
 
 namespace {
@@ -301,6 +302,44 @@ TEST_F(InterfaceTest, BadClickBindingFailsTheLoadNamingFileObjectAndField) {
             EXPECT_NE(msg.find("Broken"), std::string::npos) << msg;
             EXPECT_NE(msg.find("onClick"), std::string::npos) << msg;
         }
+    }
+}
+
+// ---- row stack
+// Rows of 40, 20 and 60 between heights 300 and 0: the room left over is shared evenly above,
+// between and below the rows shown, a hidden row leaves no band, and rows too tall for the band
+// keep the least spacing and spill over both ends alike.
+TEST_F(InterfaceTest, RowStackSharesTheRoomEvenlyAmongTheRowsShown) {
+    qv::RectTransform* frame = Element("Frame", canvas, {0, 0, 400, 300});
+    std::vector<qv::RectTransform*> rows;
+    const float heights[] = {40, 20, 60};
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(Element("Row" + std::to_string(i), frame->gameObject(), {0, 0, 100, heights[i]}));
+    auto* stack = frame->gameObject()->AddComponent<qv::RowStack>();
+    for (auto* r : rows) stack->rows.emplace_back(r->gameObject());
+    struct Case {
+        const char* name;
+        float top, bottom, spacing;
+        bool middleShown;
+        std::vector<float> ys;  // bottom edges of the rows shown, top to bottom
+    };
+    const Case cases[] = {
+        {"all shown", 300, 0, 0, true, {215, 150, 45}},
+        {"middle hidden", 300, 0, 0, false, {193.333f, 66.667f}},
+        {"too tall for the band", 100, 0, 10, true, {80, 50, -20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack->top = c.top;
+        stack->bottom = c.bottom;
+        stack->spacing = c.spacing;
+        rows[1]->gameObject()->SetActive(c.middleShown);
+        e.Step(kFrame);
+        std::vector<float> ys;
+        for (auto* r : rows)
+            if (r->gameObject()->activeSelf()) ys.push_back(r->anchoredPosition.y);
+        ASSERT_EQ(ys.size(), c.ys.size());
+        for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.ys[i], 0.01) << i;
     }
 }
 

@@ -3,6 +3,8 @@
 // ads-error and review panels, the way back to the start scene, and the UI pulse and turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/ADManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/RecordingHost.h"
@@ -463,6 +465,33 @@ TEST_F(Menus, SettingsRowsLieInsideThePanelAndApart) {
             for (std::size_t j = i + 1; j < rows.size(); ++j)
                 EXPECT_FALSE(r.Overlaps(rows[j].second)) << rows[i].first << " overlaps " << rows[j].first;
         }
+    }
+}
+
+// The rows between the sound switches and the buttons share the room evenly, in the lobby and in a
+// run alike: the language row hidden in a run leaves no empty band where it stood.
+TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
+    for (bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "in the lobby");
+        TearDown();
+        SetUp();
+        Lobby();
+        GameManager::gameStart = inRun;
+        Run().ClickSettingButton();
+        Step(30);
+        const std::string frame = "Canvas/SettingPanel/Frame/";
+        std::vector<Rect> stack;
+        for (const char* row : {"Music", "Language", "CloudStatus", "SponsorBreaks", "Buttons"})
+            if (Path(frame + row)->activeSelf())
+                stack.push_back(RectTransform::CanvasRectOf(*Path(frame + row)));
+        EXPECT_EQ(Path(frame + "Language")->activeSelf(), !inRun);
+        ASSERT_GE(stack.size(), 3u);
+        std::sort(stack.begin(), stack.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
+        std::vector<float> gaps;
+        for (std::size_t i = 1; i < stack.size(); ++i) gaps.push_back(stack[i].y - stack[i - 1].yMax());
+        const auto [low, high] = std::minmax_element(gaps.begin(), gaps.end());
+        EXPECT_GT(*low, 0);
+        EXPECT_LE(*high - *low, 1.5f) << "gaps from " << *low << " to " << *high;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/CardManager.h"
 #include "presentation/SoundManager.h"
 #include "run/BGMove.h"
@@ -260,6 +261,39 @@ TEST_F(Scenes, TheRankLabelStaysClearOfTheShopTabs) {
                                << r.h << " / " << t.x << "," << t.y << " " << t.w << "x" << t.h;
         }
     }
+}
+
+// The popup pictures carry an icon at their top centre (a door, a star, an ad sign): no text of
+// a panel drawn on one lies over it, in either scene.
+TEST_F(Scenes, NoTextLiesOverAPopupsIcon) {
+    int popups = 0;
+    for (int scene : {0, 1}) {
+        engine->LoadSceneNow(scene);
+        Step();
+        for (const auto& object : engine->objects()) {
+            const Image* image = object->GetComponent<Image>();
+            if (!image || image->sprite.name.rfind("ui_popup_", 0) != 0) continue;
+            ++popups;
+            const Rect frame = RectTransform::CanvasRectOf(*object);
+            // The icon: the middle fifth of the width, the top eighth of the height.
+            const Rect icon{frame.x + frame.w * 0.4f, frame.yMax() - frame.h * 0.125f, frame.w * 0.2f,
+                            frame.h * 0.125f};
+            std::vector<GameObject*> below{object.get()};
+            while (!below.empty()) {
+                GameObject* go = below.back();
+                below.pop_back();
+                for (GameObject* child : go->transform.children()) below.push_back(child);
+                const Text* text = go->GetComponent<Text>();
+                if (!text || go == object.get()) continue;
+                const Rect r = RectTransform::CanvasRectOf(*go);
+                const bool apart =
+                    r.xMax() <= icon.x || icon.xMax() <= r.x || r.yMax() <= icon.y || icon.yMax() <= r.y;
+                EXPECT_TRUE(apart) << "scene " << scene << ": " << go->name << " of " << object->name << " ("
+                                   << image->sprite.name << ") lies over its icon";
+            }
+        }
+    }
+    EXPECT_GT(popups, 0);
 }
 
 // ---- the start sequence on the real game scene -------------------------------------------------

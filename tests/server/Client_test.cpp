@@ -84,7 +84,11 @@ TEST_P(ClientTest, AProfileSavedOnOneComputerIsRestoredOnAnother) {
         EXPECT_TRUE(second && !second->activeSelf());
         std::string why;
         ASSERT_TRUE(game->Click("Canvas/SavedGameSelectScreen/Frame/Row0/Load", &why)) << why;
-        ASSERT_TRUE(StepUntil(*game, [&] { return game->quitRequested(); }));
+        // The restored profile starts the game again in-process, with a fresh engine.
+        ASSERT_TRUE(StepUntil(*game, [&] { return game->starts() == 2; }));
+        EXPECT_FALSE(game->quitRequested());
+        game->Step();
+        EXPECT_EQ(DataManager::Instance()->currentGold, 4242);
         game->Shutdown();
     }
     auto again = StartGame(b, server.port());

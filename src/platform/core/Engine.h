@@ -176,6 +176,10 @@ class Engine {
     // The game asks to end the application; the program's loop stops after the frame.
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The game asks to start again in-process (a restored profile); the program's loop starts a
+    // fresh game after the frame, as a new start of the application would.
+    void RequestRestart() { restartRequested_ = true; }
+    bool restartRequested() const { return restartRequested_; }
     void AddPhaseHook(Phase phase, std::function<void()> hook);
     bool insideFrame() const { return insideFrame_; }
     // Exceptions game code threw inside frames (each logged, the frame went on), since the start.
@@ -313,6 +317,7 @@ class Engine {
     static inline Engine* current_ = nullptr;
     bool insideFrame_ = false;
     bool quitRequested_ = false;
+    bool restartRequested_ = false;
     bool applicationPaused_ = false;
     int callbackDepth_ = 0;
     uint64_t frameErrors_ = 0;

@@ -203,6 +203,11 @@ bool DesktopHost::OpenAddress(const std::string& address) {
 
 void DesktopHost::Quit() { engine_.RequestQuit(); }
 
+bool DesktopHost::Restart() {
+    engine_.RequestRestart();
+    return true;
+}
+
 std::unique_ptr<InterstitialAd> DesktopHost::CreateInterstitial(const std::string& adUnitId) {
     auto ad = std::make_unique<Interstitial>(*this, adUnitId);
     ads_.push_back(ad.get());

@@ -61,6 +61,8 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
     bool HasLaunchIntent(const std::string& packageId) override;
     bool OpenAddress(const std::string& address) override;
     void Quit() override;
+    bool CanRestart() const override { return true; }
+    bool Restart() override;
 
     std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
     void ShowRewardedVideo(const std::string& reward, std::function<void()> completed) override;

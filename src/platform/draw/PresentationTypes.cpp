@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RowStack.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
@@ -33,6 +34,7 @@ void RegisterPresentationTypes() {
     RegisterType<Image>();
     RegisterType<Button>();
     RegisterType<GridLayoutGroup>();
+    RegisterType<RowStack>();
     RegisterType<ScrollList>();
     RegisterType<UITween>();
     RegisterType<FocusHint>();

@@ -30,6 +30,12 @@ class HostActivity {
     virtual bool OpenAddress(const std::string& address) = 0;
     // Ends the application.
     virtual void Quit() = 0;
+    // Whether the application can start again in-process (the desktop); a phone's host cannot, and
+    // the game quits instead for the player to start it again.
+    virtual bool CanRestart() const { return false; }
+    // Starts the application again in-process after this frame, as a fresh start would; false when
+    // this host cannot.
+    virtual bool Restart() { return false; }
 };
 
 // A host's reply: the method `method` with one text, on every component of the active scene
