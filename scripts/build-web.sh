@@ -41,10 +41,30 @@ for entry in "${dep_specs[@]}"; do
   )
   src=$(ls -d "$deps/src/$pkg"-[0-9]*/ 2>/dev/null | head -1)
   [ -n "$src" ] || src=$(ls -d "$deps/src/${pkg#lib}"-[0-9]*/ | head -1)
+  # The configure step's checks (about 300 for SDL2, each a compile and a link with emcc, one after
+  # another: most of the time the libraries take) give the same answers for the same emscripten and
+  # the same source: the answers are kept in web/deps/LIB-checks.cmake, headed by the two, and used
+  # when both match.
+  checks=web/deps/$lib-checks.cmake
+  key="# $(emcc --version | head -1) | $(basename "$src")"
+  seed=()
+  if [ -f "$checks" ] && [ "$(head -1 "$checks")" = "$key" ]; then
+    seed=(-C "$root/$checks")
+  fi
   # shellcheck disable=SC2086
-  emcmake cmake -S "$src" -B "$deps/build-$lib" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake "${seed[@]}" -S "$src" -B "$deps/build-$lib" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     $options >"$deps/$lib-configure.log" 2>&1 || { tail -30 "$deps/$lib-configure.log"; exit 1; }
+  if [ ${#seed[@]} = 0 ] && [ -f "$checks" ]; then
+    # The answers of this configure, for web/deps/: the toolchain or the source has changed.
+    { echo "$key"
+      echo "# The configure checks' answers (scripts/build-web.sh writes them after a configure that ran them)."
+      grep -E '^[A-Za-z][A-Za-z0-9_]*:INTERNAL=' "$deps/build-$lib/CMakeCache.txt" |
+        grep -Ev '^(CMAKE_|FIND_PACKAGE_MESSAGE_DETAILS_)|-ADVANCED:' |
+        sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$deps/$lib-checks.cmake"
+    say "$checks is for another emscripten or source: the checks ran; copy $deps/$lib-checks.cmake there"
+  fi
   cmake --build "$deps/build-$lib" -j "$jobs" >"$deps/$lib-build.log" 2>&1 || { tail -30 "$deps/$lib-build.log"; exit 1; }
   cmake --install "$deps/build-$lib" >/dev/null
 done
@@ -69,8 +89,10 @@ python3 web/stage_fonts.py data src "$stage"
 
 # ---- the game for the browser and for node ----------------------------------------------------
 say "web build"
+# In unity batches, as the native ci builds are: without precompiled headers here, each unit of its
+# own would read the standard and JSON headers again.
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_ASSETS=OFF \
-  -DQV_BUILD_BENCH=OFF -DQV_WEB_PREFIX="$prefix" -DQV_WEB_STAGE="$stage" >/dev/null
+  -DQV_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DQV_WEB_PREFIX="$prefix" -DQV_WEB_STAGE="$stage" >/dev/null
 cmake --build build/web-build -j "$jobs"
 # The home-screen icons: the desktop icon (the creature's art on its tile) at the web's sizes.
 if command -v rsvg-convert >/dev/null; then

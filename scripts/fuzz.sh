@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz preset, clang, address and undefined-behaviour sanitizers) and
-# runs each on its seed corpus with its dictionary, as many at once as there are cores.
+# Builds the libFuzzer targets in the sanitizer build (the ci-asan preset: clang, address and
+# undefined-behaviour sanitizers, every object with the fuzzer's coverage, so the targets link the
+# objects its tests use) and runs each on its seed corpus with its dictionary, as many at once as
+# there are cores.
 #   scripts/fuzz.sh [SECONDS_EACH]   (default 60; scripts/test.sh runs it so)
 # New inputs found go to build/fuzz/corpus/NAME, what a target trips on to build/fuzz/crashes/, and
 # each target's output to build/fuzz/NAME.log. Every target runs; the script fails if any tripped.
@@ -8,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${QV_JOBS:-$(nproc)}
-cmake --preset fuzz >/dev/null
+bin=build/ci-asan/fuzz
+cmake --preset ci-asan >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/crashes
 
@@ -16,7 +19,7 @@ run() {
   local name=$1 dict=()
   mkdir -p "build/fuzz/corpus/$name"
   if [ -f "fuzz/dict/$name.dict" ]; then dict=(-dict="fuzz/dict/$name.dict"); fi
-  ASAN_OPTIONS=detect_leaks=0 "build/fuzz/fuzz/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" \
+  ASAN_OPTIONS=detect_leaks=0 "$bin/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" \
     -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/crashes/$name-" "build/fuzz/corpus/$name" "fuzz/corpus/$name" \
     >"build/fuzz/$name.log" 2>&1

@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
         if (!in) Fail("cannot open manifest " + path);
         nlohmann::json doc;
         in >> doc;
-        for (const auto& [name, entry] : doc.at("sprites").items()) {
+        for (const auto& item : doc.at("sprites").items()) {
+            const std::string& name = item.key();
             const bool wanted =
                 prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(),
                                                 [&](const std::string& p) { return name.rfind(p, 0) == 0; });

@@ -8,6 +8,9 @@ mkdir -p "$out"
 for lang in eng kor rom chs; do
   # A home of its own: the profile in its default place, the panel's folder line read from "~".
   home=$(mktemp -d)
+  # The panel's sign-in line names "Player" whoever renders the screenshots.
+  mkdir -p "$home/.local/share/quorvid"
+  echo '{"playerName": "Player"}' >"$home/.local/share/quorvid/settings.json"
   script=$(mktemp)
   sed "s|OUT/|$out/|g; s|LANG|$lang|g" tools/menus_screenshots.qvs >"$script"
   env -u XDG_DATA_HOME HOME="$home" USER=Player \

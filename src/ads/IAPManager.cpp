@@ -11,6 +11,7 @@
 #include "platform/services/HostActivity.h"
 #include "platform/ui/Text.h"
 #include "presentation/LanguageText.h"
+#include "presentation/ScreenHelpers.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "shop/BoxcardManager.h"
@@ -23,10 +24,6 @@ bool IAPManager::timeAwayTaken = false;
 QV_DEFINE_FIELDS(IAPManager);
 
 namespace {
-
-void Click() {
-    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
-}
 
 void Success() {
     if (SoundManager* s = SoundManager::Instance()) s->SuccessSound();

@@ -47,6 +47,7 @@ void GPGSManager::LoginGPGS() {
     auto answer = [self](bool success) {
         GPGSManager* m = self.get();
         if (!m) return;
+        m->signInFailed = !success;
         if (success) {
             m->isLogin = true;
             const DataManager* p = m->profile();

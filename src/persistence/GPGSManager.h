@@ -22,6 +22,9 @@ class GPGSManager : public Component {
 
     bool isLogin = false;
     QV_FIELD(isLogin);
+    // The last sign-in was answered with a failure (the settings panel then offers another).
+    bool signInFailed = false;
+    QV_STATE(signInFailed);
     bool isSaving = false;
     QV_FIELD(isSaving);
     std::string leaderboardId = "quorvid_best_distance";  // the game-services project's board

@@ -13,6 +13,7 @@
 #include "player/Player.h"
 #include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
+#include "presentation/ScreenHelpers.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 
@@ -24,10 +25,6 @@ QV_DEFINE_FIELDS(CardManager::CardList);
 QV_DEFINE_FIELDS(CardManager);
 
 namespace {
-
-void Show(const ObjRef& o, bool on = true) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
 
 // The sprite of the card's level; a level past the drawn ones (a hat can take a card beyond its
 // maximum) keeps the last picture.

@@ -14,7 +14,7 @@ namespace qv::server {
 
 namespace {
 
-constexpr const char* kSchema = R"(
+constexpr const char* kPostgresSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
   id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, device TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL,
   name TEXT NOT NULL, public_id TEXT NOT NULL UNIQUE, created_ms BIGINT NOT NULL);
@@ -93,7 +93,7 @@ class PostgresDatabase : public SqlDatabase {
         Transact([](SqlTx& tx) {
             // Two processes starting at once make the tables once.
             tx.Query("SELECT pg_advisory_xact_lock(7342017)", {});
-            tx.Exec(kSchema, {});
+            tx.Exec(kPostgresSchema, {});
         });
     }
 

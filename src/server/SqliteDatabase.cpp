@@ -18,7 +18,7 @@ namespace qv::server {
 
 namespace {
 
-constexpr const char* kSchema = R"(
+constexpr const char* kSqliteSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
   id INTEGER PRIMARY KEY, device TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL, name TEXT NOT NULL,
   public_id TEXT NOT NULL UNIQUE, created_ms INTEGER NOT NULL);
@@ -62,7 +62,7 @@ class SqliteDatabase : public SqlDatabase {
         // FULL: a commit is on disk when it returns, so nothing acknowledged is lost on a crash.
         Run("PRAGMA synchronous = FULL");
         Run("PRAGMA foreign_keys = ON");
-        Run(kSchema);
+        Run(kSqliteSchema);
     }
     ~SqliteDatabase() override {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);

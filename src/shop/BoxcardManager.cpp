@@ -6,6 +6,7 @@
 #include "persistence/SaveAndLoad.h"
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
+#include "presentation/ScreenHelpers.h"
 #include "presentation/SoundManager.h"
 #include "run/GameManager.h"
 #include "shop/ShopManager.h"
@@ -20,20 +21,6 @@ QV_DEFINE_FIELDS(BoxcardManager);
 namespace {
 // The first of the shop's five consumable rows, one per consumable kind in the same order.
 constexpr int kConsumableRow = 10;
-int Lang() {
-    const int l = SaveAndLoad::languageNum;
-    return l >= 1 && l <= 3 ? l : 0;
-}
-void Show(const ObjRef& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-void Sound(void (SoundManager::*play)()) {
-    if (SoundManager* s = SoundManager::Instance()) (s->*play)();
-}
-template <class T>
-const T* At(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
 }  // namespace
 
 float BoxcardManager::ReturnGateLevelIncreaseFactor(int level) {

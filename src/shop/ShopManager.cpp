@@ -13,6 +13,7 @@
 #include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
 #include "presentation/NumberFormat.h"
+#include "presentation/ScreenHelpers.h"
 #include "presentation/SoundManager.h"
 #include "run/DailyRun.h"
 #include "run/GameManager.h"
@@ -30,24 +31,6 @@ QV_DEFINE_FIELDS(ShopManager::HatSetInfo);
 QV_DEFINE_FIELDS(ShopManager);
 
 namespace {
-// 0 English, 1 Korean, 2 Romanian, 3 Chinese; any other language index reads English.
-int Lang() {
-    const int l = SaveAndLoad::languageNum;
-    return l >= 1 && l <= 3 ? l : 0;
-}
-
-template <class T>
-T* At(std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
-template <class T>
-const T* At(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
-
-void Sound(void (SoundManager::*play)()) {
-    if (SoundManager* s = SoundManager::Instance()) (s->*play)();
-}
 
 const char* const kTabTitles[3] = {"shopUpgradeTitle", "shopEquipmentTitle", "shopDepotTitle"};
 

@@ -4,6 +4,7 @@
 #include "persistence/SaveAndLoad.h"
 #include "platform/ui/Button.h"
 #include "presentation/LanguageText.h"
+#include "presentation/ScreenHelpers.h"
 #include "presentation/SoundManager.h"
 #include "shop/BoxcardManager.h"
 #include "shop/ShopManager.h"
@@ -15,20 +16,6 @@ QV_DEFINE_FIELDS(TutorialManager::TutorialList);
 QV_DEFINE_FIELDS(TutorialManager);
 
 bool TutorialManager::puffTutorial = false;
-
-namespace {
-int Lang() {
-    const int l = SaveAndLoad::languageNum;
-    return l >= 1 && l <= 3 ? l : 0;
-}
-void Click() {
-    if (SoundManager* s = SoundManager::Instance()) s->ClickSound();
-}
-template <class T>
-const T* At(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
-}  // namespace
 
 // ---- scene start -------------------------------------------------------------------------------
 void TutorialManager::Start() {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "platform/desktop/DesktopGameServices.h"
 #include "support/TempFolder.h"
 
 namespace qv {
@@ -26,6 +27,26 @@ struct Logged {
         return false;
     }
 };
+
+// The player's default name is the account's full name where its user-information field has one.
+TEST(DefaultPlayerName, TheFullNameOfTheUserInformationField) {
+    const struct {
+        const char* gecos;
+        const char* login;
+        const char* name;
+    } cases[] = {
+        {"Ann Smith,Room 4,555-1234,", "ann", "Ann Smith"},
+        {"Ann Smith", "ann", "Ann Smith"},
+        {"  Ann  ", "ann", "Ann"},
+        {"& Jones,,,", "bob", "Bob Jones"},
+        {",,,", "bob", ""},
+        {"", "bob", ""},
+        {"Eve\x1b[2J\nMallory", "eve", "Eve[2JMallory"},
+        {"Ștefan Ionescu", "stefan", "Ștefan Ionescu"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopGameServices::FullNameFromGecos(c.gecos, c.login), c.name) << c.gecos;
+}
 
 TEST(CloudFolder, ASavedGameReadsBackWithItsMetadata) {
     test::TempFolder dir;

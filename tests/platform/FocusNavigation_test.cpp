@@ -18,11 +18,12 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
+#include "support/Frames.h"
 
 namespace qv {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
 class FocusTest : public ::testing::Test {
   protected:

@@ -15,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qv::test::ReadAll;
 
 TEST(LogFile, WritesAtOnceAndKeepsThePreviousSitting) {
     test::TempFolder folder;

@@ -269,7 +269,8 @@ TEST_F(PhysicsTest, ACrowdsContactsAreEveryNewOverlapInCreationOrder) {
         qv::Random rng(seed);
         std::vector<qv::GameObject*> crowd;  // by creation; null once destroyed
         auto add = [&] {
-            const std::string name = "C" + std::to_string(crowd.size());
+            std::string name = std::to_string(crowd.size());
+            name.insert(name.begin(), 'C');  // not "C" + ...: GCC 12 takes that for an overflow at -O3
             const qv::Vec2 at{rng.Range(-5.0f, 5.0f), rng.Range(-2.5f, 2.5f)};
             crowd.push_back(crowd.size() % 2 ? Box(name, at, {rng.Range(0.2f, 0.9f), rng.Range(0.2f, 0.9f)})
                                              : Circle(name, at, rng.Range(0.1f, 0.5f)));
@@ -323,7 +324,7 @@ TEST_F(PhysicsTest, ACrowdsContactsAreEveryNewOverlapInCreationOrder) {
 class PointFieldTest : public PhysicsTest {
   protected:
     // A field of radius 2 at the origin and a body at x = 1 (inside) or far away.
-    qv::Rigidbody2D* Setup(float magnitude, qv::Vec2 bodyAt) {
+    qv::Rigidbody2D* MakeFieldAndBody(float magnitude, qv::Vec2 bodyAt) {
         qv::GameObject* field = engine.CreateObject("Field");
         field->AddComponent<qv::CircleCollider2D>()->radius = 2;
         field->AddComponent<qv::PointEffector2D>()->forceMagnitude = magnitude;
@@ -335,7 +336,7 @@ class PointFieldTest : public PhysicsTest {
 };
 
 TEST_F(PointFieldTest, NegativeMagnitudePullsTheBodyIn) {
-    qv::Rigidbody2D* rb = Setup(-10, {1, 0});
+    qv::Rigidbody2D* rb = MakeFieldAndBody(-10, {1, 0});
     Frames(5);
     EXPECT_LT(rb->velocity.x, 0);
     EXPECT_NEAR(rb->velocity.y, 0, 1e-6);
@@ -343,7 +344,7 @@ TEST_F(PointFieldTest, NegativeMagnitudePullsTheBodyIn) {
 }
 
 TEST_F(PointFieldTest, PositiveMagnitudePushesTheBodyOut) {
-    qv::Rigidbody2D* rb = Setup(10, {0, 1});
+    qv::Rigidbody2D* rb = MakeFieldAndBody(10, {0, 1});
     Frames(5);
     EXPECT_GT(rb->velocity.y, 0);
     EXPECT_GT(rb->transform().position().y, 1);
@@ -355,7 +356,7 @@ TEST_F(PointFieldTest, PositiveMagnitudePushesTheBodyOut) {
 }
 
 TEST_F(PointFieldTest, BodiesOutsideTheTriggerOrPausedAreLeftAlone) {
-    qv::Rigidbody2D* far = Setup(-10, {5, 0});
+    qv::Rigidbody2D* far = MakeFieldAndBody(-10, {5, 0});
     Frames(5);
     EXPECT_EQ(far->velocity, (qv::Vec2{0, 0}));
     far->transform().localPosition = {1, 0, 0};

@@ -8,10 +8,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/PresentationTypes.h"
+#include "support/Frames.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
 class AudioTest : public ::testing::Test {
   protected:

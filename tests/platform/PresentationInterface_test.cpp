@@ -14,14 +14,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RowStack.h"
 #include "platform/ui/UITween.h"
+#include "support/Frames.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
-void StepFor(qv::Engine& e, float seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) e.Step(kFrame);
-}
+using qv::test::StepFor;
 
 // Counts its calls; the target of buttons bound in data.
 class ClickProbe : public qv::Component {

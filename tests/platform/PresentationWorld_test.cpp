@@ -9,14 +9,13 @@
 #include "platform/draw/ParticleSystem.h"
 #include "platform/draw/PresentationTypes.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "support/Frames.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
-void StepFor(qv::Engine& e, float seconds, float frame = kFrame) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / frame)); i < n; ++i) e.Step(frame);
-}
+using qv::test::StepFor;
 
 struct BoundsCase {
     const char* what;

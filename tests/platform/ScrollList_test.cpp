@@ -10,10 +10,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Frames.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using qv::test::kFrame;
 
 // A list 500 px high at (100, 100) with ten 100 px items 10 px apart: four fit
 // (4 x 100 + 3 x 10 = 430), a fifth would need 540.

@@ -18,7 +18,7 @@ double MeanStepAroundJoin(const std::vector<float>& s, std::size_t window) {
     return sum / static_cast<double>(2 * (window - 1));
 }
 
-double Rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+double RmsOver(const std::vector<float>& s, std::size_t from, std::size_t to) {
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
     return std::sqrt(sum / static_cast<double>(to - from));
@@ -91,8 +91,8 @@ TEST(SequencerTest, TailsWrapOntoTheStartSoTheLoopJoinsSmoothly) {
     const double jump = std::fabs(loop.back() - loop.front());
     EXPECT_LT(jump, 2.5 * MeanStepAroundJoin(loop, 1000));
     // The folded tail sounds at the start, then dies away before the second step.
-    EXPECT_GT(Rms(loop, 0, 2205), 0.2);
-    EXPECT_LT(Rms(loop, 20000, 77000), 1e-6);
+    EXPECT_GT(RmsOver(loop, 0, 2205), 0.2);
+    EXPECT_LT(RmsOver(loop, 20000, 77000), 1e-6);
 }
 
 TEST(SequencerTest, EchoesAndDrumsAreDeterministicAndBelowFullScale) {

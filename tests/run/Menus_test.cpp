@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "ads/ADManager.h"
+#include "persistence/GPGSManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/services/RecordingGameServices.h"
 #include "platform/services/RecordingHost.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -481,7 +483,8 @@ TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
         Step(30);
         const std::string frame = "Canvas/SettingPanel/Frame/";
         std::vector<Rect> stack;
-        for (const char* row : {"Music", "Language", "CloudStatus", "SponsorBreaks", "Buttons"})
+        for (const char* row :
+             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Buttons"})
             if (Path(frame + row)->activeSelf())
                 stack.push_back(RectTransform::CanvasRectOf(*Path(frame + row)));
         EXPECT_EQ(Path(frame + "Language")->activeSelf(), !inRun);
@@ -493,6 +496,38 @@ TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
         EXPECT_GT(*low, 0);
         EXPECT_LE(*high - *low, 1.5f) << "gaps from " << *low << " to " << *high;
     }
+}
+
+// After a failed sign-in the settings panel offers another; its answer shows in the open panel,
+// and a success takes the offer away.
+TEST_F(Menus, AFailedSignInCanBeTriedAgainFromTheSettings) {
+    RecordingGameServices services;
+    services.Attach(*engine);
+    services.authenticateReply = RecordingGameServices::Reply::Failure();
+    engine->SetService<GameServices>(&services);
+    Lobby();
+    Step(3);
+    ASSERT_FALSE(GPGSManager::Instance()->isLogin);
+    Run().ClickSettingButton();
+    Step(2);
+    const std::string again = "Canvas/SettingPanel/Frame/SignInAgain";
+    EXPECT_TRUE(Shown(again));
+    EXPECT_EQ(TextAt(again + "/Label"), "重新登录") << "the game's first language";
+    EXPECT_EQ(services.Count("Authenticate"), 1);
+
+    // Failing again leaves the offer; a success removes it and the line says so.
+    Click(again);
+    Step(20);
+    EXPECT_EQ(services.Count("Authenticate"), 2);
+    EXPECT_TRUE(Shown(again));
+    services.authenticateReply = RecordingGameServices::Reply::Success();
+    services.authenticated = true;
+    Click(again);
+    Step(20);
+    EXPECT_EQ(services.Count("Authenticate"), 3);
+    EXPECT_TRUE(GPGSManager::Instance()->isLogin);
+    EXPECT_FALSE(Shown(again));
+    engine->SetService<GameServices>(nullptr);
 }
 
 }  // namespace

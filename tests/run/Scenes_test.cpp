@@ -27,7 +27,7 @@ namespace {
 using Scenes = SceneFixture;
 
 Json SceneData(const std::string& file) {
-    return ParseJsonFile(std::string(QV_SOURCE_DATA_DIR) + "/scenes/" + file);
+    return ParseJsonFile(std::filesystem::path(QV_SOURCE_DATA_DIR) / "scenes" / file);
 }
 
 // Every string of the data that names an object of the scene must come back from the loaded

@@ -54,10 +54,6 @@ const DailyRecording& TheDailyRun() {
 
 class DailyBoardTest : public EngineTest {};
 
-Json Post(int64_t score, const std::string& recording) {
-    return Json{{"score", score}, {"recording", recording}};
-}
-
 TEST_P(DailyBoardTest, TakesOnlyItsDaysRunOnceAndServesItsGhost) {
     LocalServer server(db_);
     Client ann = SignedIn(server.port(), "Ann");
@@ -80,16 +76,16 @@ TEST_P(DailyBoardTest, TakesOnlyItsDaysRunOnceAndServesItsGhost) {
         {"further than the run went", board, run.score + 300, run.text, "not the"},
     };
     for (const Case& k : refused) {
-        Reply r = ann.Post(k.board + "/scores", Post(k.claimed, k.recording));
+        Reply r = ann.Post(k.board + "/scores", ScorePost(k.claimed, k.recording));
         EXPECT_EQ(r.status, 422) << k.what << ": " << r.body.dump();
         EXPECT_NE(r.body.dump().find(k.reason), std::string::npos) << k.what << ": " << r.body.dump();
     }
 
-    Reply r = ann.Post(board + "/scores", Post(run.score, run.text));
+    Reply r = ann.Post(board + "/scores", ScorePost(run.score, run.text));
     ASSERT_EQ(r.status, 200) << r.body.dump();
     EXPECT_EQ(r.body["score"], run.score);
     // One attempt a day.
-    EXPECT_EQ(ann.Post(board + "/scores", Post(run.score, run.text)).status, 409);
+    EXPECT_EQ(ann.Post(board + "/scores", ScorePost(run.score, run.text)).status, 409);
 
     Reply top = ann.Get(board);
     ASSERT_EQ(top.status, 200) << top.body.dump();

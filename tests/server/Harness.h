@@ -110,6 +110,11 @@ class ServerProcess {
     int status_ = 0;
 };
 
+// The body of a score posted to a board.
+inline Json ScorePost(int64_t score, const std::string& recording) {
+    return Json{{"score", score}, {"recording", recording}};
+}
+
 // Fixtures run on each engine.
 class EngineTest : public ::testing::TestWithParam<std::string> {
   protected:

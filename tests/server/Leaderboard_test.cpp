@@ -25,16 +25,12 @@ std::string EditRecording(const std::function<void(int, Json&)>& edit) {
     return out;
 }
 
-Json Post(int64_t score, const std::string& recording) {
-    return Json{{"score", score}, {"recording", recording}};
-}
-
 TEST_P(LeaderboardTest, AGenuineRunIsPostedAtTheDistanceItsReplayReachesAndItsRecordingServed) {
     LocalServer server(db_);
     Client ann = SignedIn(server.port(), "Ann");
     const int64_t score = BotRecordingScore();
     ASSERT_GT(score, 100);
-    Reply r = ann.Post("/api/v1/boards/distance/scores", Post(score, BotRecording()));
+    Reply r = ann.Post("/api/v1/boards/distance/scores", ScorePost(score, BotRecording()));
     ASSERT_EQ(r.status, 200) << r.body.dump();
     EXPECT_EQ(r.body["score"], score);
     EXPECT_EQ(r.body["best"], true);
@@ -94,7 +90,7 @@ TEST_P(LeaderboardTest, ForgedScoresAreRefusedWithTheReason) {
         {"not a recording", score, "hello\n", "not a recording"},
     };
     for (const auto& k : cases) {
-        Reply r = cheat.Post("/api/v1/boards/distance/scores", Post(k.claimed, k.recording));
+        Reply r = cheat.Post("/api/v1/boards/distance/scores", ScorePost(k.claimed, k.recording));
         EXPECT_EQ(r.status, 422) << k.what << ": " << r.body.dump();
         EXPECT_NE(r.body.value("error", "").find(k.reason), std::string::npos)
             << k.what << ": " << r.body.dump();

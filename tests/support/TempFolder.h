@@ -5,9 +5,17 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace qv::test {
+
+// The whole of a file, as bytes ("" when it cannot be read).
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A fresh folder per test, removed afterwards; unique across the test processes run in parallel.
 class TempFolder {

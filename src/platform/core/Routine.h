@@ -61,20 +61,22 @@ struct RoutineHandle {
 
 enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Until, Routine };
 
-struct RoutineState {
-    uint64_t id = 0;
-    Component* owner = nullptr;
+// What the routine phase reads and the waits write every frame sits in the first cache line.
+struct alignas(64) RoutineState {
     Routine::Handle handle;
+    Component* owner = nullptr;
+    uint64_t id = 0;
+    double waitTarget = 0;     // absolute game or real time
+    uint64_t waitFrame = 0;    // frame in which the wait began
+    uint64_t waitPhase = 0;    // routine phase serial when the wait began: never resumed in that phase
+    uint64_t waitRoutine = 0;  // routine id waited for
     WaitKind wait = WaitKind::None;
-    double waitTarget = 0;        // absolute game or real time
-    uint64_t waitFrame = 0;       // frame in which the wait began
-    uint64_t waitPhase = 0;       // routine phase serial when the wait began: never resumed in that phase
-    uint64_t waitRoutine = 0;     // routine id waited for
-    uint64_t child = 0;           // sub-routine of `co_await Sub()`: stopped with this one
-    std::function<bool()> until;  // condition of WaitUntil
     bool running = false;
     bool dead = false;
-    bool awaited = false;  // another routine waits for this one's end
+    bool awaited = false;         // another routine waits for this one's end
+    bool failed = false;          // `error` holds what it threw
+    uint64_t child = 0;           // sub-routine of `co_await Sub()`: stopped with this one
+    std::function<bool()> until;  // condition of WaitUntil
     std::exception_ptr error;
 };
 

@@ -57,9 +57,13 @@ void Engine::Resume(RoutineState& r) {
     r.handle.resume();
     r.running = false;
     currentRoutine_ = prev;
+    if (!r.failed) {
+        if (r.dead || r.handle.done()) FreeRoutine(&r);
+        return;
+    }
     std::exception_ptr error = r.error;
     if (r.dead || r.handle.done()) FreeRoutine(&r);
-    if (error) std::rethrow_exception(error);
+    std::rethrow_exception(error);
 }
 
 void Engine::FreeRoutine(RoutineState* r) {
@@ -220,7 +224,10 @@ RoutineState& BeginWait(Routine::Handle h, WaitKind kind) {
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
-    if (state) state->error = std::current_exception();
+    if (state) {
+        state->error = std::current_exception();
+        state->failed = true;
+    }
 }
 
 void WaitGame::await_suspend(Routine::Handle h) const {

@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::size_t kMostBytes = 2048;
+constexpr std::size_t kMostAddressBytes = 2048;
 
 // The programs started here that have not been collected yet (only these are waited for).
 std::vector<pid_t>& Started() {
@@ -39,7 +39,7 @@ bool AddressCharacter(unsigned char c) {
 }  // namespace
 
 std::string CheckAddress(const std::string& address) {
-    if (address.size() > kMostBytes) return "longer than 2048 bytes";
+    if (address.size() > kMostAddressBytes) return "longer than 2048 bytes";
     const std::string scheme(kScheme);
     if (address.size() < scheme.size()) return "not an https address";
     for (std::size_t i = 0; i < scheme.size(); ++i) {

@@ -24,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 constexpr const char* kFormat = "quorvid saved game";
 constexpr const char* kExtension = ".qvsave";
-constexpr std::size_t kMostBytes = 1 << 20;  // a saved game is a few kilobytes
+constexpr std::size_t kMostSaveBytes = 1 << 20;  // a saved game is a few kilobytes
 
 std::string Hex(const Sha256::Digest& d) {
     static const char* digits = "0123456789abcdef";
@@ -88,7 +88,7 @@ bool CloudFolder::Usable(std::string* why) const {
 }
 
 std::optional<CloudFolder::Entry> CloudFolder::ReadEntry(const std::filesystem::path& file) const {
-    auto text = ReadSmallFile(file, kMostBytes);
+    auto text = ReadSmallFile(file, kMostSaveBytes);
     auto skip = [&](const std::string& why) -> std::optional<Entry> {
         if (log_) log_("cloud folder: skipped " + file.filename().string() + ": " + why);
         return std::nullopt;
@@ -193,7 +193,7 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
     std::filesystem::directory_iterator it(BoardFolder(leaderboardId), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".score") continue;
-        auto text = ReadSmallFile(it->path(), kMostBytes);
+        auto text = ReadSmallFile(it->path(), kMostSaveBytes);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
         if (!j.is_object() || !WithinDepth(j) || !j.contains("player") || !j["player"].is_string() ||
             !j.contains("score") || !j["score"].is_number_integer()) {

@@ -38,10 +38,31 @@ DesktopGameServices::DesktopGameServices(Engine& engine, std::filesystem::path c
     answers_.Attach(engine_);
 }
 
+std::string DesktopGameServices::FullNameFromGecos(const std::string& gecos, const std::string& login) {
+    std::string name;
+    for (char c : gecos.substr(0, gecos.find(','))) {
+        if (c == '&') {
+            std::string capital = login;
+            if (!capital.empty() && capital[0] >= 'a' && capital[0] <= 'z')
+                capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+            name += capital;
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            name += c;
+        }
+    }
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return name.size() > 64 ? name.substr(0, 64) : name;
+}
+
 std::string DesktopGameServices::DefaultPlayer() {
-    if (const char* user = std::getenv("USER"); user && *user) return user;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
-    return "Player";
+    const passwd* pw = ::getpwuid(::getuid());
+    const char* user = std::getenv("USER");
+    const std::string login = user && *user ? user : pw && pw->pw_name ? pw->pw_name : "";
+    if (pw && pw->pw_gecos)
+        if (std::string full = FullNameFromGecos(pw->pw_gecos, login); !full.empty()) return full;
+    return login.empty() ? "Player" : login;
 }
 
 bool DesktopGameServices::IsPlayerId(const std::string& id) {

@@ -53,8 +53,13 @@ class DesktopGameServices : public GameServices {
     std::string Describe() const override;
     std::string FolderShown() const;
 
-    // The default player name: the desktop user's login name.
+    // The default player name: the account's full name (its user-information field), else the
+    // login name.
     static std::string DefaultPlayer();
+    // The full name in a user-information field ("Ann Smith,Room 4,," gives "Ann Smith"; an "&"
+    // stands for the login with a capital first letter); empty when it names none. Control
+    // characters are dropped.
+    static std::string FullNameFromGecos(const std::string& gecos, const std::string& login);
 
   private:
     std::string Text(const std::string& key) const;

@@ -27,8 +27,8 @@ const DesktopHostConfig::LanguageTexts* DesktopHostConfig::Rewards::Of(const std
         {"doubleGold", &doubleGold},
         {"supplyBox", &supplyBox},
         {"foundBoxes", &foundBoxes}};
-    for (const auto& [name, texts] : all)
-        if (reward == name) return texts;
+    for (const auto& [name, found] : all)
+        if (reward == name) return found;
     return nullptr;
 }
 

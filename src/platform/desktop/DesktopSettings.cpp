@@ -21,7 +21,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::size_t kMostBytes = 64 * 1024;
+constexpr std::size_t kMostSettingsBytes = 64 * 1024;
 constexpr int kMostDepth = 16;
 
 }  // namespace
@@ -30,7 +30,7 @@ DesktopSettings DesktopSettings::Load(const std::filesystem::path& saveDir, cons
     DesktopSettings s;
     s.file_ = saveDir / kFileName;
     bool missing = false;
-    auto text = ReadSmallFile(s.file_, kMostBytes, &missing);
+    auto text = ReadSmallFile(s.file_, kMostSettingsBytes, &missing);
     if (missing) return s;
     std::string problem;
     if (!text) {

@@ -11,7 +11,7 @@
 namespace qv {
 
 namespace {
-const char* kLanguageKeys[] = {"eng", "kor", "rom", "chs"};
+const char* kScreenLanguageKeys[] = {"eng", "kor", "rom", "chs"};
 }
 
 std::string ReplaceField(std::string text, const std::string& key, const std::string& value) {
@@ -78,8 +78,8 @@ std::string ServiceText(const Json& texts, const std::string& key, int language)
     const int lang = language >= 0 && language <= 3 ? language : 0;
     if (texts.is_object() && texts.contains(key)) {
         const Json& t = texts[key];
-        if (t.contains(kLanguageKeys[lang]) && t[kLanguageKeys[lang]].is_string())
-            return t[kLanguageKeys[lang]];
+        if (t.contains(kScreenLanguageKeys[lang]) && t[kScreenLanguageKeys[lang]].is_string())
+            return t[kScreenLanguageKeys[lang]];
         if (t.contains("eng") && t["eng"].is_string()) return t["eng"];
     }
     return key;

@@ -60,46 +60,15 @@ bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b) {
 
 void Physics2D::Add(Collider2D* c) {
     c->colliderId_ = nextId_++;
-    order_.push_back({kOff, static_cast<uint32_t>(entries_.size())});
     entries_.push_back({c, c->gameObject(), {}, kOff, kOff});
 }
 
 void Physics2D::Remove(Collider2D* c) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [c](const Entry& e) { return e.collider == c; });
-    if (it != entries_.end()) {
-        const auto gone = static_cast<uint32_t>(it - entries_.begin());
-        entries_.erase(it);
-        std::erase_if(order_, [gone](const SortKey& k) { return k.entry == gone; });
-        for (SortKey& k : order_)
-            if (k.entry > gone) --k.entry;
-    }
+    std::erase_if(entries_, [c](const Entry& e) { return e.collider == c; });
     auto involves = [c](const Pair& p) { return p.ca == c || p.cb == c; };
     std::erase_if(current_, involves);
     std::erase_if(previous_, involves);
     std::erase_if(fresh_, involves);
-}
-
-// Sorts the pairs by key without comparing them all: entries are kept in the order they were
-// added, which is the order of their ids, so a pair's first id ranks as its first entry's index.
-// A counting pass by that index, then the few pairs of each entry by their second id.
-void Physics2D::SortPairs() {
-    const std::size_t n = entries_.size();
-    pairCounts_.assign(n + 1, 0);
-    for (uint32_t first : pairFirst_) ++pairCounts_[first + 1];
-    for (std::size_t i = 0; i < n; ++i) pairCounts_[i + 1] += pairCounts_[i];
-    sortScratch_.resize(current_.size());
-    for (std::size_t k = 0; k < current_.size(); ++k)
-        sortScratch_[pairCounts_[pairFirst_[k]]++] = current_[k];
-    current_.swap(sortScratch_);
-    // pairCounts_[i] is now the end of entry i's run, and its start is the end of the one before.
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t end = pairCounts_[i];
-        for (std::size_t a = begin + 1; a < end; ++a)
-            for (std::size_t b = a; b > begin && current_[b].key < current_[b - 1].key; --b)
-                std::swap(current_[b], current_[b - 1]);
-        begin = end;
-    }
 }
 
 void Physics2D::FindOverlaps() {
@@ -112,50 +81,35 @@ void Physics2D::FindOverlaps() {
         e.minX = e.shape.center.x - e.shape.halfExtents.x;
         e.maxX = e.shape.center.x + e.shape.halfExtents.x;
     }
-    for (SortKey& k : order_) k.minX = entries_[k.entry].minX;
     // Insertion sort on last frame's order; a big shuffle (a scene load, many teleports) falls back.
     std::size_t moves = 0;
-    const std::size_t budget = 8 * order_.size() + 64;
-    for (std::size_t i = 1; i < order_.size() && moves <= budget; ++i) {
-        for (std::size_t j = i; j > 0 && order_[j].minX < order_[j - 1].minX; --j, ++moves)
-            std::swap(order_[j], order_[j - 1]);
+    const std::size_t budget = 8 * entries_.size() + 64;
+    for (std::size_t i = 1; i < entries_.size() && moves <= budget; ++i) {
+        for (std::size_t j = i; j > 0 && entries_[j].minX < entries_[j - 1].minX; --j, ++moves)
+            std::swap(entries_[j], entries_[j - 1]);
     }
     if (moves > budget)
-        std::sort(order_.begin(), order_.end(),
-                  [](const SortKey& a, const SortKey& b) { return a.minX < b.minX; });
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
 
-    std::size_t n = 0;
-    while (n < order_.size() && order_[n].minX != kOff) ++n;
-    sweepMinX_.resize(n);
-    sweepMaxX_.resize(n);
-    sweepCenterY_.resize(n);
-    sweepHalfY_.resize(n);
-    sweep_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const Entry& e = sweep_[k] = entries_[order_[k].entry];
-        sweepMinX_[k] = e.minX;
-        sweepMaxX_[k] = e.maxX;
-        sweepCenterY_[k] = e.shape.center.y;
-        sweepHalfY_[k] = e.shape.halfExtents.y;
-    }
     current_.clear();
-    pairFirst_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float maxX = sweepMaxX_[i], cy = sweepCenterY_[i], hy = sweepHalfY_[i];
-        for (std::size_t j = i + 1; j < n && sweepMinX_[j] <= maxX; ++j) {
-            if (std::fabs(cy - sweepCenterY_[j]) > hy + sweepHalfY_[j]) continue;
-            const Entry& a = sweep_[i];
-            const Entry& b = sweep_[j];
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n && entries_[i].minX != kOff; ++i) {
+        const Entry& a = entries_[i];
+        for (std::size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
+            const Entry& b = entries_[j];
+            if (std::fabs(a.shape.center.y - b.shape.center.y) >
+                a.shape.halfExtents.y + b.shape.halfExtents.y)
+                continue;
             if (a.object == b.object || !Overlaps(a.shape, b.shape)) continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
             if (ca->colliderId_ > cb->colliderId_) std::swap(ca, cb);
             const uint64_t key = (static_cast<uint64_t>(ca->colliderId_) << 32) | cb->colliderId_;
             current_.push_back({key, ca->activationSerial_, cb->activationSerial_, ca, cb});
-            pairFirst_.push_back(std::min(order_[i].entry, order_[j].entry));
         }
     }
-    SortPairs();
+    std::sort(current_.begin(), current_.end());
 }
 
 void Physics2D::ApplyFields(float dt) {

@@ -96,10 +96,6 @@ class Physics2D {
         Collider2D::Shape shape;
         float minX, maxX;  // +inf when the collider is off: such entries sort last
     };
-    struct SortKey {
-        float minX;
-        uint32_t entry;  // index in entries_
-    };
     struct Pair {
         uint64_t key;     // collider ids a < b, as (a << 32) | b
         uint32_t sa, sb;  // activation serials at the time of the overlap
@@ -108,20 +104,12 @@ class Physics2D {
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     void FindOverlaps();
-    void SortPairs();
     void ApplyFields(float gameDelta);
 
     uint32_t nextId_ = 1;
-    // Every collider, in the order they were added; order_ holds them sorted by the last frame's
-    // minX (objects move little between frames, so re-sorting is close to a single pass) and the
-    // sweep reads plain arrays in that order.
+    // Every collider, kept sorted by the last frame's minX: objects move little between frames,
+    // so re-sorting is close to a single pass.
     std::vector<Entry> entries_;
-    std::vector<SortKey> order_;
-    std::vector<Entry> sweep_;  // the active entries in order_, copied so the sweep reads them in a row
-    std::vector<float> sweepMaxX_, sweepMinX_, sweepCenterY_, sweepHalfY_;
-    std::vector<Pair> sortScratch_;
-    std::vector<uint32_t> pairFirst_;  // per pair found: the index of its entry with the smaller id
-    std::vector<std::size_t> pairCounts_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<PointEffector2D*> effectors_;
     std::vector<Pair> current_, previous_, fresh_;
