@@ -16,14 +16,19 @@ BrowserProgram::~BrowserProgram() = default;
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "app/ButtonPress.h"
 #include "app/FrameSteps.h"
+#include "app/Script.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/draw/Screen.h"
+#include "platform/ui/InterfaceMeasure.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenLayout.h"
 #include "run/GameManager.h"
 
 namespace qv {
@@ -109,7 +114,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_status() {
            ",\"held\":" + (e.input().pointerHeld ? "true" : "false") +
            ",\"gameStart\":" + (GameManager::gameStart ? "true" : "false") +
            ",\"gameOver\":" + (gm && gm->gameOver ? "true" : "false") +
-           ",\"distance\":" + std::to_string(gm ? gm->distance : 0.0f);
+           ",\"distance\":" + std::to_string(gm ? gm->distance : 0.0f) +
+           ",\"heightPoints\":" + std::to_string(qv::Screen::Of(e).heightPoints());
     if (const qv::DataManager* d = qv::DataManager::Instance())
         text += ",\"playNumber\":" + std::to_string(d->playNumber) +
                 ",\"gold\":" + std::to_string(d->currentGold);
@@ -132,6 +138,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_locate(const char* path) {
     text = "{\"found\":true,\"x\":" + std::to_string(r.x + r.w / 2) +
            ",\"y\":" + std::to_string(r.y + r.h / 2) +
            ",\"pressable\":" + (qv::ButtonPressable(e, *go) ? "true" : "false") + "}";
+    return text.c_str();
+}
+// Every shown button and text under a path, for the page's tests to measure against a finger and
+// an eye: canvas reference pixels (1920 x 1080), a text's drawn size, and whether the phone layout
+// is on for that screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_layout(const char* path) {
+    static std::string text;
+    qv::Session* session = qv::RunningSession();
+    if (!session || !session->started()) return "{\"found\":false}";
+    qv::Engine& e = session->engine();
+    qv::GameObject* go = e.FindPath(path ? path : "");
+    if (!go) return "{\"found\":false}";
+    qv::Json out = {{"found", true}, {"elements", qv::Json::array()}};
+    if (const qv::ScreenLayout* layout = go->GetComponent<qv::ScreenLayout>())
+        out["phoneLayout"] = layout->phoneApplied();
+    for (const qv::ShownElement& el : qv::ShownElements(*go)) {
+        qv::Json j = {{"path", el.path}, {"w", el.rect.w}, {"h", el.rect.h}, {"button", el.button}};
+        if (!el.button) {
+            j["fontSize"] = el.fontSize;
+            j["text"] = el.text;
+        }
+        out["elements"].push_back(std::move(j));
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
+// One driver command that changes state without stepping ("set", "set-static", "call"): how the
+// page's tests open a level-up or a box without playing up to one. "" when it ran, else why not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_command(const char* line) {
+    static std::string text;
+    qv::Session* session = qv::RunningSession();
+    if (!session || !session->started()) return "the game has not started";
+    const std::string command = line ? line : "";
+    const std::string verb = command.substr(0, command.find(' '));
+    if (verb != "set" && verb != "set-static" && verb != "call") return "only set, set-static and call";
+    std::ostringstream out, err;
+    qv::Script script(*session, out, err);
+    text.clear();
+    if (!script.RunLine(command, &text) && text.empty()) text = "failed";
     return text.c_str();
 }
 #endif

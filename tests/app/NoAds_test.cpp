@@ -39,7 +39,15 @@ TEST(NoAds, TheOptionIsKeptBesideTheOtherChoicesAndVideosRewardAtOnce) {
         "frames 1\n"
         "click Canvas/Shop/SupplyDepotPanel/Offers/Row2/GoldVideo\n"
         "frames 2\n"
-        "expect DataManager DataManager.currentGold == 15000\n";
+        "expect DataManager DataManager.currentGold == 15000\n"
+        // The timed box is a video offer too: with --no-ads it comes at once, without a break.
+        "set DataManager DataManager.supplyAdsLeftTime 0\n"
+        "wait 1.1\n"
+        "click Canvas/Shop/SupplyDepotPanel/Offers/Row0/SupplyBox\n"
+        "frames 2\n"
+        "expect-log supplyBox counted as watched (breaks off)\n"
+        "expect Canvas/BoxReveal/ShowBoxPanel GameObject.activeSelf == true\n"
+        "expect DataManager DataManager.supplyAdsLeftTime > 1790\n";
     ASSERT_EQ(RunScript(save, goldVideo, {"--no-ads"}, err), 0) << err.str();
     const Json settings = ParseJsonFile(save.path() / "settings.json");
     EXPECT_EQ(settings.value("noAds", false), true);

@@ -17,11 +17,13 @@
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/JsonCodec.h"
 #include "platform/desktop/ServiceScreens.h"
+#include "platform/draw/Screen.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/TextRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"
 #include "presentation/GameText.h"
@@ -447,8 +449,8 @@ class InterfaceTextFit : public SceneFixture {
         }
         return {};
     }
-    // Every text that does not fit, one line each.
-    std::string Check(const std::vector<Shown>& shown);
+    // Every text that does not fit, one line each (at the desktop's window sizes, or the scales given).
+    std::string Check(const std::vector<Shown>& shown, const std::vector<float>& scales = {});
     // Every character of the texts that no face of its font in FONTS has, one line each.
     std::string MissingGlyphs(FontLibrary& fonts, const std::vector<Shown>& shown);
     // The texts of the scene now loaded, as its elements have them (in the language chosen).
@@ -480,14 +482,15 @@ TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInEveryLanguageAndSize) {
     EXPECT_TRUE(failures.empty()) << "texts that do not fit:" << failures;
 }
 
-std::string InterfaceTextFit::Check(const std::vector<Shown>& shown) {
+std::string InterfaceTextFit::Check(const std::vector<Shown>& shown, const std::vector<float>& scales) {
     std::string failures;
+    const std::vector<float> desktop(std::begin(kScales), std::end(kScales));
     for (const Shown& s : shown) {
         if (const std::string covered = Covered(s); !covered.empty()) {
             failures += "\n  " + s.path + " [" + s.language + "] \"" + s.text + "\": " + covered;
             continue;
         }
-        for (float scale : kScales) {
+        for (float scale : scales.empty() ? desktop : scales) {
             const std::string problem = Problem(s, scale);
             if (!problem.empty()) {
                 failures += "\n  " + s.path + " [" + s.language + "] \"" + s.text + "\" at scale " +
@@ -519,6 +522,28 @@ std::string InterfaceTextFit::MissingGlyphs(FontLibrary& fonts, const std::vecto
         }
     }
     return failures;
+}
+
+// The phone layout (the shop, the found-box reveal, the level-up panel made finger-sized on a
+// phone's screen) fits every text of every language into its box too, drawn at two device pixels a
+// point on phones of 844x390 and 915x412 points.
+TEST_F(InterfaceTextFit, EveryTextFitsItsBoxInThePhoneLayout) {
+    Screen phone;
+    phone.pixelsPerPoint = 2;
+    phone.height = 780;
+    phone.width = 1386;
+    engine->SetService<Screen>(&phone);
+    engine->LoadSceneNow(1);
+    Step();
+    // The panels that start hidden take their layout when first shown.
+    for (const char* panel : {"Canvas/Shop/SupplyDepotPanel", "Canvas/CardPanel"})
+        Path(panel)->SetActive(true);
+    Step();
+    for (const char* panel :
+         {"Canvas/Shop", "Canvas/Shop/SupplyDepotPanel", "Canvas/BoxReveal", "Canvas/CardPanel"})
+        ASSERT_TRUE(Get<ScreenLayout>(panel).phoneApplied()) << panel;
+    const std::string failures = Check(Texts(), {780.0f / 1080, 824.0f / 1080});
+    EXPECT_TRUE(failures.empty()) << "texts that do not fit the phone layout:" << failures;
 }
 
 // A mutation card's explanation stays inside the well its picture draws for it

@@ -1,9 +1,12 @@
 // Plays the browser build in headless Chromium with touches only, served as a web host serves it
 // (scripts/serve_web.py): from the title through the lobby into a run, holds and lets go, takes
-// screenshots at a phone's size. Along the way: the files come compressed, the heap stays bounded
-// and the log file grows, the game keeps its speed when frames come slower or unlimited, a hidden
-// page and the portrait prompt pause it and save, a second tab waits and can take over, a reload
-// keeps the profile and the settings, and the service worker plays it offline.
+// screenshots at a phone's size. Along the way: the first tap takes the whole screen and asks for a
+// landscape lock, the files come compressed, the heap stays bounded and the log file grows, the
+// game keeps its speed when frames come slower or unlimited, a hidden page and the portrait prompt
+// pause it and save, a second tab waits and can take over, a language chosen in the settings is
+// stored at once and kept by a reload, the profile is kept too, the service worker plays it offline,
+// and on phones of 844x390 and 915x412 points the shop, the found-box reveal and the level-up panel
+// have finger-sized buttons and readable texts.
 // Exit 0 passed, 1 failed, 77 skipped (no web build or no browser).
 //
 // usage: node browser_test.mjs PAGE_DIR [SCREENSHOT_DIR]
@@ -79,6 +82,19 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
   watch(page);
+  // What the page asks of the screen's orientation, and what the browser answers.
+  await page.evaluateOnNewDocument(() => {
+    window.orientationLocks = [];
+    const o = screen.orientation;
+    if (!o || !o.lock) return;
+    const real = o.lock.bind(o);
+    o.lock = (kind) => {
+      const asked = { kind, fullscreen: document.fullscreenElement !== null, answer: "none yet" };
+      window.orientationLocks.push(asked);
+      return real(kind).then((v) => { asked.answer = "locked"; return v; },
+        (e) => { asked.answer = `${e.name}: ${e.message}`; throw e; });
+    };
+  });
   const responses = [];
   page.on("response", (r) => responses.push({ url: r.url(), headers: r.headers(), fromSW: r.fromServiceWorker() }));
 
@@ -143,6 +159,11 @@ try {
     const b = await status(p), t = (Date.now() - t0) / 1000;
     return { steps: (b.frame - a.frame) / t, frames: (b.drawn - a.drawn) / t };
   }
+  // One driver command on a page's game ("set", "set-static" or "call").
+  async function commandOn(p, line) {
+    const why = await p.evaluate((l) => Module.ccall("qv_web_command", "string", ["string"], [l]), line);
+    if (why) throw new Error(`${line}: ${why}`);
+  }
   const logSize = () => page.evaluate(() => FS.stat("/save/quorvid.log").size);
   // The page as hidden (another app in front) or shown again.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -170,6 +191,16 @@ try {
   }
 
   await tap("Canvas/StartButton");
+  // The first touch takes the whole screen, then asks for a landscape lock (a desktop browser
+  // without a rotating screen refuses the lock; a phone's grants it).
+  const full = await until("the whole screen", () => page.evaluate(() => document.fullscreenElement !== null), 5)
+    .then(() => true, () => false);
+  check(full, "the first tap takes the whole screen");
+  await sleep(300);
+  const locks = await page.evaluate(() => window.orientationLocks);
+  check(locks.length === 1 && locks[0].kind === "landscape" && locks[0].fullscreen,
+    `once in full screen it asks for a landscape lock (${locks.map((l) => `${l.kind}: ${l.answer}`).join(", ") || "never asked"})`);
+  await page.evaluate(() => document.exitFullscreen()).catch(() => {});
   await waitFor("the game scene", (s) => s.scene === 1);
   await tap("Canvas/TitlePanel");
   await waitFor("ten seconds of play", (s) => s.frame > 11 * 60, 60);
@@ -219,6 +250,8 @@ try {
   await page.touchscreen.touchEnd();
   const released = await waitFor("the release", (s) => s.held === false, 5);
   check(!released.held, "letting go releases");
+  const asked = await page.evaluate(() => ({ locks: window.orientationLocks.length, full: document.fullscreenElement !== null }));
+  check(asked.locks === 1 && !asked.full, "after leaving full screen, later taps do not ask for it again");
 
   // The game's speed: 60 steps a second at the screen's own rate, and still when every frame
   // takes 40 ms (25 frames a second).
@@ -306,18 +339,53 @@ try {
   });
   if (lost) {
     await sleep(500);
+    // The page starts again once the context is back: wait for the new page, not the old one.
+    const restarted = second.waitForNavigation({ waitUntil: "load", timeout: 30000 }).catch(() => null);
     await second.evaluate(() => window.loseContext.restoreContext()).catch(() => {});
-    await sleep(1500);
+    await restarted;
     const back = await waitFor("the game after a lost context", (s) => s.started && s.drawn > 0, 90, second).catch(() => null);
     check(back !== null, "after a lost drawing context the game draws again");
   } else {
     check(false, "the page draws with WebGL (no context to lose)");
   }
 
-  // A reload keeps the profile.
+  // A language chosen in the settings panel is in the lasting storage at once (the page neither
+  // hidden nor closed), and a reload starts in it although the browser's first language is English.
+  const storedText = (path) => second.evaluate((p) => new Promise((ok) => {
+    const open = indexedDB.open("/save");
+    open.onerror = () => ok(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get(p);
+        get.onsuccess = () => { ok(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null); db.close(); };
+        get.onerror = () => { ok(null); db.close(); };
+      } catch { ok(null); db.close(); }
+    };
+  }), path);
+  // (The cleared storage took the profile: past the lobby's tutorial again, by a command.)
+  await commandOn(second, "set DataManager DataManager.tutorial [true, true]");
+  await tapOn(second, "Canvas/StartButton");
+  await waitFor("the lobby for the settings", (s) => s.scene === 1, 30, second);
+  if ((await pointOf("Canvas/TitlePanel", second))?.pressable) await tapOn(second, "Canvas/TitlePanel");
+  await tapOn(second, "Canvas/TopRight/SettingsButton");
+  // The cloud line names the browser's storage, not a folder the player cannot open.
+  const readCloudLine = () => second.evaluate(() => JSON.parse(Module.ccall("qv_web_layout", "string", ["string"],
+    ["Canvas/SettingPanel/Frame/CloudStatus"])).elements?.filter((e) => !e.button).map((e) => e.text).join(" ") ?? "");
+  let cloudLine = "";
+  for (let i = 0; i < 30 && !cloudLine; i++) { await sleep(100); cloudLine = await readCloudLine(); }
+  check(cloudLine !== "" && !cloudLine.includes("/save"), `the settings' cloud line says where the saves are: "${cloudLine}"`);
+  await tapOn(second, "Canvas/SettingPanel/Frame/Language/Kor");
+  await waitFor("Korean", (s) => s.language === 1, 10, second);
+  let settings = null;
+  for (let i = 0; i < 30 && !/kor/.test(settings ?? ""); i++) { await sleep(100); settings = await storedText("/save/settings.json"); }
+  check(/"language"\s*:\s*"kor"/.test(settings ?? ""), `choosing Korean stores settings.json at once: ${settings?.replace(/\s+/g, " ")}`);
+
+  // A reload keeps the profile and the settings.
   await second.reload({ waitUntil: "load" });
   const again = await waitFor("the title scene after a reload", (s) => s.started && s.scene === 0, 90, second);
   check(again.profileFile === true, "the profile is still there after a reload");
+  check(again.language === 1, `the reload starts in the chosen language (${again.language}), not the browser's English`);
 
   // Offline, the service worker's copy plays.
   await second.evaluate(() => navigator.serviceWorker.ready);
@@ -327,6 +395,85 @@ try {
   check(offline !== null, "the game starts offline from the service worker's copy");
   await second.setOfflineMode(false);
   await second.close();
+
+  // A phone held sideways, at 844x390 and 915x412 points and three device pixels a point: every
+  // shown button of the shop's three tabs, the found-box reveal and the level-up panel is at least
+  // 44 points a side, every shown text at least 12 points.
+  const phone = await browser.newPage();
+  watch(phone);
+  const phones = [{ width: 844, height: 390, deviceScaleFactor: 3 }, { width: 915, height: 412, deviceScaleFactor: 2.625 }];
+  const asPhone = (v) => phone.setViewport({ ...v, isMobile: true, hasTouch: true, isLandscape: true });
+  await asPhone(phones[0]);
+  await phone.goto(url, { waitUntil: "load" });
+  await waitFor("the phone's title scene", (s) => s.started && s.scene === 0 && s.drawn > 0, 90, phone);
+  const command = (line) => commandOn(phone, line);
+  const press = async (path) => {
+    for (let i = 0; i < 100; i++) {
+      if (await phone.evaluate((p) => Module.ccall("qv_web_click", "number", ["string"], [p]), path)) return;
+      await sleep(100);
+    }
+    throw new Error(`${path} could not be pressed`);
+  };
+  // The smallest button side and text size under a path, in CSS pixels of this page.
+  const measure = (path) => phone.evaluate((p) => {
+    const m = JSON.parse(Module.ccall("qv_web_layout", "string", ["string"], [p]));
+    if (!m.found) return null;
+    const r = Module.canvas.getBoundingClientRect();
+    const k = Math.min(r.width / 1920, r.height / 1080);
+    let button = { size: Infinity }, text = { size: Infinity };
+    for (const e of m.elements) {
+      if (e.button && Math.min(e.w, e.h) * k < button.size) button = { size: Math.min(e.w, e.h) * k, path: e.path };
+      if (!e.button && e.fontSize * k < text.size) text = { size: e.fontSize * k, path: e.path, text: e.text };
+    }
+    return { phoneLayout: m.phoneLayout, button, text, count: m.elements.length };
+  }, path);
+  const fingerSized = async (what, path, shotName) => {
+    for (const v of phones) {
+      await asPhone(v);
+      await sleep(400);
+      const m = await measure(path);
+      const size = `${v.width}x${v.height} at ${v.deviceScaleFactor}`;
+      if (!m || !m.count) { check(false, `${what} at ${size}: nothing shown at ${path}`); continue; }
+      check(m.button.size >= 44 && m.text.size >= 12,
+        `${what} at ${size}: smallest button ${m.button.size.toFixed(1)} px (${m.button.path}), smallest text ${m.text.size.toFixed(1)} px (${m.text.path} "${m.text.text}")`);
+      if (shotName) await shot(`${shotName}-${v.width}x${v.height}.png`, phone);
+    }
+    await asPhone(phones[0]);
+  };
+  await command("set DataManager DataManager.tutorial [true, true]");
+  await press("Canvas/StartButton");
+  await waitFor("the phone's lobby", (s) => s.scene === 1, 30, phone);
+  await sleep(1500);
+  if ((await pointOf("Canvas/TitlePanel", phone))?.pressable) await press("Canvas/TitlePanel");
+  for (const [tab, name] of [[0, "upgrades"], [1, "hats"], [2, "supply depot"]]) {
+    await press(`Canvas/Shop/Tab${tab}`);
+    await sleep(300);
+    await fingerSized(`the shop's ${name}`, "Canvas/Shop", `web-phone-shop-${tab}`);
+  }
+  await command("call BoxcardManager BoxcardManager.ShowBox 1 false");
+  await press("Canvas/BoxReveal/ShowBoxPanel/Box");
+  for (let i = 0; i < 4; i++) await press(`Canvas/BoxReveal/BoxcardPanel/Card${i}`);
+  await sleep(1500);
+  await fingerSized("the found-box reveal", "Canvas/BoxReveal/BoxcardPanel", "web-phone-reveal");
+  await press("Canvas/BoxReveal/BoxcardPanel/Close");
+  await sleep(500);
+  await press("Canvas/StartGroup/StartButton");
+  await waitFor("the phone's run", (s) => s.gameStart === true, 30, phone);
+  await sleep(1000);
+  await command("set GameManager GameManager.currentExp 10");
+  await command("call GameManager GameManager.SetExp");
+  // (A start boost from a found item holds the choice back until it ends.)
+  await until("the level-up panel", async () => (await measure("Canvas/CardPanel"))?.count > 0, 20);
+  await sleep(1200);
+  await fingerSized("the level-up panel", "Canvas/CardPanel", "web-phone-cards");
+  // A window of a desktop's size keeps the panel's own layout (still touch: a change of that
+  // reloads the page).
+  await asPhone({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  await sleep(400);
+  const desk = await measure("Canvas/CardPanel");
+  const deskStatus = await status(phone);
+  check(desk?.phoneLayout === false, `a 1280x720 window shows the level-up panel's own layout (picture ${deskStatus.heightPoints} points tall, phone layout ${desk?.phoneLayout})`);
+  await phone.close();
 
   check(problems.length === 0, `no errors or warnings on the page${problems.length ? ": " + problems.join(" | ") : ""}`);
 } catch (e) {
@@ -358,6 +505,10 @@ try {
     const s1 = await page.evaluate(() => window.quorvidStatus()), t = (Date.now() - t0) / 1000;
     const steps = (s1.frame - s0.frame) / t, frames = (s1.drawn - s0.drawn) / t;
     check(Math.abs(steps - 60) < 6, `without a frame-rate limit (${frames.toFixed(0)} frames drawn a second) the game steps ${steps.toFixed(1)} times a second`);
+    // A mouse click (a desktop browser) leaves the window as it is.
+    await page.mouse.click(422, 195);
+    await sleep(300);
+    check(await page.evaluate(() => document.fullscreenElement === null), "a mouse click does not take the whole screen");
   } finally {
     await fast.close();
   }

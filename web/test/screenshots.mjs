@@ -1,7 +1,8 @@
-// Screenshots of the browser build as a phone shows it, in English and in Chinese (the browser's
-// first language picks the game's): the title, the lobby with its shop, and a run, at 844x390
-// (landscape) and 390x844 (portrait, where a phone asks to be turned; drawn here as a desktop
-// window of that size shows the game).
+// Screenshots of the browser build as a phone shows it, in English, Korean, Romanian and Chinese
+// (the browser's first language picks the game's): the title, the lobby with the shop's three tabs,
+// a run and the level-up panel, at 844x390 (landscape) and, in English and Chinese, 390x844
+// (portrait, where a phone asks to be turned; drawn here as a desktop window of that size shows the
+// game).
 //
 // usage: node screenshots.mjs PAGE_DIR OUT_DIR
 import { spawn } from "node:child_process";
@@ -33,9 +34,11 @@ const args = ["--headless=new", "--no-first-run", "--disable-quic", "--disable-b
   "--autoplay-policy=no-user-gesture-required"];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
 
-const sizes = [{ name: "844x390", width: 844, height: 390 }, { name: "390x844", width: 390, height: 844 }];
+const landscape = { name: "844x390", width: 844, height: 390 };
+const portrait = { name: "390x844", width: 390, height: 844 };
 try {
-  for (const [lang, languages] of [["en", ["en-US", "en"]], ["zh", ["zh-CN", "zh"]]]) {
+  for (const [lang, languages] of [["en", ["en-US", "en"]], ["ko", ["ko-KR", "ko"]], ["ro", ["ro-RO", "ro"]], ["zh", ["zh-CN", "zh"]]]) {
+    const sizes = lang === "en" || lang === "zh" ? [landscape, portrait] : [landscape];
     const profile = mkdtempSync(join(tmpdir(), "quorvid-shots-"));
     const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profile, headless: true });
     try {
@@ -65,18 +68,35 @@ try {
       await waitFor((s) => s.started && s.drawn > 0);
       await sleep(1500);
       await shoot("title");
+      const command = async (line) => {
+        const why = await page.evaluate((l) => Module.ccall("qv_web_command", "string", ["string"], [l]), line);
+        if (why) throw new Error(`${line}: ${why}`);
+      };
+      // A returning player with some gold, hats and upgrades: the shop as it is used.
+      for (const line of ["set DataManager DataManager.tutorial [true, true]", "set DataManager DataManager.currentGold 2480",
+        "set DataManager DataManager.upgradeLevel [4, 2, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0]",
+        "set DataManager DataManager.getNormalHat[0] true", "set DataManager DataManager.getNormalHat[1] true",
+        "set DataManager DataManager.wearHatNumber 1"])
+        await command(line);
       await click("Canvas/StartButton");
       await waitFor((s) => s.scene === 1);
       await sleep(1500);
       await click("Canvas/TitlePanel");
       await sleep(1500);
       await shoot("lobby");
-      await click("Canvas/Tutorial/Step0");
-      await sleep(800);
-      await click("Canvas/Tutorial/Step0/StartButton");
+      await click("Canvas/Shop/Tab1");
+      await shoot("shop-hats");
+      await click("Canvas/Shop/Tab2");
+      await shoot("shop-supply");
+      await click("Canvas/Shop/Tab0");
+      await click("Canvas/StartGroup/StartButton");
       await waitFor((s) => s.gameStart);
       await sleep(2500);
       await shoot("run");
+      await command("set GameManager GameManager.currentExp 10");
+      await command("call GameManager GameManager.SetExp");
+      await sleep(1200);
+      await shoot("cards");
     } finally {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });

@@ -15,6 +15,7 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RowStack.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
@@ -36,6 +37,7 @@ void RegisterPresentationTypes() {
     RegisterType<GridLayoutGroup>();
     RegisterType<RowStack>();
     RegisterType<ScrollList>();
+    RegisterType<ScreenLayout>();
     RegisterType<UITween>();
     RegisterType<FocusHint>();
     RegisterType<KeyShortcut>();

@@ -8,6 +8,13 @@
 
 namespace qv {
 
+// A browser build without threads has no helpers: the work is then done where it is first needed.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kHelperThreads = false;
+#else
+inline constexpr bool kHelperThreads = true;
+#endif
+
 inline void LowerThisThreadsPriority() {
 #if defined(__linux__)
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);

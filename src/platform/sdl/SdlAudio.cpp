@@ -100,12 +100,7 @@ void SdlAudio::Prepare(const std::string& name) {
 }
 
 void SdlAudio::PrepareAhead(const std::string& name) {
-    if (!open_ || !bank_) return;
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: a loop is rendered when it is first played.
-    (void)name;
-    return;
-#endif
+    if (!kHelperThreads || !open_ || !bank_) return;  // made on first play instead
     const std::string clip = bank_->Has(name) ? name : SoundBank::SplitVariant(name).clip;
     if (!bank_->Has(clip)) return;
     for (int v = 0; v < bank_->VariantCount(clip); ++v) {

@@ -255,6 +255,11 @@ void SdlBackend::UpdateLetterbox() {
     // The game sees the picture, not the window: its aspect stays 16:9 whatever the window.
     screen_.width = static_cast<int>(letterbox_.viewport().w);
     screen_.height = static_cast<int>(letterbox_.viewport().h);
+    // Points: the window's size as the system lays it out, against the pixels drawn.
+    int pointsWide = 0, pointsHigh = 0;
+    SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+    screen_.pixelsPerPoint =
+        pointsWide > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(pointsWide) : 1.0f;
 }
 
 void SdlBackend::FitSoftFrame(bool force) {

@@ -106,13 +106,7 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: each page is decoded when it is first drawn.
-    const int helpers = 0;
-    (void)helperThreads;
-#else
-    const int helpers = std::min(helperThreads, static_cast<int>(pages_.size()));
-#endif
+    const int helpers = kHelperThreads ? std::min(helperThreads, static_cast<int>(pages_.size())) : 0;
     for (int i = 0; i < helpers; ++i)
         helpers_.emplace_back([this] {
             LowerThisThreadsPriority();
