@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/Registration.h"
+#include "platform/core/DataBounds.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopHostConfig.h"
 #include "player/CardManager.h"
@@ -71,13 +72,32 @@ int main() {
                 std::cout << "| " << r.where << " | `" << f.name << "` | " << qv::RangeText(f.range)
                           << " |\n";
 
+    std::cout << "\n"
+                 "## Counts\n"
+                 "\n"
+                 "| What | At most |\n"
+                 "|---|---|\n"
+                 "| components of one object | "
+              << qv::kMostComponents
+              << " |\n"
+                 "| children of one object, objects of one scene | "
+              << qv::kMostChildren
+              << " |\n"
+                 "| entries of one array in a field | "
+              << qv::kMostArrayEntries
+              << " |\n"
+                 "| objects one file builds, template copies included | "
+              << qv::kMostObjectsBuilt
+              << " |\n"
+                 "| levels of objects (children and template copies together) | "
+              << qv::kMaxObjectDepth << " |\n";
     std::cout
         << "\n"
            "Beyond these, every whole-number field refuses values its type cannot hold (no wrapping), every\n"
-           "float field refuses numbers beyond the float range, and objects nest at most 64 deep (children "
-           "and\n"
-           "template copies together); a template that contains itself, directly or through others, is "
-           "refused\n"
-           "with the chain of templates.\n";
+           "float field refuses numbers beyond the float range, and a template that contains itself,\n"
+           "directly or through others, is refused with the chain of templates. Two children of one object\n"
+           "may not share a name (a path could not tell them apart), an `Animator.defaultClip` must name\n"
+           "one of its clips, and a template whose components were emptied (with no children), or one\n"
+           "holding nothing at all, is refused.\n";
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 
 namespace qv {
@@ -12,7 +13,12 @@ QV_DEFINE_FIELDS(AdsConfig::SiblingApp);
 
 AdsConfig AdsConfig::Read(const std::filesystem::path& file) {
     AdsConfig c;
-    DecodeRecord(ParseJsonFile(file), c, nullptr);
+    const Json j = ParseJsonFile(file);
+    try {
+        DecodeRecord(j, c, nullptr);
+    } catch (const DataError& e) {
+        throw DataError(file.string() + ": " + e.what());
+    }
     return c;
 }
 
@@ -20,8 +26,7 @@ namespace {
 
 AdsConfig ReadOrEmpty(Engine& engine) {
     const std::filesystem::path file = engine.dataDir() / "ads.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!NamePresent(file)) {
         engine.log().Write("ads configuration " + file.string() + " is missing");
         return {};
     }

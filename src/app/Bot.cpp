@@ -10,6 +10,7 @@
 #include "app/FieldAccess.h"
 #include "app/Session.h"
 #include "app/StateDump.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 
@@ -298,10 +299,11 @@ bool BotConfig::SelectPlayer(const std::string& name, std::string* error) {
 bool BotConfig::Load(const std::filesystem::path& dataDir, BotConfig& c, std::string* error) {
     auto file = dataDir / "bot.json";
     auto fail = [&](const std::string& what) {
-        if (error) *error = file.string() + ": " + what;
+        // A reader's message names the file already.
+        if (error) *error = what.rfind(file.string(), 0) == 0 ? what : file.string() + ": " + what;
         return false;
     };
-    if (std::filesystem::exists(file)) {
+    if (NamePresent(file)) {
         try {
             DecodeRecord(ParseJsonFile(file), c, nullptr);
         } catch (const DataError& e) {

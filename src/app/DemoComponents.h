@@ -11,7 +11,7 @@ class Scroller : public Component {
     QV_COMPONENT(Scroller)
   public:
     float speed = 8;
-    QV_FIELD(speed);
+    QV_FIELD(speed, qv::InRange(-1000, 1000));
     float destroyBelowX = -12;
     QV_FIELD(destroyBelowX);
     void Update() override;

@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdsConfig.h"
 #include "app/Registration.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/desktop/AddressOpener.h"
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopGameServices.h"
@@ -21,13 +23,28 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/desktop/HttpGameServices.h"
+#include "platform/desktop/ServiceScreens.h"
 #include "platform/desktop/SmallFile.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/InterfaceInput.h"
+#include "presentation/GameText.h"
 #include "run/GameManager.h"
 
 namespace qv {
+
+namespace {
+// The side files read later in play (the texts, the services' texts, the ads' and the host's
+// settings) are read once now as well: a damaged one stops the start naming it, instead of a
+// screen showing bare keys or a frame failing when the file is first needed. Not having one at
+// all is allowed (test data folders hold only what they use).
+void CheckSideFiles(const std::filesystem::path& dataDir) {
+    if (const auto f = dataDir / "texts.json"; NamePresent(f)) CheckGameTexts(f);
+    if (const auto f = dataDir / "cloud_texts.json"; NamePresent(f)) ReadServiceTexts(f);
+    if (const auto f = dataDir / "ads.json"; NamePresent(f)) AdsConfig::Read(f);
+    if (const auto f = dataDir / "desktop_host.json"; NamePresent(f)) DesktopHost::CheckConfig(f);
+}
+}  // namespace
 
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* error) {
     auto fail = [&](const std::string& message) {
@@ -87,7 +104,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
     }
     if (AudioSystem* audio = engine.service<AudioSystem>()) {
         const auto soundsJson = settings.dataDir / "sounds.json";
-        if (std::filesystem::exists(soundsJson, ec)) {
+        if (NamePresent(soundsJson)) {
             try {
                 SoundBank(soundsJson.string()).FillDurations(audio->durations());
             } catch (const DataError& e) {
@@ -177,7 +194,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         engine.SetService<AdBreakSwitch>(game->host_.get());
     }
 
-    if (!std::filesystem::exists(settings.dataDir / "scenes" / "index.json"))
+    if (!NamePresent(settings.dataDir / "scenes" / "index.json"))
         return fail("no scenes/index.json in data folder " + settings.dataDir.string());
     try {
         engine.LoadScenesIndex();
@@ -196,6 +213,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
                                                      settings.dataCheckStamp.filename().string(), key, &why)))
                 log->Write("data check not remembered: " + why);
         }
+        CheckSideFiles(settings.dataDir);
         engine.LoadSceneNow(0);
     } catch (const DataError& e) {
         return fail(e.what());

@@ -115,20 +115,39 @@ struct ScratchFolder {
     }
 };
 
-// A replay takes its seed, step and data folder from the recording.
+// A replay takes its seed and step from the recording. Never its data folder: a shared file does
+// not choose what the program reads. It plays on --data or the installed data, and says so when
+// the recording was made on other data.
 Exit ReadRecording(Options& o, Recording& recording, std::ostream& err) {
     if (o.replay.empty()) return {};
     std::string why;
     if (!LoadRecording(o.replay, recording, &why)) return Fail(err, why);
     o.seed = recording.header["seed"].get<uint64_t>();
     o.dt = recording.header["dt"].get<double>();
-    if (o.dataDir.empty() && recording.header.contains("data") && recording.header["data"].is_string())
-        o.dataDir = recording.header["data"].get<std::string>();
     // A daily run's recording names its day, which gives its world.
     if (o.daily.empty() && recording.header.contains("daily") && recording.header["daily"].is_string() &&
         daily::IsDate(recording.header["daily"].get<std::string>()))
         o.daily = recording.header["daily"].get<std::string>();
     return {};
+}
+
+// A recording made on other data than the replay's own plays differently: the player is told
+// which folder it came from and how to choose it.
+void NoteOtherData(const Recording& recording, const std::filesystem::path& dataDir, std::ostream& err) {
+    const Json& h = recording.header;
+    if (h.is_null() || !h.contains("dataHash") || !h["dataHash"].is_string()) return;
+    if (h["dataHash"].get<std::string>() == DataFolderHash(dataDir)) return;
+    // The folder in full, as long as a path can be, so that it can be given to --data.
+    std::string made;
+    if (h.contains("data") && h["data"].is_string()) {
+        const std::string& folder = h["data"].get_ref<const std::string&>();
+        made = " (" +
+               (folder.size() <= 4096 ? Json(folder).dump(-1, ' ', false, Json::error_handler_t::replace)
+                                      : ShortQuote(folder)) +
+               ")";
+    }
+    err << "quorvid: the recording was made on other data" << made << " than " << dataDir.string()
+        << "; give --data to replay it on that folder" << std::endl;
 }
 
 // The data and save folders, the seed, the frame step and budget.
@@ -175,12 +194,6 @@ Exit ChooseFolders(const Options& o, const Recording& recording, SessionSettings
         }
         settings.game.saveDir = scratch.dir;
     }
-    // A recording says which game data it was made on: on other data it would play another game.
-    if (!o.replay.empty() && recording.header.contains("dataHash") &&
-        recording.header["dataHash"].is_string() &&
-        recording.header["dataHash"].get<std::string>() != DataFolderHash(settings.game.dataDir))
-        return Fail(err, "--replay: the recording was made on other game data than " +
-                             settings.game.dataDir.string());
     settings.game.seed = o.seed;
     settings.dt = o.dt;
     settings.frameBudget = o.FrameBudget();
@@ -487,6 +500,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     SessionSettings settings;
     ScratchFolder scratch;
     if (Exit e = ChooseFolders(o, recording, settings, scratch, err)) return *e;
+    NoteOtherData(recording, settings.game.dataDir, err);
     std::unique_ptr<FolderLock> folderLock;
     if (Exit e = LockSaveFolder(o, settings.game.saveDir, folderLock, err)) return *e;
     ApplyDesktopSettings(o, settings, err);

@@ -111,7 +111,7 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
         try {
             j = Json::parse(text);
         } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
-            return fail(n, std::string("not valid JSON: ") + e.what());
+            return fail(n, "not valid JSON: " + ShortText(e.what(), 240));
         }
         if (!WithinDepth(j))
             return fail(n, "nested deeper than " + std::to_string(kMostJsonDepth) + " levels");

@@ -12,7 +12,7 @@ class HedgehogProjectile : public Component {
     static constexpr float knockback = 20;
 
     float moveSpeed = 20;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float rotateAmount = 65;
     QV_FIELD(rotateAmount);
 

@@ -11,11 +11,11 @@ class Orbit : public Component {
     ObjRef center;
     QV_FIELD(center);
     float radius = 2;
-    QV_FIELD(radius);
+    QV_FIELD(radius, qv::InRange(0, 1000));
     float radiusSpeed = 0.5f;
-    QV_FIELD(radiusSpeed);
+    QV_FIELD(radiusSpeed, qv::InRange(-1000, 1000));
     float rotationSpeed = 80;
-    QV_FIELD(rotationSpeed);
+    QV_FIELD(rotationSpeed, qv::InRange(-100000, 100000));
 
     void OnEnable() override;
     void Update() override;

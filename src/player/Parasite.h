@@ -10,7 +10,7 @@ class Parasite : public Component {
     QV_COMPONENT(Parasite)
   public:
     float moveSpeed = 5;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
 
     void Awake() override;
 

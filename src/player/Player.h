@@ -18,7 +18,7 @@ class Player : public Component {
     float knockbackPower = 30;
     QV_FIELD(knockbackPower);
     float upDownSpeed = 6.5f;
-    QV_FIELD(upDownSpeed);
+    QV_FIELD(upDownSpeed, qv::InRange(-1000, 1000));
     float maxY = 3;
     QV_FIELD(maxY);
     float minY = -2.4f;

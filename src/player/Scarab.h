@@ -12,7 +12,7 @@ class Scarab : public Component {
     static constexpr float knockback = 5;
 
     float moveSpeed = 5;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
 
     void Awake() override;
 

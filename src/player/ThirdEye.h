@@ -11,7 +11,7 @@ class ThirdEye : public Component {
     static constexpr float knockback = 20;
 
     float moveSpeed = 15;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     // Past this x the bolt has left the play area on the side enemies come from.
     float rightEdgeX = 14;
     QV_FIELD(rightEdgeX);

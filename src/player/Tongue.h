@@ -16,7 +16,7 @@ class Tongue : public Component {
     static constexpr float spinDegreesPerSecond = 900;
 
     float increaseLengthSpeed = 5;
-    QV_FIELD(increaseLengthSpeed);
+    QV_FIELD(increaseLengthSpeed, qv::InRange(-1000, 1000));
     float coolTime = 6;
     QV_FIELD(coolTime);
     ObjRef tonguePoint;

@@ -18,34 +18,40 @@ struct TextTable {
     std::set<std::string, std::less<>> reportedMissing;
 };
 
-TextTable Read(Engine& engine) {
+TextTable Parse(const std::filesystem::path& file) {
     TextTable table;
-    const std::filesystem::path file = engine.dataDir() / "texts.json";
-    try {
-        const Json all = ParseJsonFile(file);
-        const auto texts = all.find("texts");
-        if (texts == all.end() || !texts->is_object())
-            throw DataError(file.string() + ": expected an object \"texts\"");
-        for (const auto& [key, entry] : texts->items()) {
-            if (!entry.is_object() || !entry.contains("eng") || !entry["eng"].is_string())
-                throw DataError(file.string() + ": text '" + key + "' needs an \"eng\" string");
-            std::array<std::string, 4> versions;
-            for (int i = 0; i < 4; ++i)
-                if (auto it = entry.find(kColumns[i]); it != entry.end()) {
-                    if (!it->is_string())
-                        throw DataError(file.string() + ": text '" + key + "': \"" + kColumns[i] +
-                                        "\" must be a string");
-                    versions[static_cast<std::size_t>(i)] = it->get<std::string>();
-                }
-            table.texts.emplace(key, std::move(versions));
-        }
-    } catch (const DataError& e) {
-        engine.log().Write(std::string("texts: ") + e.what());
+    const Json all = ParseJsonFile(file);
+    const auto texts = all.is_object() ? all.find("texts") : all.end();
+    if (!all.is_object() || texts == all.end() || !texts->is_object())
+        throw DataError(file.string() + ": expected an object \"texts\"");
+    for (const auto& [key, entry] : texts->items()) {
+        if (!entry.is_object() || !entry.contains("eng") || !entry["eng"].is_string())
+            throw DataError(file.string() + ": text '" + ShortText(key) + "' needs an \"eng\" string");
+        std::array<std::string, 4> versions;
+        for (int i = 0; i < 4; ++i)
+            if (auto it = entry.find(kColumns[i]); it != entry.end()) {
+                if (!it->is_string())
+                    throw DataError(file.string() + ": text '" + ShortText(key) + "': \"" + kColumns[i] +
+                                    "\" must be a string");
+                versions[static_cast<std::size_t>(i)] = it->get<std::string>();
+            }
+        table.texts.emplace(key, std::move(versions));
     }
     return table;
 }
 
+TextTable Read(Engine& engine) {
+    try {
+        return Parse(engine.dataDir() / "texts.json");
+    } catch (const DataError& e) {
+        engine.log().Write(std::string("texts: ") + e.what());
+    }
+    return {};
+}
+
 }  // namespace
+
+void CheckGameTexts(const std::filesystem::path& file) { Parse(file); }
 
 int TextLanguage(int languageNum) { return languageNum >= 1 && languageNum <= 3 ? languageNum : 0; }
 

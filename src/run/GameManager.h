@@ -33,9 +33,9 @@ class GameManager : public Component {
 
     // Speed and distance
     float moveSpeed = 8;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float boosterSpeed = 50;
-    QV_FIELD(boosterSpeed);
+    QV_FIELD(boosterSpeed, qv::InRange(-1000, 1000));
     float distance = 0;
     QV_FIELD(distance);
     // Health

@@ -57,7 +57,7 @@ class BoxcardManager : public Component {
     CompRef<TutorialManager> tutorialManager;
     QV_FIELD(tutorialManager);
     float rotationSpeed = 4;  // degrees per second of real time
-    QV_FIELD(rotationSpeed);
+    QV_FIELD(rotationSpeed, qv::InRange(-100000, 100000));
     std::vector<BoxcardList> boxcardList = std::vector<BoxcardList>(4);
     QV_FIELD(boxcardList);
     std::vector<SpriteRef> cardBG;  // 0 back, 1 gold, 2 consumable, 3 hat

@@ -13,7 +13,7 @@ class AirSupport : public Component {
     QV_COMPONENT(AirSupport)
   public:
     float leftMoveSpeed = 2;
-    QV_FIELD(leftMoveSpeed);
+    QV_FIELD(leftMoveSpeed, qv::InRange(-1000, 1000));
     std::vector<TemplateRef> spawnEnemy;
     QV_FIELD(spawnEnemy);
     ObjRef spawnPos;

@@ -18,7 +18,7 @@ class DriftingAlly : public Component {
     std::vector<CompRef<SpriteRenderer>> spriteRenderers;
     QV_STATE(spriteRenderers);
     float moveSpeed = 2;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float restTime = 3;
     QV_FIELD(restTime);
     float maxX = 0, minX = 0, maxY = 0, minY = 0;

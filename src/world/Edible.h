@@ -20,7 +20,7 @@ class Edible : public Component {
     bool notEatable = false;
     QV_FIELD(notEatable);
     float moveSpeed = 2;  // own speed to the right, against the scroll
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float recoverHealthAmount = 5;
     QV_FIELD(recoverHealthAmount);
     float increaseExpAmount = 1;

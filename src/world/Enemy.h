@@ -35,7 +35,7 @@ class Enemy : public Edible {
     bool isRider = false;
     QV_FIELD(isRider);
     float leftSpeed = 0;
-    QV_FIELD(leftSpeed);
+    QV_FIELD(leftSpeed, qv::InRange(-1000, 1000));
     int32_t meatNumber = 2;
     QV_FIELD(meatNumber);
     std::vector<ObjRef> armor;

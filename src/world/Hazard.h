@@ -15,13 +15,13 @@ class Hazard : public Component {
     QV_COMPONENT(Hazard)
   public:
     float leftMoveSpeed = 2;
-    QV_FIELD(leftMoveSpeed);
+    QV_FIELD(leftMoveSpeed, qv::InRange(-1000, 1000));
     float damage = 5;
     QV_FIELD(damage);
     bool upDownMovement = false;
     QV_FIELD(upDownMovement);
     float upDownSpeed = 5;
-    QV_FIELD(upDownSpeed);
+    QV_FIELD(upDownSpeed, qv::InRange(-1000, 1000));
     std::vector<int32_t> originalSortLayer;
     QV_STATE(originalSortLayer);
     std::vector<CompRef<SpriteRenderer>> spriteRenderers;

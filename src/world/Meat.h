@@ -18,7 +18,7 @@ class Meat : public Component {
     std::vector<SpriteRef> meatImage;
     QV_FIELD(meatImage);
     float splitSpeed = 10;
-    QV_FIELD(splitSpeed);
+    QV_FIELD(splitSpeed, qv::InRange(-1000, 1000));
     float maxY = 1;
     QV_FIELD(maxY);
     float minY = -2.8f;

@@ -13,7 +13,7 @@ class Projectile : public Component {
     bool guided = true;
     QV_FIELD(guided);
     float moveSpeed = 10;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float damage = 0;
     QV_FIELD(damage);
     bool explosionProjectile = false;

@@ -16,11 +16,11 @@ class Rocket : public Edible {
     float waitTime = 2;
     QV_FIELD(waitTime);
     float shakeSpeed = 30;
-    QV_FIELD(shakeSpeed);
+    QV_FIELD(shakeSpeed, qv::InRange(-100000, 100000));
     float shakeAmount = 0.1f;
     QV_FIELD(shakeAmount);
     float dashSpeed = 10;
-    QV_FIELD(dashSpeed);
+    QV_FIELD(dashSpeed, qv::InRange(-1000, 1000));
     // Past this x the rocket has left the screen on the left and is removed (the end line
     // does not take rockets).
     float removeXPos = -12;

@@ -10,7 +10,7 @@ class TankMissile : public Component {
     QV_COMPONENT(TankMissile)
   public:
     float moveSpeed = 20;
-    QV_FIELD(moveSpeed);
+    QV_FIELD(moveSpeed, qv::InRange(-1000, 1000));
     float damage = 0;  // set by the tank that fires it
     QV_FIELD(damage);
 

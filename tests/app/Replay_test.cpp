@@ -159,8 +159,9 @@ TEST(Replay, RecordedBotRunReplaysToTheSameState) {
     EXPECT_GT(lines.size(), 20u) << "the bot gave hardly any input";
     EXPECT_EQ(Json::parse(lines.back())["end"]["digest"], botDigest);
 
-    ProgramRun replayed =
-        Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save2").string()});
+    // The recording names its data folder, but the replay reads only the one it is given.
+    ProgramRun replayed = Program(
+        {"--headless", "--replay", rec, "--data", data, "--save-dir", (files.path() / "save2").string()});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(Json::parse(replayed.out)["digest"], botDigest);
 
@@ -174,8 +175,8 @@ TEST(Replay, RecordedBotRunReplaysToTheSameState) {
         }
     }
     WriteLines(rec, lines);
-    ProgramRun tampered =
-        Program({"--headless", "--replay", rec, "--save-dir", (files.path() / "save3").string()});
+    ProgramRun tampered = Program(
+        {"--headless", "--replay", rec, "--data", data, "--save-dir", (files.path() / "save3").string()});
     EXPECT_EQ(tampered.code, 1);
     EXPECT_NE(tampered.err.find("quorvid: replay differs from the recording: digest"), std::string::npos)
         << tampered.err;

@@ -116,6 +116,36 @@ TEST(CloudFolder, ScoresOfPlayersWithAlikeNamesStayApart) {
     EXPECT_TRUE(scores[4].id.empty());
 }
 
+// A score file from before ids, named by the name, and the same player's id file show as one
+// row with the better score; other players' old files stay rows of their own.
+TEST(CloudFolder, APlayersOldNameFileAndIdFileAreOneRow) {
+    struct Case {
+        const char* what;
+        int64_t oldScore, newScore, shown;
+    } cases[] = {{"the old file higher", 900, 400, 900}, {"the new score higher", 300, 800, 800}};
+    for (const Case& c : cases) {
+        test::TempFolder dir;
+        CloudFolder folder(dir.path(), {});
+        const fs::path board = dir.path() / "leaderboard-board";
+        fs::create_directories(board);
+        std::ofstream(board / "ana.score") << R"({"player": "ana", "score": )" << c.oldScore << "}";
+        std::ofstream(board / "bo.score") << R"({"player": "bo", "score": 100})";
+        ASSERT_TRUE(folder.ReportScore("board", "ana", c.newScore, "00000000000000a1")) << c.what;
+        const auto scores = folder.Scores("board");
+        ASSERT_EQ(scores.size(), 2u) << c.what;
+        EXPECT_EQ(scores[0].player, "ana") << c.what;
+        EXPECT_EQ(scores[0].score, c.shown) << c.what;
+        EXPECT_EQ(scores[0].id, "00000000000000a1") << c.what;
+        EXPECT_EQ(scores[1].player, "bo") << c.what;
+        // A lower score later changes nothing; a higher one raises the one row.
+        ASSERT_TRUE(folder.ReportScore("board", "ana", c.shown - 1, "00000000000000a1"));
+        EXPECT_EQ(folder.Scores("board")[0].score, c.shown) << c.what;
+        ASSERT_TRUE(folder.ReportScore("board", "ana", c.shown + 1, "00000000000000a1"));
+        ASSERT_EQ(folder.Scores("board").size(), 2u) << c.what;
+        EXPECT_EQ(folder.Scores("board")[0].score, c.shown + 1) << c.what;
+    }
+}
+
 TEST(CloudFolder, ScoresKeepEachPlayersBest) {
     test::TempFolder dir;
     CloudFolder folder(dir.path(), {});

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
 #include "platform/desktop/FolderLock.h"
@@ -15,6 +16,7 @@ namespace qv::hostile {
 namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 struct Case {
     const char* name;
@@ -45,6 +47,8 @@ void Check(const Case& c) {
     const std::string expected =
         Replace(Replace(c.expected, "FILE", file.string()), "DIR", folder.path().string());
     EXPECT_NE(r.err.find(expected), std::string::npos) << "wanted: " << expected << "\ngot: " << r.err;
+    // However long the damaged input, the message stays a few lines a player can read.
+    EXPECT_LT(r.err.size(), 4096u) << r.err.substr(0, 4096);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }
@@ -124,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"cut before its end line", kHeader + "\n" + R"({"input": "hold", "frame": 1})" + "\n", kReplay,
              1, "FILE:2: the recording has no end line"},
         Case{"only its header", kHeader + "\n", kReplay, 1, "FILE:1: the recording has no end line"},
+        // The parser quotes the token it stopped in; the message keeps only its start.
+        Case{"a line of a million letters left open",
+             kHeader + "\n{\"input\": \"" + std::string(1000000, 'x') + "\n" + kEnd + "\n", kReplay, 1,
+             "FILE:2: not valid JSON: "},
         Case{"a zero frame step",
              R"({"quorvid": "recording", "seed": 1, "dt": 0})"
              "\n" +
@@ -392,9 +400,8 @@ TEST(CommandInputFiles, AReplayWithoutASaveFolderLeavesThePlayersProfileAlone) {
 }
 
 // A recording carries the profile its sitting started from: replayed without a save folder it
-// starts from that one, not from the player's profile as it is now, and reaches its own digest; a
-// recording made on other game data is refused before anything is played.
-TEST(CommandInputFiles, AReplayStartsFromTheProfileItsRecordingCarriesAndOnlyOnItsData) {
+// starts from that one, not from the player's profile as it is now, and reaches its own digest.
+TEST(CommandInputFiles, AReplayStartsFromTheProfileItsRecordingCarries) {
     test::TempFolder folder;
     const fs::path home = folder.path() / "home", save = home / "quorvid";
     const std::string rec = (folder.path() / "r.jsonl").string();
@@ -414,14 +421,52 @@ TEST(CommandInputFiles, AReplayStartsFromTheProfileItsRecordingCarriesAndOnlyOnI
     const Ended r = RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--replay", rec}, folder.path(),
                                {"XDG_DATA_HOME=" + home.string()});
     EXPECT_EQ(r.code, 0) << r.err;
+}
 
-    const fs::path other = folder.path() / "other-data";
-    fs::copy(QV_SOURCE_DATA_DIR, other, fs::copy_options::recursive);
-    std::ofstream(other / "texts.json", std::ios::app) << "\n";
-    const Ended refused = RunQuorvid({"--headless", "--data", other.string(), "--replay", rec}, folder.path(),
-                                     {"XDG_DATA_HOME=" + home.string()});
-    EXPECT_EQ(refused.code, 1) << refused.err;
-    EXPECT_NE(refused.err.find("made on other game data"), std::string::npos) << refused.err;
+// A shared recording does not choose the data folder the program reads: its header's folder is
+// neither read nor used, the replay plays on the installed data (or --data) and tells the player
+// when the recording was made on other data.
+TEST(CommandInputFiles, ARecordingDoesNotChooseTheDataFolder) {
+    test::TempFolder folder;
+    const fs::path planted = folder.path() / "planted";
+    fs::create_directories(planted / "scenes");
+    std::ofstream(planted / "scenes" / "index.json") << "PLANTED";
+    const fs::path rec = folder.path() / "r.jsonl";
+    const Ended made = RunQuorvid({"--headless", "--bot", "--seconds", "5", "--data", QV_SOURCE_DATA_DIR,
+                                   "--save-dir", (folder.path() / "s1").string(), "--record", rec.string()},
+                                  folder.path());
+    ASSERT_EQ(made.code, 0) << made.err;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(rec);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    Json header = Json::parse(lines.front());
+    header["data"] = planted.string();
+    lines.front() = header.dump();
+    {
+        std::ofstream out(rec, std::ios::trunc);
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    const std::vector<std::string> replay{"--headless", "--replay", rec.string(), "--save-dir"};
+    auto args = replay;
+    args.push_back((folder.path() / "s2").string());
+    const Ended r = RunQuorvid(args, folder.path());
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find(planted.string() + "/scenes"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("other data"), std::string::npos) << "the same data: no note\n" << r.err;
+
+    // Replayed on other data, it says where it was made and how to choose that folder.
+    args = replay;
+    args.insert(args.end(), {(folder.path() / "s3").string(), "--data", QV_TEST_FIXTURES "/driver-runner"});
+    const Ended other = RunQuorvid(args, folder.path());
+    ASSERT_TRUE(other.exited) << other.err;
+    EXPECT_NE(other.err.find("quorvid: the recording was made on other data (\"" + planted.string() + "\")"),
+              std::string::npos)
+        << other.err;
+    EXPECT_NE(other.err.find("give --data to replay it on that folder"), std::string::npos) << other.err;
 }
 
 }  // namespace

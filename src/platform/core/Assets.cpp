@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 
 namespace qv {
@@ -32,14 +33,15 @@ void LoadSprites(const std::filesystem::path& file, std::map<std::string, Sprite
                     Codec<bool>::Decode(f.value(), s.spare, nullptr);
                 else if (k == "note") {
                 } else
-                    throw DataError("unknown key \"" + k + "\"");
+                    throw DataError("unknown key " + ShortQuote(k));
             }
             if (s.sizePixels.x <= 0 || s.sizePixels.y <= 0 || s.pixelsPerUnit <= 0)
                 throw DataError("size and ppu must be positive");
         } catch (const DataError& err) {
-            throw DataError(where + ": sprite \"" + s.name + "\": " + err.what());
+            throw DataError(where + ": sprite " + ShortQuote(s.name) + ": " + err.what());
         }
-        if (out.count(s.name)) throw DataError(where + ": sprite \"" + s.name + "\" is declared twice");
+        if (out.count(s.name))
+            throw DataError(where + ": sprite " + ShortQuote(s.name) + " is declared twice");
         out[s.name] = std::move(s);
     }
 }
@@ -55,7 +57,7 @@ void Assets::Load(const std::filesystem::path& dataDir) {
         }
     std::sort(spriteFiles.begin(), spriteFiles.end());
     for (const auto& f : spriteFiles) LoadSprites(f, sprites_);
-    if (auto f = dataDir / "sounds.json"; std::filesystem::exists(f)) {
+    if (auto f = dataDir / "sounds.json"; NamePresent(f)) {
         Json j = ParseJsonFile(f);
         // "clip" plays variant 0; "clip:v" names variant v.
         if (j.contains("clips") && j["clips"].is_object())
@@ -67,7 +69,7 @@ void Assets::Load(const std::filesystem::path& dataDir) {
         if (j.contains("music") && j["music"].is_object())
             for (auto it = j["music"].begin(); it != j["music"].end(); ++it) sounds_.insert(it.key());
     }
-    if (auto f = dataDir / "fonts.json"; std::filesystem::exists(f)) {
+    if (auto f = dataDir / "fonts.json"; NamePresent(f)) {
         Json j = ParseJsonFile(f);
         if (j.contains("fonts") && j["fonts"].is_object())
             for (auto it = j["fonts"].begin(); it != j["fonts"].end(); ++it) fonts_.insert(it.key());

@@ -32,6 +32,9 @@ std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, st
         ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return fail("is a link to a file that does not exist");
         if (missing) *missing = error == ENOENT;
         if (error == ELOOP && !followLinks) return fail("is a symbolic link, not a regular file");
         return fail(std::string("cannot be opened (") + std::strerror(error) + ")");
@@ -61,6 +64,11 @@ std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, st
     ::close(fd);
     text.resize(got);
     return text;
+}
+
+bool NamePresent(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
 }
 
 int JsonDepth(const Json& j) {

@@ -24,6 +24,10 @@ std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, st
                                            std::string* why = nullptr, bool* missing = nullptr,
                                            bool followLinks = true);
 
+// Whether anything stands under the name, a link to nothing included: a data file that is there
+// but cannot be read is a fault, while one that is not there at all may be optional.
+bool NamePresent(const std::filesystem::path& file);
+
 // The nesting depth of a document (a scalar is 0, [] is 1), counted without recursion.
 int JsonDepth(const Json& j);
 inline bool WithinDepth(const Json& j, int mostDepth = kMostJsonDepth) { return JsonDepth(j) <= mostDepth; }

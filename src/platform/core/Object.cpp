@@ -35,7 +35,7 @@ bool ReadObjectPath(const Json& j, LoadContext* ctx, std::string& path) {
 
 GameObject& ResolveObjectPath(LoadContext& ctx, const std::string& path) {
     GameObject* go = ctx.FindPath(path);
-    if (!go) throw DataError("no object at path \"" + path + "\"");
+    if (!go) throw DataError("no object at path " + ShortQuote(path));
     return *go;
 }
 

@@ -165,6 +165,9 @@ class Component {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
+    // A fault between fields that no one field's check sees (a name naming nothing the component
+    // holds), as "field: what is wrong", or empty. The loader refuses data with one.
+    virtual std::string DataFault() const { return {}; }
 
     // Routines: the first step runs at once, up to the first wait.
     RoutineHandle StartCoroutine(Routine r);

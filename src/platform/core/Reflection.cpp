@@ -4,6 +4,31 @@
 
 namespace qv {
 
+namespace {
+constexpr std::size_t kMostQuotedBytes = 48;
+
+// Where a long text is cut: at most `most` bytes, never inside a character.
+std::size_t CutAt(const std::string& text, std::size_t most = kMostQuotedBytes) {
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+std::string Quote(const std::string& text) {
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
+
+std::string ShortText(const std::string& text, std::size_t mostBytes) {
+    if (text.size() <= mostBytes) return text;
+    return text.substr(0, CutAt(text, mostBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string ShortQuote(const std::string& text) {
+    if (text.size() <= kMostQuotedBytes) return Quote(text);
+    return Quote(text.substr(0, CutAt(text))) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:
@@ -16,7 +41,7 @@ std::string JsonKind(const Json& j) {
         case Json::value_t::number_float:
             return "number " + j.dump();
         case Json::value_t::string:
-            return "text " + j.dump();
+            return "text " + ShortQuote(j.get_ref<const std::string&>());
         case Json::value_t::array:
             return "array";
         case Json::value_t::object:

@@ -134,7 +134,14 @@ concept Record = requires(RecordBuilder<T>& b) {
 template <class T, class Enable = void>
 struct Codec;
 
+// A value's kind and, for a scalar, the value itself, as messages quote it.
 std::string JsonKind(const Json& j);
+// A text as a message quotes it, in JSON quotes: a long one cut to its first characters (at a
+// character's boundary) with its length, so one damaged value never floods the log.
+std::string ShortQuote(const std::string& text);
+// A text as a message shows it bare (an object's name in a path, a parser's own message), cut
+// alike at `mostBytes`.
+std::string ShortText(const std::string& text, std::size_t mostBytes = 48);
 [[noreturn]] void ThrowExpected(const std::string& what, const Json& got);
 
 // A JSON number as a float or a double; one beyond the type's range is refused (a float
@@ -232,7 +239,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             std::string all;
             for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
-            throw DataError("unknown value \"" + j.get<std::string>() + "\" (expected one of " + all + ")");
+            throw DataError("unknown value " + ShortQuote(j.get<std::string>()) + " (expected one of " + all +
+                            ")");
         }
         if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<std::size_t>() < names.size()) {
             v = static_cast<E>(j.get<int>());
@@ -271,7 +279,7 @@ struct Codec<AssetName<K>> {
         std::string name = j.get<std::string>();
         if (!name.empty() && ctx && !ctx->HasAsset(K, name)) {
             static const char* kinds[] = {"sprite", "sound", "font", "template"};
-            throw DataError(std::string("unknown ") + kinds[static_cast<int>(K)] + " \"" + name + "\"");
+            throw DataError(std::string("unknown ") + kinds[static_cast<int>(K)] + " " + ShortQuote(name));
         }
         v.name = std::move(name);
     }
@@ -580,11 +588,11 @@ void DecodeRecord(const Json& j, T& v, LoadContext* ctx) {
         const RecordField* f = nullptr;
         for (const auto& rf : fields)
             if (rf.name == it.key()) f = &rf;
-        if (!f) throw DataError("unknown field \"" + it.key() + "\"");
+        if (!f) throw DataError("unknown field " + ShortQuote(it.key()));
         try {
             f->set(&v, it.value(), ctx);
         } catch (const DataError& e) {
-            throw DataError(it.key() + ": " + e.what());
+            throw DataError(ShortText(it.key()) + ": " + e.what());
         }
     }
 }

@@ -3,10 +3,12 @@
 // list and loads.
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/core/Assets.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DataBounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ObjectProperties.h"
 
@@ -22,7 +24,8 @@ Json ParseJsonFile(const std::filesystem::path& p) {
     try {
         j = Json::parse(*text);
     } catch (const Json::exception& e) {  // syntax, and numbers beyond the range of a double
-        throw DataError(p.string() + ": not valid JSON: " + e.what());
+        // (The parser quotes the token it stopped in, which may be the rest of the file.)
+        throw DataError(p.string() + ": not valid JSON: " + ShortText(e.what(), 240));
     }
     if (!WithinDepth(j))
         throw DataError(p.string() + ": nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
@@ -69,9 +72,32 @@ class Engine::FileContext : public LoadContext {
         }
         fixups_.clear();
     }
+    // The place of a fault: the file that holds it, the object and the field. Inside a template
+    // copy that is the template's file, with the object's path from the copy's root and where the
+    // copy stands in the file being built.
     std::string Where(const std::string& objectPath, const std::string& field) const {
+        std::string at;
+        if (copies_.empty()) {
+            at = source_ + ": object \"" + objectPath + "\"";
+        } else {
+            const Copy& c = copies_.back();
+            at = c.file + ": object \"" + objectPath.substr(std::min(c.pathStart, objectPath.size())) +
+                 "\" (the copy at " + source_ + ": object \"" + copies_.front().at + "\")";
+        }
+        return at + (field.empty() ? "" : ": " + field);
+    }
+    // Where the copy's own data is at fault (its name, position, ...): the file being built.
+    std::string WhereInFile(const std::string& objectPath, const std::string& field) const {
         return source_ + ": object \"" + objectPath + "\"" + (field.empty() ? "" : ": " + field);
     }
+    // Template copies being built, outermost first: the template's file, where its root's path
+    // begins in object paths, and the copy's path in the file being built.
+    struct Copy {
+        std::string file;
+        std::size_t pathStart;
+        std::string at;
+    };
+    std::vector<Copy> copies_;
     GameObject* root_ = nullptr;
     std::string where_;
     const std::string& source() const { return source_; }
@@ -79,6 +105,7 @@ class Engine::FileContext : public LoadContext {
     // objects being built.
     std::vector<std::string> templates_;
     int depth_ = 0;
+    std::size_t objectsBuilt_ = 0;
     // A check of the data at start: builds, resolves what the file itself holds, places nothing.
     bool checking_ = false;
 
@@ -95,15 +122,32 @@ class Engine::FileContext : public LoadContext {
 };
 
 namespace {
-// Objects nest at most this deep in one build (children and template copies together); deeper
-// data is refused with a message instead of exhausting the stack.
-constexpr int kMaxObjectDepth = 64;
+// The size of the longest array anywhere in a value (depth is bounded when a file is read).
+std::size_t LongestArray(const Json& value) {
+    std::size_t longest = 0;
+    std::vector<const Json*> todo{&value};
+    while (!todo.empty()) {
+        const Json* v = todo.back();
+        todo.pop_back();
+        if (!v->is_structured()) continue;
+        if (v->is_array()) longest = std::max(longest, v->size());
+        for (const Json& e : *v)
+            if (e.is_structured()) todo.push_back(&e);
+    }
+    return longest;
+}
 
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
 };
+
+void RefuseTooManyObjects(const Json& objects, const std::string& source) {
+    if (objects.size() > kMostChildren)
+        throw DataError(source + ": objects: " + std::to_string(objects.size()) +
+                        " objects; a scene holds at most " + std::to_string(kMostChildren));
+}
 }  // namespace
 
 void Engine::FinishBuild(const std::vector<GameObject*>& roots) {
@@ -133,27 +177,30 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
     if (ctx.depth_ > kMaxObjectDepth)
         throw DataError(ctx.Where(where, "children") + ": objects nested deeper than " +
                         std::to_string(kMaxObjectDepth));
+    if (++ctx.objectsBuilt_ > kMostObjectsBuilt)
+        throw DataError(ctx.Where(where, "children") + ": more than " + std::to_string(kMostObjectsBuilt) +
+                        " objects in one file with its template copies");
     const Json* data = &dataIn;
     Json merged;
     bool expandsTemplate = false;
+    auto n = dataIn.find("name");
+    const std::string given = n != dataIn.end() && n->is_string() ? ShortText(n->get<std::string>()) : "";
+    const std::string copyAt = parent ? where + "/" + given : given;
     if (auto t = dataIn.find("template"); t != dataIn.end()) {
-        auto n = dataIn.find("name");
-        std::string given = n != dataIn.end() && n->is_string() ? n->get<std::string>() : "";
         if (!t->is_string() || !HasTemplate(t->get<std::string>())) {
-            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
-                            ": unknown template " + t->dump());
+            throw DataError(ctx.Where(copyAt, "template") + ": unknown template " +
+                            (t->is_string() ? ShortQuote(t->get<std::string>()) : JsonKind(*t)));
         }
         const std::string templateName = t->get<std::string>();
         if (std::find(ctx.templates_.begin(), ctx.templates_.end(), templateName) != ctx.templates_.end()) {
             std::string chain;
             for (const auto& outer : ctx.templates_) chain += outer + " -> ";
-            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") +
-                            ": template cycle " + chain + templateName);
+            throw DataError(ctx.Where(copyAt, "template") + ": template cycle " + chain + templateName);
         }
         try {
             merged = TemplateData(templateName);
         } catch (const DataError& e) {
-            throw DataError(ctx.Where(parent ? where + "/" + given : given, "template") + ": " + e.what());
+            throw DataError(ctx.Where(copyAt, "template") + ": " + e.what());
         }
         ctx.templates_.push_back(templateName);
         expandsTemplate = true;
@@ -163,10 +210,10 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
             if (!p || !p->copyMaySet) {
                 // The message names the copy, as named by its own data or else by its template's.
                 auto tn = merged.find("name");
-                std::string copy = n != dataIn.end() && n->is_string()     ? n->get<std::string>()
-                                   : tn != merged.end() && tn->is_string() ? tn->get<std::string>()
+                std::string copy = !given.empty()                          ? given
+                                   : tn != merged.end() && tn->is_string() ? ShortText(tn->get<std::string>())
                                                                            : "Object";
-                throw DataError(ctx.Where(parent ? where + "/" + copy : copy, it.key()) +
+                throw DataError(ctx.Where(parent ? where + "/" + copy : copy, ShortText(it.key())) +
                                 ": a template copy may only set " + ObjectProperties::CopyKeys());
             }
             merged[it.key()] = it.value();
@@ -178,7 +225,18 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         throw DataError(ctx.Where(parent ? where + "/?" : "?", "name") + ": expected text, found " +
                         JsonKind(*nameIt));
     std::string name = nameIt != data->end() ? nameIt->get<std::string>() : std::string("Object");
-    std::string path = parent ? where + "/" + name : name;
+    std::string path = parent ? where + "/" + ShortText(name) : ShortText(name);
+    // From here on, a fault in the template's own data is the template file's.
+    struct CopyScope {
+        FileContext& ctx;
+        bool on;
+        ~CopyScope() {
+            if (on) ctx.copies_.pop_back();
+        }
+    } copyScope{ctx, expandsTemplate};
+    if (expandsTemplate)
+        ctx.copies_.push_back({"templates/" + ctx.templates_.back() + ".json", parent ? where.size() + 1 : 0,
+                               ctx.copies_.empty() ? path : ctx.copies_.front().at});
     GameObject* go = NewObject(name, parent);
     bool isRoot = ctx.root_ == nullptr || data == &merged;
     GameObject* savedRoot = ctx.root_;
@@ -189,27 +247,36 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
         try {
             if (ObjectProperties::IsStructureKey(key)) continue;
             const ObjectProperty* p = ObjectProperties::FromData(key);
-            if (!p) throw DataError("unknown key \"" + key + "\"");
+            if (!p) throw DataError("unknown key " + ShortQuote(key));
             p->load(*go, v);
         } catch (const DataError& e) {
-            throw DataError(ctx.Where(path, key) + ": " + e.what());
+            // A key the copy itself set is at fault in the file being built.
+            const bool copySetIt = expandsTemplate && dataIn.contains(key);
+            throw DataError((copySetIt ? ctx.WhereInFile(path, key) : ctx.Where(path, ShortText(key))) +
+                            ": " + e.what());
         }
     }
     if (auto comps = data->find("components"); comps != data->end()) {
         if (!comps->is_array()) throw DataError(ctx.Where(path, "components") + ": expected an array");
+        if (comps->size() > kMostComponents)
+            throw DataError(ctx.Where(path, "components") + ": " + std::to_string(comps->size()) +
+                            " components; an object holds at most " + std::to_string(kMostComponents));
         for (const Json& cd : *comps) {
             if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
                 throw DataError(ctx.Where(path, "components") + ": each component needs a \"type\"");
             std::string typeName = cd["type"].get<std::string>();
             const TypeInfo* type = TypeRegistry::Find(typeName);
             if (!type || !type->create)
-                throw DataError(ctx.Where(path, typeName) + ": unknown component type");
+                throw DataError(ctx.Where(path, ShortText(typeName)) + ": unknown component type");
             Component* c = go->AddComponent(*type);
             for (auto it = cd.begin(); it != cd.end(); ++it) {
                 if (it.key() == "type") continue;
-                std::string field = typeName + "." + it.key();
+                std::string field = typeName + "." + ShortText(it.key());
                 ctx.where_ = ctx.Where(path, field);
                 try {
+                    if (const std::size_t entries = LongestArray(it.value()); entries > kMostArrayEntries)
+                        throw DataError(std::to_string(entries) + " entries in one array; at most " +
+                                        std::to_string(kMostArrayEntries));
                     if (it.key() == "enabled") {
                         Codec<bool>::Decode(it.value(), c->enabled_, nullptr);
                         continue;
@@ -222,11 +289,23 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
                     throw DataError(ctx.where_ + ": " + e.what());
                 }
             }
+            if (auto fault = c->DataFault(); !fault.empty())
+                throw DataError(ctx.Where(path, typeName + "." + fault));
         }
     }
     if (auto kids = data->find("children"); kids != data->end()) {
         if (!kids->is_array()) throw DataError(ctx.Where(path, "children") + ": expected an array");
-        for (const Json& k : *kids) BuildObject(k, go, ctx, path);
+        if (kids->size() > kMostChildren)
+            throw DataError(ctx.Where(path, "children") + ": " + std::to_string(kids->size()) +
+                            " children; an object holds at most " + std::to_string(kMostChildren));
+        std::set<std::string> names;
+        for (const Json& k : *kids) {
+            GameObject* child = BuildObject(k, go, ctx, path);
+            // Two children under one name cannot be told apart by a path.
+            if (!names.insert(child->name).second)
+                throw DataError(ctx.Where(path + "/" + ShortText(child->name), "name") +
+                                ": two children of one object are named " + ShortQuote(child->name));
+        }
     }
     ctx.root_ = savedRoot;
     if (expandsTemplate) ctx.templates_.pop_back();
@@ -237,14 +316,32 @@ bool Engine::HasTemplate(const std::string& name) {
     if (templates_.count(name)) return true;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         return false;
-    return std::filesystem::exists(dataDir_ / "templates" / (name + ".json"));
+    return NamePresent(dataDir_ / "templates" / (name + ".json"));
 }
 
 const Json& Engine::TemplateData(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
     if (!HasTemplate(name)) throw DataError("unknown template \"" + name + "\"");
-    return templates_[name] = ParseJsonFile(dataDir_ / "templates" / (name + ".json"));
+    Json data = ParseJsonFile(dataDir_ / "templates" / (name + ".json"));
+    // A template whose component list was emptied, with no children, or one holding nothing at
+    // all, is a file damaged by mistake. (A bare object with a tag marks a place: that is kept.)
+    auto emptied = [&data](const char* key) {
+        auto at = data.find(key);
+        return at != data.end() && at->is_array() && at->empty();
+    };
+    const bool bare = data.is_object() && !data.contains("components") && !data.contains("children") &&
+                      !data.contains("tag") && !data.contains("template");
+    const bool emptiedOut =
+        data.is_object() && emptied("components") && (!data.contains("children") || emptied("children"));
+    if (bare || emptiedOut) {
+        auto shown = data.find("name");
+        throw DataError(
+            "templates/" + name + ".json: object \"" +
+            ShortText(shown != data.end() && shown->is_string() ? shown->get<std::string>() : name) +
+            "\": an empty template (no components and no children)");
+    }
+    return templates_[name] = std::move(data);
 }
 
 GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
@@ -313,6 +410,7 @@ void Engine::CheckBuild(const Json& data, const std::string& source, bool scene,
         if (scene) {
             if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
                 throw DataError(source + ": expected {\"objects\": [...]}");
+            RefuseTooManyObjects(data["objects"], source);
             for (const Json& o : data["objects"]) {
                 ctx.root_ = nullptr;
                 BuildObject(o, nullptr, ctx, "");
@@ -381,6 +479,7 @@ void Engine::LoadSceneInternal(int index) {
     delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
                                           [](const DelayedDestroy& d) { return !d.object; }),
                            delayedDestroys_.end());
+    RefuseTooManyObjects(data.at("objects"), "scenes/" + file);
     activeScene_ = index;
     FileContext ctx(*this, "scenes/" + file);
     std::vector<GameObject*> roots;

@@ -203,10 +203,24 @@ std::vector<CloudFolder::Score> CloudFolder::Scores(const std::string& leaderboa
         std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : std::string();
         scores.push_back({j["player"].get<std::string>(), j["score"].get<int64_t>(), std::move(id)});
     }
-    std::sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) {
+    // A file from before ids, named by the name, stands beside its player's id file until that
+    // player's next score: one player, one row, the better score of the two.
+    std::vector<Score> merged;
+    for (Score& s : scores) {
+        if (!s.id.empty()) continue;
+        const auto own = std::find_if(scores.begin(), scores.end(),
+                                      [&s](const Score& o) { return !o.id.empty() && o.player == s.player; });
+        if (own == scores.end())
+            merged.push_back(std::move(s));
+        else
+            own->score = std::max(own->score, s.score);
+    }
+    for (Score& s : scores)
+        if (!s.id.empty()) merged.push_back(std::move(s));
+    std::sort(merged.begin(), merged.end(), [](const Score& a, const Score& b) {
         return a.score != b.score ? a.score > b.score : a.player < b.player;
     });
-    return scores;
+    return merged;
 }
 
 bool CloudFolder::WriteTrack(const std::string& leaderboardId, const std::string& player,
@@ -261,6 +275,7 @@ std::optional<std::vector<float>> CloudFolder::ReadTrack(const std::string& lead
 
 bool CloudFolder::ReportScore(const std::string& leaderboardId, const std::string& player, int64_t score,
                               const std::string& playerId) {
+    // (A file from before ids of this player's name is counted in with the id file by Scores.)
     for (const Score& s : Scores(leaderboardId)) {
         const bool same = playerId.empty() ? s.id.empty() && s.player == player : s.id == playerId;
         if (same && s.score >= score) return true;

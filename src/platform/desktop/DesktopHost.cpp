@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AddressOpener.h"
 #include "platform/services/Clock.h"
@@ -104,16 +105,19 @@ class DesktopHost::Interstitial : public InterstitialAd {
 };
 
 // ---- the host ----------------------------------------------------------------------------------
+void DesktopHost::CheckConfig(const std::filesystem::path& file) { DesktopHostConfig::Read(file); }
+
 DesktopHost::DesktopHost(Engine& engine, LogFn log)
     : engine_(engine), log_(std::move(log)), launcher_(LaunchOpener) {
     const auto file = engine_.dataDir() / "desktop_host.json";
-    std::error_code ec;
     // A data folder without the file (a test's) gets the defaults quietly; a refused file is logged
     // with the field at fault, and the defaults are used.
-    if (std::filesystem::exists(file, ec)) try {
+    if (NamePresent(file)) try {
             config_ = DesktopHostConfig::Read(file);
         } catch (const std::exception& e) {
-            Log("desktop host: " + file.string() + ": " + e.what() + "; defaults are used");
+            const std::string why = e.what();  // the reader's message names the file already
+            Log("desktop host: " + (why.rfind(file.string(), 0) == 0 ? why : file.string() + ": " + why) +
+                "; defaults are used");
             config_ = DesktopHostConfig{};
         }
     answers_.Attach(engine_);

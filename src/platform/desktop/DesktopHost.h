@@ -35,6 +35,9 @@ class DesktopHost : public HostActivity, public AdService, public AdBreakSwitch 
     // defaults are used (five-second breaks, no panel answers, nothing installed).
     DesktopHost(Engine& engine, LogFn log);
     ~DesktopHost() override;
+    // Reads a desktop_host.json as the host does; throws a DataError naming the file and the field
+    // at fault (the start refuses it).
+    static void CheckConfig(const std::filesystem::path& file);
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 

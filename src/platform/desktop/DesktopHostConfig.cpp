@@ -34,7 +34,12 @@ const DesktopHostConfig::LanguageTexts* DesktopHostConfig::Rewards::Of(const std
 
 DesktopHostConfig DesktopHostConfig::Read(const std::filesystem::path& file) {
     DesktopHostConfig c;
-    DecodeRecord(ParseJsonFile(file), c, nullptr);
+    const Json j = ParseJsonFile(file);
+    try {
+        DecodeRecord(j, c, nullptr);
+    } catch (const DataError& e) {
+        throw DataError(file.string() + ": " + e.what());
+    }
     return c;
 }
 

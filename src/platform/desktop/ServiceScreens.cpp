@@ -65,9 +65,25 @@ Button* ButtonAt(GameObject& root, const std::string& path) {
     return go ? go->GetComponent<Button>() : nullptr;
 }
 
+Json ReadServiceTexts(const std::filesystem::path& file) {
+    Json all = ParseJsonFile(file);
+    auto texts = all.is_object() ? all.find("texts") : all.end();
+    if (texts == all.end() || !texts->is_object())
+        throw DataError(file.string() + ": expected {\"texts\": {key: {\"eng\": text, ...}, ...}}");
+    for (const auto& [key, entry] : texts->items()) {
+        if (!entry.is_object() || !entry.contains("eng") || !entry["eng"].is_string())
+            throw DataError(file.string() + ": texts: " + ShortQuote(key) + ": needs an \"eng\" text");
+        for (const auto& [language, text] : entry.items())
+            if (!text.is_string())
+                throw DataError(file.string() + ": texts: " + ShortQuote(key) + ": " + ShortQuote(language) +
+                                ": expected text, found " + JsonKind(text));
+    }
+    return std::move(*texts);
+}
+
 Json LoadServiceTexts(Engine& engine, const std::function<void(const std::string&)>& log) {
     try {
-        return ParseJsonFile(engine.dataDir() / "cloud_texts.json")["texts"];
+        return ReadServiceTexts(engine.dataDir() / "cloud_texts.json");
     } catch (const DataError& e) {
         if (log) log(std::string("game services: ") + e.what());
     }

@@ -2,6 +2,7 @@
 // What the desktop's game-services screens share, whichever layer keeps the saved games: their
 // texts in four languages (data/cloud_texts.json) and the small steps of filling a screen.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ std::string ShownFolder(const std::string& utf8);
 void SetScreenText(GameObject& root, const std::string& path, const std::string& text, int language);
 Button* ButtonAt(GameObject& root, const std::string& path);
 
+// The "texts" table of a cloud_texts.json: every entry an object of texts with an English one;
+// anything else throws a DataError naming the file and the entry.
+Json ReadServiceTexts(const std::filesystem::path& file);
 // The "texts" table of cloud_texts.json (null with a log line when it cannot be read).
 Json LoadServiceTexts(Engine& engine, const std::function<void(const std::string&)>& log);
 // The text of `key` in `language` (0 English … 3 Chinese), English when missing, else the key.

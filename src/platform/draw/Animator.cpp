@@ -133,6 +133,16 @@ const AnimationClip* Animator::FindClip(const std::string& name) const {
     return nullptr;
 }
 
+std::string Animator::DataFault() const {
+    if (defaultClip.empty() || FindClip(defaultClip)) return {};
+    std::string names;
+    for (std::size_t i = 0; i < clips.size() && i < 8; ++i)
+        names += (i ? ", " : "") + ShortText(clips[i].name);
+    if (clips.size() > 8) names += ", ...";
+    return "defaultClip: no clip named " + ShortQuote(defaultClip) +
+           (clips.empty() ? " (the animator has no clips)" : " (clips: " + names + ")");
+}
+
 void Animator::Play(std::string clipName) {
     const AnimationClip* clip = FindClip(clipName);
     if (!clip) {

@@ -123,9 +123,11 @@ class Animator : public Component {
     std::vector<AnimatorTransition> transitions;
     QV_FIELD(transitions);
     float speed = 1;
-    QV_FIELD(speed);
+    QV_FIELD(speed, qv::InRange(-100, 100));
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     QV_FIELD(updateMode);
+
+    std::string DataFault() const override;
 
     void SetTrigger(std::string name);
     QV_METHOD(SetTrigger);

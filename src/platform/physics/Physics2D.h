@@ -38,7 +38,7 @@ class CircleCollider2D : public Collider2D {
     QV_COMPONENT(CircleCollider2D, Collider2D)
   public:
     float radius = 0.5f;
-    QV_FIELD(radius);
+    QV_FIELD(radius, qv::InRange(0, 1000));
     Shape WorldShape() const override;
 };
 
