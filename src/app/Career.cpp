@@ -514,15 +514,18 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
     // The engine's counts at the same moment of every run, and the resident memory after each: a
     // range that keeps widening over the runs is a leak.
     auto spread = [&](auto count) {
-        Json range = Json::array();
+        // Plain numbers first: clang 14 leaks the array when the range is kept as JSON in here
+        // (the sanitizer suite shows it).
+        bool any = false;
+        double lo = 0, hi = 0;
         for (const auto& r : results) {
             if (r.run.frames == 0) continue;
             const double n = static_cast<double>(count(r));
-            if (range.empty()) range = {n, n};
-            range[0] = std::min(range[0].get<double>(), n);
-            range[1] = std::max(range[1].get<double>(), n);
+            lo = any ? std::min(lo, n) : n;
+            hi = any ? std::max(hi, n) : n;
+            any = true;
         }
-        return range;
+        return any ? Json::array({lo, hi}) : Json::array();
     };
     summary["liveObjects"] = {
         {"start", spread([](const CareerRunResult& r) { return r.run.liveObjectsAtStart; })},

@@ -319,12 +319,23 @@ struct Server::Impl {
                         400,
                         "a score needs \"score\" (whole metres) and \"recording\" (the run's recording)"};
                 if (!verifier) throw HttpError{503, "this server proves no scores"};
-                if (!replays->try_acquire_for(std::chrono::seconds(5)))
-                    throw HttpError{503, "every replay worker is busy: try again"};
                 // A day's board takes only that day's daily run, each player's first posted.
                 const std::string day = daily::DateOfBoard(board);
                 if (!day.empty() && storage.RankOf(board, a.id))
                     throw HttpError{409, "the daily run of " + day + " is already posted: one attempt a day"};
+                // The game posts its best distance whenever the board is opened: a claim the board
+                // already holds for this player changes nothing, so it is answered without a replay
+                // (the sitting's own recording would not reach a best set in an earlier one).
+                if (day.empty())
+                    if (auto held = storage.RankOf(board, a.id);
+                        held && held->score >= j["score"].get<int64_t>()) {
+                        Reply(res, 200,
+                              Json{{"score", held->score}, {"best", false}, {"rank", ScoreJson(*held)}});
+                        return;
+                    }
+                // Taken only once nothing more can be refused before the replay, which releases it.
+                if (!replays->try_acquire_for(std::chrono::seconds(5)))
+                    throw HttpError{503, "every replay worker is busy: try again"};
                 ReplayOutcome o;
                 try {
                     o = day.empty()

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "platform/draw/SpriteRenderer.h"
@@ -344,127 +346,216 @@ TEST_F(Cards, AnEndedRunOpensNoPanel) {
 
 // ---- the effects -----------------------------------------------------------------------------
 
-TEST_F(Cards, EachCardsEffectAtLevelsZeroToTwoAndPastItsMaximumThroughAHat) {
+// What a card changes, read after it is applied: the card, its level then, what is read and the
+// value. "shown:", "sprite:", "indices:" (which of the three numbered children are shown) and
+// "directions:" (where the shown ones sit on their circle, as unit vectors) read the object at the
+// path; the other names are the run's and the deck's fields.
+struct Effect {
+    Card card;
+    int level;
+    const char* field;
+    Json value;
+};
+
+// Each card taken once, twice and three times from level 0, all cards in turn each round. Level 0
+// marks what holds after every time the card is applied, through a hat too.
+const std::vector<Effect> kTaken = {
+    {Card::Carapace, 1, "multipleDefencePoint", 0.85},
+    {Card::Carapace, 2, "multipleDefencePoint", 0.7225},
+    {Card::Carapace, 3, "multipleDefencePoint", 0.614125},
+    {Card::Carapace, 0, "shown:Player/Body/Carapace", true},
+    {Card::Carapace, 1, "sprite:Player/Body/Carapace", "skill_carapace_0"},
+    {Card::Carapace, 2, "sprite:Player/Body/Carapace", "skill_carapace_1"},
+    {Card::Carapace, 3, "sprite:Player/Body/Carapace", "skill_carapace_2"},
+    {Card::SlowMetabolism, 1, "multipleDecreaseHpDownSpeed", 0.9},
+    {Card::SlowMetabolism, 2, "multipleDecreaseHpDownSpeed", 0.81},
+    {Card::SlowMetabolism, 3, "multipleDecreaseHpDownSpeed", 0.729},
+    {Card::IronStomach, 1, "multipleIncreaseAdditionalHp", 0.2},
+    {Card::IronStomach, 2, "multipleIncreaseAdditionalHp", 0.4},
+    {Card::IronStomach, 3, "multipleIncreaseAdditionalHp", 0.6},
+    {Card::FastEvolution, 1, "multipleIncreaseAdditionalExp", 0.2},
+    {Card::FastEvolution, 2, "multipleIncreaseAdditionalExp", 0.4},
+    {Card::FastEvolution, 3, "multipleIncreaseAdditionalExp", 0.6},
+    {Card::GoldRush, 1, "multipleIncreaseGoldDropRate", 0.25},
+    {Card::GoldRush, 2, "multipleIncreaseGoldDropRate", 0.5},
+    {Card::GoldRush, 3, "multipleIncreaseGoldDropRate", 0.75},
+    {Card::UnicornHorn, 1, "indices:Player/Skills/Unicorn/Horn", {0}},
+    {Card::UnicornHorn, 2, "indices:Player/Skills/Unicorn/Horn", {1}},
+    {Card::UnicornHorn, 3, "indices:Player/Skills/Unicorn/Horn", {2}},
+    {Card::LongTongue, 0, "shown:Player/Skills/Tongue", true},
+    {Card::Syringe, 0, "shown:Player/Body/Syringe", true},
+    {Card::Syringe, 1, "sprite:Player/Body/Syringe", "skill_syringe_0"},
+    {Card::Syringe, 2, "sprite:Player/Body/Syringe", "skill_syringe_1"},
+    {Card::Syringe, 3, "sprite:Player/Body/Syringe", "skill_syringe_2"},
+    {Card::Syringe, 0, "syringeActive", true},
+    {Card::Syringe, 1, "syringeSpeedUp", 5},
+    {Card::Syringe, 2, "syringeSpeedUp", 10},
+    {Card::Syringe, 3, "syringeSpeedUp", 15},
+    {Card::Syringe, 1, "syringeDefenseUpAmount", 0.4},
+    {Card::Syringe, 2, "syringeDefenseUpAmount", 0.6},
+    {Card::Syringe, 3, "syringeDefenseUpAmount", 0.8},
+    {Card::RottenMaggot, 1, "sprite:Player/Skills/RottenMaggot", "skill_rotten_maggot_0"},
+    {Card::RottenMaggot, 2, "sprite:Player/Skills/RottenMaggot", "skill_rotten_maggot_1"},
+    {Card::RottenMaggot, 3, "sprite:Player/Skills/RottenMaggot", "skill_rotten_maggot_2"},
+    {Card::RottenMaggot, 1, "rottenMaggotSpellSeconds", 1.5},
+    {Card::RottenMaggot, 2, "rottenMaggotSpellSeconds", 2.75},
+    {Card::RottenMaggot, 3, "rottenMaggotSpellSeconds", 4},
+    {Card::RottenMaggot, 0, "rottenMaggotStarted", true},
+    {Card::Magnet, 0, "shown:Player/Skills/Magnet", true},
+    {Card::Magnet, 0, "shown:Player/Skills/MagnetField", true},
+    {Card::Magnet, 1, "magnet radius", 1.5},
+    {Card::Magnet, 2, "magnet radius", 2.4},
+    {Card::Magnet, 3, "magnet radius", 3.2},
+    {Card::Magnet, 0, "magnet force", -100},
+    {Card::Magnet, 1, "sprite:Player/Skills/MagnetField", "skill_magnet_0"},
+    {Card::Magnet, 2, "sprite:Player/Skills/MagnetField", "skill_magnet_1"},
+    {Card::Magnet, 3, "sprite:Player/Skills/MagnetField", "skill_magnet_2"},
+    {Card::Overseer, 0, "shown:Overseer", true},
+    {Card::Infestor, 0, "shown:Infestor", true},
+    {Card::Teratomas, 1, "indices:Player/Skills/Teratomas/Teratoma", {0}},
+    {Card::Teratomas, 2, "indices:Player/Skills/Teratomas/Teratoma", {0, 1}},
+    {Card::Teratomas, 3, "indices:Player/Skills/Teratomas/Teratoma", {0, 1, 2}},
+    {Card::Teratomas, 1, "directions:Player/Skills/Teratomas/Teratoma", {{1, 0}}},
+    {Card::Teratomas, 2, "directions:Player/Skills/Teratomas/Teratoma", {{1, 0}, {-1, 0}}},
+    {Card::Teratomas,
+     3,
+     "directions:Player/Skills/Teratomas/Teratoma",
+     {{0.70710678, 0.70710678}, {-0.70710678, 0.70710678}, {0, -1}}},
+    {Card::BoneSpines, 1, "indices:Player/Skills/OrbitSpines/Spine", {0}},
+    {Card::BoneSpines, 2, "indices:Player/Skills/OrbitSpines/Spine", {0, 1}},
+    {Card::BoneSpines, 3, "indices:Player/Skills/OrbitSpines/Spine", {0, 1, 2}},
+    {Card::BoneSpines, 1, "directions:Player/Skills/OrbitSpines/Spine", {{1, 0}}},
+    {Card::BoneSpines, 2, "directions:Player/Skills/OrbitSpines/Spine", {{1, 0}, {-1, 0}}},
+    {Card::BoneSpines,
+     3,
+     "directions:Player/Skills/OrbitSpines/Spine",
+     {{0.70710678, 0.70710678}, {-0.70710678, 0.70710678}, {0, -1}}},
+    {Card::ExtraLife, 1, "revives added", 1},
+    {Card::ExtraLife, 2, "revives added", 2},
+    {Card::ExtraLife, 3, "revives added", 3},
+    {Card::PuffRefill, 1, "chargeClip plays", 1},
+    {Card::PuffRefill, 2, "chargeClip plays", 2},
+    {Card::PuffRefill, 3, "chargeClip plays", 3},
+    {Card::PuffRefill, 0, "puffs short of the maximum", 0},
+    {Card::PuffRefill, 0, "currentPuffChargeTime", 0},
+};
+
+// Then each card set to its maximum and given once more by a worn hat.
+const std::vector<Effect> kPastItsMaximum = {
+    {Card::Carapace, 5, "multipleDefencePoint", 0.4437053125},
+    {Card::Carapace, 5, "sprite:Player/Body/Carapace", "skill_carapace_3"},
+    {Card::SlowMetabolism, 5, "multipleDecreaseHpDownSpeed", 0.59049},
+    {Card::IronStomach, 6, "multipleIncreaseAdditionalHp", 0.8},
+    {Card::FastEvolution, 6, "multipleIncreaseAdditionalExp", 0.8},
+    {Card::GoldRush, 5, "multipleIncreaseGoldDropRate", 1.0},
+    {Card::UnicornHorn, 4, "indices:Player/Skills/Unicorn/Horn", {2}},
+    {Card::Syringe, 4, "sprite:Player/Body/Syringe", "skill_syringe_2"},
+    {Card::Syringe, 4, "syringeSpeedUp", 20},
+    {Card::Syringe, 4, "syringeDefenseUpAmount", 1.0},
+    {Card::RottenMaggot, 4, "sprite:Player/Skills/RottenMaggot", "skill_rotten_maggot_2"},
+    {Card::RottenMaggot, 4, "rottenMaggotSpellSeconds", 5.25},
+    {Card::Magnet, 4, "magnet radius", 1.5},
+    {Card::Magnet, 4, "sprite:Player/Skills/MagnetField", "skill_magnet_2"},
+    {Card::Teratomas, 4, "indices:Player/Skills/Teratomas/Teratoma", Json::array()},
+    {Card::BoneSpines, 4, "indices:Player/Skills/OrbitSpines/Spine", Json::array()},
+    {Card::ExtraLife, 3, "revives added", 4},
+    {Card::PuffRefill, 6, "chargeClip plays", 4},
+};
+
+// Equal, numbers to within 1e-5 at any depth.
+bool Near(const Json& got, const Json& want) {
+    if (want.is_number()) return got.is_number() && std::fabs(got.get<double>() - want.get<double>()) < 1e-5;
+    if (want.is_array()) {
+        if (!got.is_array() || got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (!Near(got[i], want[i])) return false;
+        return true;
+    }
+    return got == want;
+}
+
+TEST_F(Cards, EachCardsEffectAtLevelsOneToThreeAndPastItsMaximumThroughAHat) {
     StartRun();
     GameManager& gm = Run();
     CardManager& deck = Deck();
     const int baseRevives = gm.reviveNumber;
-    auto hat = [&](int card) {
-        Get<ShopManager>("ShopManager").normalHatPro[5].cardAbilityNum = {card};
-        DataManager::Instance()->wearHatNumber = 5;
-        gm.ApplyHatCardAbility();
-    };
-    auto shownIndices = [&](const std::string& group, int count) {
-        std::vector<int> on;
-        for (int i = 0; i < count; ++i)
+    auto shownIndices = [&](const std::string& group) {
+        Json on = Json::array();
+        for (int i = 0; i < 3; ++i)
             if (Shown(group + std::to_string(i))) on.push_back(i);
         return on;
     };
-    // L is the level before the card is applied, n how many times it has been applied.
-    auto check = [&](int card, int L, int n) {
-        SCOPED_TRACE("card " + std::to_string(card) + " level " + std::to_string(L));
-        const float inc = Card(card).increaseAmount;
-        switch (card) {
-            case 0:
-                EXPECT_NEAR(gm.multipleDefencePoint, std::pow(inc, L + 1), 1e-5);
-                EXPECT_TRUE(Shown("Player/Body/Carapace"));
-                EXPECT_EQ(SpriteOf("Player/Body/Carapace"),
-                          "skill_carapace_" + std::to_string(std::min(L, 3)));
-                break;
-            case 1:
-                EXPECT_NEAR(gm.multipleDecreaseHpDownSpeed, std::pow(inc, L + 1), 1e-5);
-                break;
-            case 2:
-                EXPECT_NEAR(gm.multipleIncreaseAdditionalHp, inc * static_cast<float>(n), 1e-5);
-                break;
-            case 3:
-                EXPECT_NEAR(gm.multipleIncreaseAdditionalExp, inc * static_cast<float>(n), 1e-5);
-                break;
-            case 4:
-                EXPECT_NEAR(gm.multipleIncreaseGoldDropRate, inc * static_cast<float>(n), 1e-5);
-                break;
-            case 5:
-                EXPECT_EQ(shownIndices("Player/Skills/Unicorn/Horn", 3), std::vector<int>{std::min(L, 2)});
-                break;
-            case 7:
-                EXPECT_TRUE(Shown("Player/Skills/Tongue"));
-                break;
-            case 8:
-                EXPECT_TRUE(Shown("Player/Body/Syringe"));
-                EXPECT_EQ(SpriteOf("Player/Body/Syringe"), "skill_syringe_" + std::to_string(std::min(L, 2)));
-                EXPECT_TRUE(deck.syringeActive());
-                EXPECT_FLOAT_EQ(deck.syringeSpeedUp(), 5.0f * static_cast<float>(L + 1));
-                EXPECT_NEAR(deck.syringeDefenseUpAmount, 0.4f + 0.2f * static_cast<float>(L), 1e-6);
-                break;
-            case 10:
-                EXPECT_EQ(SpriteOf("Player/Skills/RottenMaggot"),
-                          "skill_rotten_maggot_" + std::to_string(std::min(L, 2)));
-                EXPECT_FLOAT_EQ(deck.rottenMaggotSpellSeconds(), 1.5f + 1.25f * static_cast<float>(L));
-                EXPECT_TRUE(deck.rottenMaggotStarted());
-                break;
-            case 12: {
-                EXPECT_TRUE(Shown("Player/Skills/Magnet"));
-                EXPECT_TRUE(Shown("Player/Skills/MagnetField"));
-                const float radii[] = {1.5f, 2.4f, 3.2f, 1.5f};
-                EXPECT_FLOAT_EQ(Get<CircleCollider2D>("Player/Skills/Magnet").radius, radii[std::min(L, 3)]);
-                EXPECT_FLOAT_EQ(Get<PointEffector2D>("Player/Skills/Magnet").forceMagnitude, -100);
-                EXPECT_EQ(SpriteOf("Player/Skills/MagnetField"),
-                          "skill_magnet_" + std::to_string(std::min(L, 2)));
-                break;
-            }
-            case 13:
-                EXPECT_TRUE(Shown("Overseer"));
-                break;
-            case 14:
-                EXPECT_TRUE(Shown("Infestor"));
-                break;
-            case 15:
-            case 16: {
-                const std::string group =
-                    card == 15 ? "Player/Skills/Teratomas/Teratoma" : "Player/Skills/OrbitSpines/Spine";
-                const std::vector<std::vector<Vec3>> places = {
-                    {{1, 0, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{1, 1, 0}, {-1, 1, 0}, {0, -1, 0}}, {}};
-                const std::vector<Vec3>& want = places[static_cast<std::size_t>(std::min(L, 3))];
-                EXPECT_EQ(shownIndices(group, 3).size(), want.size());
-                for (std::size_t i = 0; i < want.size(); ++i) {
-                    EXPECT_TRUE(Shown(group + std::to_string(i)));
-                    // Placed at its position, then moved at once onto its circle in that direction.
-                    const GameObject* body = Path(group + std::to_string(i));
-                    const float radius = body->GetComponent<Orbit>()->radius;
-                    const Vec3 at = body->transform.localPosition;
-                    EXPECT_NEAR(at.x, want[i].Normalized().x * radius, 1e-4f);
-                    EXPECT_NEAR(at.y, want[i].Normalized().y * radius, 1e-4f);
-                }
-                break;
-            }
-            case 19:
-                EXPECT_EQ(gm.reviveNumber, baseRevives + n);
-                break;
-            case 20:
-                EXPECT_EQ(Plays("chargeClip"), static_cast<std::size_t>(n));
-                EXPECT_EQ(gm.currentPuffNumber, gm.maxPuffNumber);
-                EXPECT_FLOAT_EQ(gm.currentPuffChargeTime, 0);
-                break;
-            default:
-                break;
-        }
-        EXPECT_EQ(Card(card).currentCardLevel, L + 1);
+    const std::map<std::string, std::function<Json()>> fields = {
+        {"multipleDefencePoint", [&] { return Json(gm.multipleDefencePoint); }},
+        {"multipleDecreaseHpDownSpeed", [&] { return Json(gm.multipleDecreaseHpDownSpeed); }},
+        {"multipleIncreaseAdditionalHp", [&] { return Json(gm.multipleIncreaseAdditionalHp); }},
+        {"multipleIncreaseAdditionalExp", [&] { return Json(gm.multipleIncreaseAdditionalExp); }},
+        {"multipleIncreaseGoldDropRate", [&] { return Json(gm.multipleIncreaseGoldDropRate); }},
+        {"revives added", [&] { return Json(gm.reviveNumber - baseRevives); }},
+        {"puffs short of the maximum", [&] { return Json(gm.maxPuffNumber - gm.currentPuffNumber); }},
+        {"currentPuffChargeTime", [&] { return Json(gm.currentPuffChargeTime); }},
+        {"chargeClip plays", [&] { return Json(Plays("chargeClip")); }},
+        {"syringeActive", [&] { return Json(deck.syringeActive()); }},
+        {"syringeSpeedUp", [&] { return Json(deck.syringeSpeedUp()); }},
+        {"syringeDefenseUpAmount", [&] { return Json(deck.syringeDefenseUpAmount); }},
+        {"rottenMaggotSpellSeconds", [&] { return Json(deck.rottenMaggotSpellSeconds()); }},
+        {"rottenMaggotStarted", [&] { return Json(deck.rottenMaggotStarted()); }},
+        {"magnet radius", [&] { return Json(Get<CircleCollider2D>("Player/Skills/Magnet").radius); }},
+        {"magnet force", [&] { return Json(Get<PointEffector2D>("Player/Skills/Magnet").forceMagnitude); }},
     };
-    const std::vector<int> table = {0, 1, 2, 3, 4, 5, 7, 8, 10, 12, 13, 14, 15, 16, 19, 20};
-    for (int L = 0; L < 3; ++L)
-        for (int card : table) {
+    auto read = [&](const std::string& field) -> Json {
+        const auto colon = field.find(':');
+        if (colon == std::string::npos) return fields.at(field)();
+        const std::string kind = field.substr(0, colon), path = field.substr(colon + 1);
+        if (kind == "shown") return Shown(path);
+        if (kind == "sprite") return SpriteOf(path);
+        if (kind == "indices") return shownIndices(path);
+        Json directions = Json::array();  // "directions"
+        for (const Json& i : shownIndices(path)) {
+            const GameObject* body = Path(path + std::to_string(i.get<int>()));
+            const float radius = body->GetComponent<Orbit>()->radius;
+            const Vec3 at = body->transform.localPosition;
+            directions.push_back({at.x / radius, at.y / radius});
+        }
+        return directions;
+    };
+    auto check = [&](const std::vector<Effect>& table, qv::Card card, int level) {
+        const int n = static_cast<int>(card);
+        EXPECT_EQ(Card(n).currentCardLevel, level) << "card " << n;
+        std::vector<Effect> rows;
+        for (const Effect& e : table)
+            if (e.card == card && e.level == level) rows.push_back(e);
+        for (const Effect& e : kTaken)
+            if (e.card == card && e.level == 0) rows.push_back(e);
+        for (const Effect& e : rows) {
+            const Json got = read(e.field);
+            EXPECT_TRUE(Near(got, e.value)) << "card " << n << " at level " << level << ", " << e.field
+                                            << ": " << got.dump() << ", expected " << e.value.dump();
+        }
+    };
+    std::vector<qv::Card> cards;
+    for (const Effect& e : kTaken)
+        if (std::find(cards.begin(), cards.end(), e.card) == cards.end()) cards.push_back(e.card);
+    for (int level = 1; level <= 3; ++level)
+        for (qv::Card card : cards) {
             gm.currentPuffNumber = 0;
             gm.currentPuffChargeTime = 7;
-            deck.ApplyCardAbility(card);
-            check(card, L, L + 1);
+            deck.ApplyCardAbility(static_cast<int>(card));
+            check(kTaken, card, level);
         }
-    for (int card : table) {
-        const int max = Card(card).maxCardLevel;
-        Card(card).currentCardLevel = max;
+    for (qv::Card card : cards) {
+        const int n = static_cast<int>(card);
+        Card(n).currentCardLevel = Card(n).maxCardLevel;
         gm.currentPuffNumber = 0;
-        hat(card);
-        check(card, max, 4);
+        Get<ShopManager>("ShopManager").normalHatPro[5].cardAbilityNum = {n};
+        DataManager::Instance()->wearHatNumber = 5;
+        gm.ApplyHatCardAbility();
+        check(kPastItsMaximum, card, Card(n).maxCardLevel + 1);
     }
+    // Every row names a level its card reached: none is left unchecked.
+    for (const Effect& e : kTaken) EXPECT_TRUE(e.level >= 0 && e.level <= 3) << e.field;
+    for (const Effect& e : kPastItsMaximum)
+        EXPECT_EQ(e.level, Card(static_cast<int>(e.card)).maxCardLevel + 1) << e.field;
 }
 
 TEST_F(Cards, SpineScarabAndThirdEyeCardsRestartTheCreaturesLoops) {

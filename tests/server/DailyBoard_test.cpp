@@ -104,6 +104,22 @@ TEST_P(DailyBoardTest, TakesOnlyItsDaysRunOnceAndServesItsGhost) {
 
 // The game through the server: the day's first run is posted with the sitting's recording and
 // proven; the next sitting's run of the day races its ghost, fetched from the server.
+// A second post of the day is refused before any replay worker is taken: refusals must not use the
+// workers up for everyone else (one worker here, so a single one kept would block the next post).
+TEST_P(DailyBoardTest, RefusedSecondAttemptsKeepNoReplayWorker) {
+    ServerConfig config;
+    config.maxReplaysAtOnce = 1;
+    LocalServer server(db_, config);
+    const DailyRecording& run = TheDailyRun();
+    const std::string board = "/api/v1/boards/" + daily::BoardId("2026-01-01") + "/scores";
+    Client ann = SignedIn(server.port(), "Ann");
+    ASSERT_EQ(ann.Post(board, ScorePost(run.score, run.text)).status, 200);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ann.Post(board, ScorePost(run.score, run.text)).status, 409);
+    Client bob = SignedIn(server.port(), "Bob");
+    Reply r = bob.Post(board, ScorePost(run.score, run.text));
+    EXPECT_EQ(r.status, 200) << r.body.dump();
+}
+
 TEST_P(DailyBoardTest, TheGamePostsItsDailyRunAndTheNextSittingRacesItsGhost) {
     LocalServer server(db_);
     const auto dir = MakeTempDir("dailyclient");

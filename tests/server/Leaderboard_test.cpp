@@ -54,6 +54,31 @@ TEST_P(LeaderboardTest, AGenuineRunIsPostedAtTheDistanceItsReplayReachesAndItsRe
     EXPECT_EQ(bob.Get("/api/v1/boards/other/recordings/" + id).status, 404);
 }
 
+// The game posts its best whenever the board is opened, with the recording of the sitting at hand,
+// which need not reach a best set in an earlier sitting: a claim the board already holds is taken
+// as it stands; a higher one still needs a recording that reaches it.
+TEST_P(LeaderboardTest, AClaimTheBoardAlreadyHoldsIsAnsweredWithoutAReplay) {
+    LocalServer server(db_);
+    Client ann = SignedIn(server.port(), "Ann");
+    const int64_t score = BotRecordingScore();
+    ASSERT_EQ(ann.Post("/api/v1/boards/distance/scores", ScorePost(score, BotRecording())).status, 200);
+    for (const int64_t claimed : {score, score - 50}) {
+        Reply r =
+            ann.Post("/api/v1/boards/distance/scores", ScorePost(claimed, "a sitting that set no best\n"));
+        ASSERT_EQ(r.status, 200) << claimed << ": " << r.body.dump();
+        EXPECT_EQ(r.body["score"], score);
+        EXPECT_EQ(r.body["best"], false);
+        EXPECT_EQ(r.body["rank"]["rank"], 1);
+    }
+    EXPECT_EQ(ann.Post("/api/v1/boards/distance/scores", ScorePost(score + 1, "hello\n")).status, 422);
+    // Another player's held score is no claim of Bob's.
+    Client bob = SignedIn(server.port(), "Bob");
+    EXPECT_EQ(bob.Post("/api/v1/boards/distance/scores", ScorePost(score, "hello\n")).status, 422);
+    Reply board = ann.Get("/api/v1/boards/distance");
+    ASSERT_EQ(board.body["top"].size(), 1u);
+    EXPECT_EQ(board.body["top"][0]["score"], score);
+}
+
 TEST_P(LeaderboardTest, ForgedScoresAreRefusedWithTheReason) {
     LocalServer server(db_);
     Client cheat = SignedIn(server.port(), "Cheat");

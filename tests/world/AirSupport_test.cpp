@@ -12,8 +12,8 @@ using AirSupportWorld = WorldFixture;
 
 int Enemies(Engine& e) { return static_cast<int>(e.FindObjectsOfType<Enemy>().size()); }
 
-// A carrier that never left stayed in the world for good: one more object per carrier, all run.
-TEST_F(AirSupportWorld, FliesFasterThanTheWorldAndLeavesAtTheEndLine) {
+// It leaves at the end line (EndLine_test.cpp) only if it gets there.
+TEST_F(AirSupportWorld, FliesFasterThanTheWorld) {
     MakeStillRun();
     GameManager::playerMoveSpeed = 8;
     ObjRef carrier = engine->Instantiate("AirSupport", {12, 2.5f, 0});
@@ -21,9 +21,6 @@ TEST_F(AirSupportWorld, FliesFasterThanTheWorldAndLeavesAtTheEndLine) {
     const float x0 = carrier->transform.position().x;
     StepSeconds(0.5);
     EXPECT_NEAR(x0 - carrier->transform.position().x, 5.0f, 0.2f);
-    MakeToucher("EndLine", "EndLine", {-12, 2.5f, 0}, 1);
-    StepSeconds(3.0);
-    EXPECT_FALSE(carrier);
 }
 
 TEST_F(AirSupportWorld, DropsThreeOrFourSoldiersThatReachTheBandWithTheirColliderOn) {

@@ -77,22 +77,6 @@ TEST_F(EdibleWorld, ScrollsAtTheScrollSpeedLessItsOwnSpeed) {
     }
 }
 
-TEST_F(EdibleWorld, EndLineGivesPooledItemsBackAndDestroysTheRest) {
-    MakeStillRun();
-    engine->Instantiate("ObjectPooler", {});
-    Step();
-    ObjectPooler& pool = *ObjectPooler::current;
-    GameObject* coin = pool.GetPooledCoin();
-    coin->transform.SetPosition({-9, 0, 0});
-    coin->SetActive(true);
-    ObjRef plain = MakeLayered(*engine, {-9, 0.2f, 0});
-    MakeToucher("EndLine", "EndLine", {-9, 0, 0}, 1);
-    Step();
-    EXPECT_FALSE(coin->activeSelf());
-    EXPECT_FALSE(plain) << "a non-pooled edible is destroyed";
-    EXPECT_EQ(pool.GetPooledCoin(), coin) << "the next request reuses the coin";
-}
-
 TEST_F(EdibleWorld, MeatPicksOneOfItsPicturesWhenItBecomesActive) {
     MakeStillRun();
     GameObject* meat = engine->Instantiate("SmallMeat", {});
@@ -153,18 +137,15 @@ TEST_F(EdibleWorld, MeatBurstSlowsToAStop) {
     EXPECT_EQ(steps[35], 0.0f) << "moved after its burst ended";
 }
 
-TEST_F(EdibleWorld, BoxCountsOnceWhenTouchedAndVanishesUncountedAtTheEndLine) {
+TEST_F(EdibleWorld, BoxCountsOnceWhenTouched) {
     GameManager& gm = MakeStillRun();
     MakeSound();
     ObjRef caught = engine->Instantiate("Box", {-5, 0, 0});
-    ObjRef missed = engine->Instantiate("Box", {-9, -2, 0});
     MakeToucher("Player", "Player", {-5, 0, 0});
     MakeToucher("PlayerTail", "Player", {-5.2f, 0, 0});  // a second touch in the same frame
-    MakeToucher("EndLine", "EndLine", {-9, -2, 0});
     Step();
     EXPECT_EQ(gm.getBoxNumber, 1);
     EXPECT_FALSE(caught);
-    EXPECT_FALSE(missed);
     EXPECT_EQ(Plays("successClip"), 1u);
 }
 

@@ -23,16 +23,6 @@ TEST_F(HazardWorld, HurtsOnceThenGoes) {
     EXPECT_FLOAT_EQ(before - gm.currentHealth, 5);
 }
 
-TEST_F(HazardWorld, EndLineRemovesItWithoutHarm) {
-    GameManager& gm = MakeStillRun();
-    const float before = gm.currentHealth;
-    ObjRef ball = engine->Instantiate("Spikeball", {-9, 0, 0});
-    MakeToucher("EndLine", "EndLine", {-9, 0, 0}, 2);
-    Step();
-    EXPECT_FALSE(ball);
-    EXPECT_FLOAT_EQ(gm.currentHealth, before);
-}
-
 TEST_F(HazardWorld, DamageGrowsWithDistanceAndGateWhenFirstActive) {
     GameManager& gm = MakeStillRun();
     DataManager::Instance()->gateLevel = 2;

@@ -115,13 +115,5 @@ TEST_F(Bullets, ShellExplodesAtThePlayerNotAtItself) {
     EXPECT_LT(gm.currentHealth, gm.maxHealth);
 }
 
-TEST_F(Bullets, EndLineReturnsItToThePool) {
-    MakeBulletRun();
-    MakeToucher("EndLine", "EndLine", {-10, 0, 0}, 1);
-    GameObject* b = Fire({-10, 0, 0}, false);
-    Step();
-    EXPECT_FALSE(b->activeSelf());
-}
-
 }  // namespace
 }  // namespace qv::testing

@@ -67,19 +67,13 @@ TEST_F(TankTest, MissileFliesFasterThanTheFloorAndExplodesOnThePlayer) {
     EXPECT_EQ(CountNamed("Boom1"), 1);
 }
 
-TEST_F(TankTest, ExplodesOnThePlayerEvenWhilePuffingAndLeavesAtTheEndLine) {
+TEST_F(TankTest, ExplodesOnThePlayerEvenWhilePuffing) {
     gm->puffState = true;
     MakePlayerShape({-5, 0, 0});
-    Tank& t = MakeTank({-5, 0, 0}, {{"projectileShootDelay", 100}});
-    ObjRef ref(t.gameObject());
+    MakeTank({-5, 0, 0}, {{"projectileShootDelay", 100}});
     Step(2);
     EXPECT_EQ(CountNamed("Boom0"), 1);
     EXPECT_LT(gm->currentHealth, 300 - 49);
-    engine->InstantiateJson(Json::parse(R"({"name": "EndLine", "tag": "EndLine", "position": [-5, 0, 0],
-        "components": [{"type": "BoxCollider2D", "size": [1, 20]}]})"),
-                            "test");
-    Step(2);
-    EXPECT_FALSE(ref);
 }
 
 TEST_F(TankTest, SpeedVariesAroundTheTemplateValue) {

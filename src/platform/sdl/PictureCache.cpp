@@ -58,7 +58,7 @@ std::size_t PictureCache::BytesOf(const Entry& e) {
         SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
         bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     }
-    if (e.runs) bytes += e.runs->bytes();
+    if (e.spans) bytes += e.spans->bytes();
     return bytes;
 }
 
@@ -93,7 +93,7 @@ void PictureCache::Free(Entry& e) {
     if (e.surface) SDL_FreeSurface(e.surface);
     e.texture = nullptr;
     e.surface = nullptr;
-    e.runs.reset();
+    e.spans.reset();
 }
 
 PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSprite& a,
@@ -140,10 +140,10 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
     if (!e) return nullptr;
     if (!e->texture) {
         SDL_Surface* from = e->surface;
-        if (!from && e->runs)  // the surface went once the blitter's form was made
-            from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(e->runs->StraightRow(0)),
-                                                      e->runs->width(), e->runs->height(), 32,
-                                                      e->runs->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!from && e->spans)  // the surface went once the blitter's form was made
+            from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(e->spans->StraightRow(0)),
+                                                      e->spans->width(), e->spans->height(), 32,
+                                                      e->spans->width() * 4, SDL_PIXELFORMAT_ARGB8888);
         if (from) e->texture = SDL_CreateTextureFromSurface(renderer_, from);
         if (from && from != e->surface) SDL_FreeSurface(from);
         if (e->texture) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
@@ -152,16 +152,17 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
     return e->texture;
 }
 
-const RunPicture* PictureCache::Runs(const std::string& name, const AtlasSprite& a, const PictureRequest& r) {
+const SpanPicture* PictureCache::SpansFor(const std::string& name, const AtlasSprite& a,
+                                          const PictureRequest& r) {
     Entry* e = Find(name, a, r);
     if (!e) return nullptr;
-    if (!e->runs) {
-        e->runs = std::make_unique<RunPicture>(*e->surface);
+    if (!e->spans) {
+        e->spans = std::make_unique<SpanPicture>(*e->surface);
         SDL_FreeSurface(e->surface);  // the blitter's form keeps the same pixels
         e->surface = nullptr;
         Reaccount(*e);
     }
-    return e->runs.get();
+    return e->spans.get();
 }
 
 }  // namespace qv

@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sdl/RunPicture.h"
+#include "platform/sdl/SpanPicture.h"
 #include "platform/sdl/SpriteAtlas.h"
 
 namespace qv {
@@ -41,7 +41,8 @@ class PictureCache {
     // The picture of a sprite whose page is kept as a surface; null when it cannot be made.
     SDL_Texture* Get(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
     // The same picture for the software blitter; null when it cannot be made.
-    const RunPicture* Runs(const std::string& name, const AtlasSprite& sprite, const PictureRequest& request);
+    const SpanPicture* SpansFor(const std::string& name, const AtlasSprite& sprite,
+                                const PictureRequest& request);
     std::size_t size() const { return fresh_.size() + kept_.size(); }
     std::size_t bytes() const { return freshBytes_ + keptBytes_; }
     uint64_t made() const { return made_; }
@@ -49,9 +50,9 @@ class PictureCache {
   private:
     struct Entry {
         std::string key;
-        SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888, until `runs` holds the pixels
+        SDL_Surface* surface = nullptr;  // straight alpha, ARGB8888, until `spans` holds the pixels
         SDL_Texture* texture = nullptr;
-        std::unique_ptr<RunPicture> runs;
+        std::unique_ptr<SpanPicture> spans;
         std::size_t bytes = 0;
         bool kept = false;  // asked for again since it was made
     };

@@ -125,7 +125,7 @@ void SdlBackend::DrawQuad(const std::string& sprite, Vec2 at, Vec2 size, Vec2 pi
         req.flipY = flipY;
         const SDL_Rect d = ToSdl(RoundedQuad(q.dst, req.width, req.height));
         if (SoftFrame* f = Blitter()) {
-            const RunPicture* p = pictures_->Runs(sprite, *a, req);
+            const SpanPicture* p = pictures_->SpansFor(sprite, *a, req);
             if (p && angleDeg == 0)
                 f->Blit(*p, {0, 0, req.width, req.height}, {d.x, d.y}, color);
             else if (p)
@@ -322,7 +322,7 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
                        : ScreenRect{0, 0, 1, 1};
     float texW = a ? static_cast<float>(a->pageWidth) : 1, texH = a ? static_cast<float>(a->pageHeight) : 1;
     const bool radial = image.fillMethod == FillMethod::Radial360 && f < 1;
-    const RunPicture* runs = nullptr;  // the picture for the software blitter, when it draws
+    const SpanPicture* spans = nullptr;  // the picture for the software blitter, when it draws
     SoftFrame* blit = nullptr;
     if (a && software_) {
         const OutputCorners whole = ToOutput(letterbox_, r);
@@ -335,8 +335,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
             req.sliceY = static_cast<int>(std::lround(border.y));
         }
         if ((blit = radial ? nullptr : Blitter())) {
-            runs = pictures_->Runs(name, *a, req);
-            if (!runs) return;
+            spans = pictures_->SpansFor(name, *a, req);
+            if (!spans) return;
         } else {
             tex = pictures_->Get(name, *a, req);
             if (!tex) return;
@@ -381,13 +381,13 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         }
         return;
     }
-    if (tex || runs) {
+    if (tex || spans) {
         const SDL_Rect sr = ToSdl(SourcePixels(src));
         if (software_) {
             // Whole pixels of the made picture, so the copy stays 1:1.
             const SDL_Rect d = ToSdl(RoundedQuad(dst, sr.w, sr.h));
-            if (runs)
-                blit->Blit(*runs, sr, {d.x, d.y}, c);
+            if (spans)
+                blit->Blit(*spans, sr, {d.x, d.y}, c);
             else
                 SDL_RenderCopy(draw_, tex, &sr, &d);
         } else {

@@ -218,7 +218,7 @@ void SoftFrame::Fill(SDL_Rect rect, SDL_Color c) {
     }
 }
 
-void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color tint) {
+void SoftFrame::Blit(const SpanPicture& p, SDL_Rect src, SDL_Point at, SDL_Color tint) {
     if (!surface_ || tint.a == 0) return;
     // The source part inside the picture, then its place inside the clip.
     SDL_Rect s;
@@ -236,7 +236,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
         const uint32_t* in = p.Row(py);
         const uint32_t* straight = p.StraightRow(py);
         uint32_t* row = Row(y);
-        for (const RunPicture::Span& span : p.Spans(py)) {
+        for (const SpanPicture::Span& span : p.Spans(py)) {
             const int a = std::max(span.x, x0), b = std::min(span.x + span.length, x1);
             if (a >= b) continue;
             if (plain) {
@@ -251,7 +251,7 @@ void SoftFrame::Blit(const RunPicture& p, SDL_Rect src, SDL_Point at, SDL_Color 
     }
 }
 
-void SoftFrame::BlitTurned(const RunPicture& p, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
+void SoftFrame::BlitTurned(const SpanPicture& p, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
                            float angleDeg, SDL_Color tint) {
     if (!surface_ || tint.a == 0 || size.x <= 0 || size.y <= 0 || p.width() <= 0 || p.height() <= 0) return;
     // Quad point q (from its top-left, y down) lands on at + R (q - centre), R = [c s; -s c].

@@ -4,7 +4,7 @@
 // scaled or stretched copies of any size take a generic path pixel by pixel; these take the fast one.
 #include <SDL.h>
 
-#include "platform/sdl/RunPicture.h"
+#include "platform/sdl/SpanPicture.h"
 
 namespace qv {
 
@@ -34,11 +34,11 @@ class SoftFrame {
     // A rectangle of a straight-alpha colour: copied when opaque, else blended over.
     void Fill(SDL_Rect rect, SDL_Color color);
     // The `src` part of a picture with its top-left at `at`, colour-modulated by `tint` (straight alpha).
-    void Blit(const RunPicture& picture, SDL_Rect src, SDL_Point at, SDL_Color tint);
+    void Blit(const SpanPicture& picture, SDL_Rect src, SDL_Point at, SDL_Color tint);
 
     // A picture stretched over a quad of `size` output pixels turned by a clockwise screen angle
     // about `centre` (offset from the quad's top-left), which lands on `at`; nearest pixel sampling.
-    void BlitTurned(const RunPicture& picture, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
+    void BlitTurned(const SpanPicture& picture, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
                     float angleDeg, SDL_Color tint);
 
   private:

@@ -1,5 +1,6 @@
 #include "platform/sdl/SpriteAtlas.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -109,6 +110,10 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
     const int helpers = kHelperThreads ? std::min(helperThreads, static_cast<int>(pages_.size())) : 0;
     for (int i = 0; i < helpers; ++i)
         helpers_.emplace_back([this] {
+            // SDL keeps a thread's error text (a broken page sets one) until told the thread ends.
+            struct ForgetSdlThreadData {
+                ~ForgetSdlThreadData() { SDL_TLSCleanup(); }
+            } forget;
             LowerThisThreadsPriority();
             for (auto& p : pages_) {
                 if (stopping_) return;

@@ -61,7 +61,7 @@ const TextTexture& TextCache::Get(const TextStyle& style) {
         t.height = s->h;
         if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         if (keepPictures_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
-            t.picture = std::make_shared<const RunPicture>(*s);
+            t.picture = std::make_shared<const SpanPicture>(*s);
         SDL_FreeSurface(s);
     }
     const std::size_t px = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height);

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sdl/RunPicture.h"
+#include "platform/sdl/SpanPicture.h"
 #include "platform/sdl/TextRenderer.h"
 
 namespace qv {
@@ -18,8 +18,8 @@ namespace qv {
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // null for an empty text
     int width = 0, height = 0;
-    int outlinePixels = 0;                      // margin of the outline around the glyphs
-    std::shared_ptr<const RunPicture> picture;  // for the software blitter, when the cache keeps them
+    int outlinePixels = 0;                       // margin of the outline around the glyphs
+    std::shared_ptr<const SpanPicture> picture;  // for the software blitter, when the cache keeps them
 };
 
 class TextCache {

@@ -10,14 +10,14 @@
 
 namespace qv {
 
-class RunPicture {
+class SpanPicture {
   public:
     struct Span {
         int x = 0, length = 0;
         bool opaque = false;
     };
     // From an ARGB8888 surface with straight (not premultiplied) alpha.
-    explicit RunPicture(const SDL_Surface& straight);
+    explicit SpanPicture(const SDL_Surface& straight);
 
     int width() const { return width_; }
     int height() const { return height_; }

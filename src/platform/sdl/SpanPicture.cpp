@@ -1,10 +1,10 @@
-#include "platform/sdl/RunPicture.h"
+#include "platform/sdl/SpanPicture.h"
 
 #include <algorithm>
 
 namespace qv {
 
-RunPicture::RunPicture(const SDL_Surface& s) : width_(s.w), height_(s.h) {
+SpanPicture::SpanPicture(const SDL_Surface& s) : width_(s.w), height_(s.h) {
     straight_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
     premultiplied_.resize(straight_.size());
     rowStart_.reserve(static_cast<std::size_t>(height_) + 1);
