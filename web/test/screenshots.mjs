@@ -72,6 +72,9 @@ try {
         const why = await page.evaluate((l) => Module.ccall("qv_web_command", "string", ["string"], [l]), line);
         if (why) throw new Error(`${line}: ${why}`);
       };
+      // (A resize may cost the drawing context: the page then starts again.)
+      await waitFor((s) => s.started && s.drawn > 0);
+      await sleep(500);
       // A returning player with some gold, hats and upgrades: the shop as it is used.
       for (const line of ["set DataManager DataManager.tutorial [true, true]", "set DataManager DataManager.currentGold 2480",
         "set DataManager DataManager.upgradeLevel [4, 2, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0]",
