@@ -15,6 +15,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/desktop/AddressOpener.h"
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopHost.h"
@@ -120,6 +121,20 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
             [log](const std::string& line) { log->Write(line); });
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
         services->SetRecordingSource(settings.recordingSource);
+#ifndef __EMSCRIPTEN__
+        // A leaderboard's "watch": the game itself, started on the run's recording in a window of
+        // its own, on this game's data (a recording of other data is refused there).
+        services->SetWatcher([dataDir = settings.dataDir](const std::filesystem::path& file,
+                                                          std::string* why) {
+            std::error_code failed;
+            const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+            if (failed) {
+                if (why) *why = "cannot find the game's own program: " + failed.message();
+                return false;
+            }
+            return SpawnProgram({self.string(), "--replay", file.string(), "--data", dataDir.string()}, why);
+        });
+#endif
         game->gameServices_ = std::move(services);
         engine.SetService<GameServices>(game->gameServices_.get());
     } else {

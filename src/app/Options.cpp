@@ -146,7 +146,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--cloud-dir", text(o.cloudDir)},
         {"--services",
          [&](const std::string& v) -> std::string {
-             if (v != "off" && (v.rfind("http://", 0) != 0 || v.size() <= 7))
+             bool address = v.rfind("http://", 0) == 0 && v.size() > 7;
+#ifdef __EMSCRIPTEN__
+             // The page's own origin, which a web host serves over TLS as often as not.
+             address = address || (v.rfind("https://", 0) == 0 && v.size() > 8);
+#endif
+             if (v != "off" && !address)
                  return "expects a server's address (http://HOST:PORT) or off, got \"" + v + "\"";
              o.services = v;
              return "";

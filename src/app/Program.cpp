@@ -29,6 +29,7 @@
 #include "platform/desktop/CarefulFile.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/FilePreferencesStore.h"
 #include "platform/desktop/FolderLock.h"
 #include "platform/desktop/LogFile.h"
 #include "platform/services/DailyBoard.h"
@@ -150,14 +151,17 @@ void NoteOtherData(const Recording& recording, const std::filesystem::path& data
 }
 
 // The data and save folders, the seed, the frame step and budget.
-Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& scratch, std::ostream& err) {
+Exit ChooseFolders(const Options& o, const Recording& recording, SessionSettings& settings,
+                   ScratchFolder& scratch, std::ostream& err) {
     settings.game.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     settings.game.saveDir = o.saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(o.saveDir);
     if (!o.checkData && !DefaultCacheDir().empty())
         settings.game.dataCheckStamp = DefaultCacheDir() / "data-checked";
     // A career without a save folder starts from a new profile of its own, removed at the end.
     // A replay without a save folder plays on a copy of the player's profile, removed at the end:
-    // whatever the recording does, the real profile is never written.
+    // whatever the recording does, the real profile is never written. A recording that carries the
+    // profile its sitting started from (every sitting recorded for a server, a run watched from a
+    // leaderboard) starts from that one instead, as the server replays it.
     const bool replayOnCopy = !o.replay.empty() && o.saveDir.empty();
     if ((o.career || replayOnCopy) && o.saveDir.empty()) {
         const char* what = o.career ? "--career" : "--replay";
@@ -169,7 +173,14 @@ Exit ChooseFolders(const Options& o, SessionSettings& settings, ScratchFolder& s
             return Fail(err,
                         std::string(what) + ": cannot make a new profile folder: " + std::strerror(errno));
         scratch.dir = made;
-        if (replayOnCopy) {
+        const auto carried = recording.header.find("profile");
+        if (replayOnCopy && carried != recording.header.end()) {
+            if (!carried->is_string() || carried->get<std::string>().size() > 4096)
+                return Fail(err, "--replay: the recording's profile is malformed");
+            FilePreferencesStore store(scratch.dir);
+            store.SetString("SaveString", carried->get<std::string>());
+            if (!store.Save()) return Fail(err, "--replay: cannot write the recording's profile");
+        } else if (replayOnCopy) {
             std::string why;
             if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
                 return Fail(err, "--replay: cannot copy the profile: " + why);
@@ -488,7 +499,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     DailyRun::forcedDate = o.daily;
     SessionSettings settings;
     ScratchFolder scratch;
-    if (Exit e = ChooseFolders(o, settings, scratch, err)) return *e;
+    if (Exit e = ChooseFolders(o, recording, settings, scratch, err)) return *e;
     NoteOtherData(recording, settings.game.dataDir, err);
     std::unique_ptr<FolderLock> folderLock;
     if (Exit e = LockSaveFolder(o, settings.game.saveDir, folderLock, err)) return *e;

@@ -348,8 +348,10 @@ struct Script::Commands {
         for (uint64_t i = 0;; ++i) {
             bool holds = false;
             Json found;
-            std::string label;
-            if (!s.Expectation(c, 2, false, holds, found, label)) return false;
+            std::string label = c.w[2] + " " + c.w[3] + " " + c.w[4] + " " + c.w[5];
+            // An object not there yet (a screen an answer opens) is waited for as well.
+            const bool there = s.session_.engine().FindPath(c.w[2]) != nullptr;
+            if (there && !s.Expectation(c, 2, false, holds, found, label)) return false;
             if (holds) return true;
             if (i >= limit) {
                 c.error =

@@ -403,7 +403,18 @@ struct Server::Impl {
                 Reply(res, 200, Json{{"score", rec->score}, {"recording", rec->recording}, {"track", track}});
             }));
 
-        if (!config.webDir.empty()) http.set_mount_point("/", config.webDir.string());
+        if (!config.webDir.empty()) {
+            http.set_mount_point("/", config.webDir.string());
+            // The page learns that its own origin is its game services: the browser build then
+            // signs in, saves and posts here.
+            http.set_file_request_handler([](const httplib::Request& req, httplib::Response& res) {
+                if (req.path != "/" && req.path != "/index.html") return;
+                const std::string off = "/*QV_SERVICES*/false/*QV_SERVICES_END*/";
+                if (const auto at = res.body.find(off); at != std::string::npos)
+                    res.body.replace(at, off.size(), "/*QV_SERVICES*/true/*QV_SERVICES_END*/");
+                res.set_header("Cache-Control", "no-cache");
+            });
+        }
 
         http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
             tlStarted = std::chrono::steady_clock::now();

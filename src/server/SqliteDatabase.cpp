@@ -1,11 +1,15 @@
-// SQLite: one file, write-ahead log, every commit synced before it is acknowledged. One connection
-// used by one request at a time; statements are prepared once.
+// SQLite: one file, write-ahead log, every commit synced before it is acknowledged. One connection;
+// the transactions of the requests that arrive together share one commit; statements are prepared
+// once.
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "server/SqlStorage.h"
 #include "server/Storage.h"
@@ -65,17 +69,30 @@ class SqliteDatabase : public SqlDatabase {
         sqlite3_close(db_);
     }
 
+    // Group commit: the transactions that arrive while one commit is being synced wait, and the
+    // next one to run takes them all into one database transaction, each in a savepoint of its own
+    // (one that fails is undone alone), with one sync for all. Each returns only once that commit
+    // is on disk, so what is acknowledged is kept; the order is the order they were taken in.
     void Transact(const std::function<void(SqlTx&)>& body) override {
-        std::lock_guard lock(mutex_);
-        Run("BEGIN IMMEDIATE");
-        try {
-            SqliteTx tx(*this);
-            body(tx);
-            Run("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        Pending me{&body, nullptr, false};
+        std::unique_lock queue(queueMutex_);
+        waiting_.push_back(&me);
+        while (!me.done) {
+            if (leading_) {
+                taken_.wait(queue);
+                continue;
+            }
+            leading_ = true;
+            std::vector<Pending*> batch;
+            batch.swap(waiting_);
+            queue.unlock();
+            RunBatch(batch);
+            queue.lock();
+            leading_ = false;
+            for (Pending* p : batch) p->done = true;
+            taken_.notify_all();
         }
+        if (me.error) std::rethrow_exception(me.error);
     }
     std::string ForUpdate() const override { return ""; }
 
@@ -126,6 +143,48 @@ class SqliteDatabase : public SqlDatabase {
     }
 
   private:
+    struct Pending {
+        const std::function<void(SqlTx&)>* body;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    void RunBatch(const std::vector<Pending*>& batch) {
+        std::lock_guard lock(mutex_);
+        try {
+            Run("BEGIN IMMEDIATE");
+        } catch (...) {
+            for (Pending* p : batch) p->error = std::current_exception();
+            return;
+        }
+        for (Pending* p : batch) {
+            try {
+                Run("SAVEPOINT one");
+            } catch (...) {
+                p->error = std::current_exception();
+                continue;
+            }
+            try {
+                SqliteTx tx(*this);
+                (*p->body)(tx);
+                Run("RELEASE one");
+            } catch (...) {
+                p->error = std::current_exception();
+                sqlite3_exec(db_, "ROLLBACK TO one", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_, "RELEASE one", nullptr, nullptr, nullptr);
+            }
+        }
+        try {
+            Run("COMMIT");
+        } catch (...) {
+            // Nothing of the batch was kept: every one of them failed.
+            const std::exception_ptr failed = std::current_exception();
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            for (Pending* p : batch)
+                if (!p->error) p->error = failed;
+        }
+    }
+
     sqlite3_stmt* Prepare(const std::string& sql) {
         if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
@@ -153,6 +212,10 @@ class SqliteDatabase : public SqlDatabase {
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::mutex queueMutex_;  // the transactions waiting, and whether a batch is running
+    std::condition_variable taken_;
+    std::vector<Pending*> waiting_;
+    bool leading_ = false;
     std::map<std::string, sqlite3_stmt*> statements_;
 };
 

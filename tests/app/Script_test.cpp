@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect-log failed: no new log line contains \"never written\""},
         ErrorCase{"wait-until 0.1 Probe DriverProbe.count == 3",
                   "wait-until failed: Probe DriverProbe.count == 3 not reached in 0.1 s; found 2"},
+        // An object that never comes is waited for to the end, then named.
+        ErrorCase{"wait-until 0.1 Nobody DriverProbe.count == 3",
+                  "wait-until failed: Nobody DriverProbe.count == 3 not reached in 0.1 s; found null"},
         ErrorCase{"dump Nobody", "dump: no object at path \"Nobody\""},
 #if !__has_include("platform/sdl/SdlBackend.h")
         ErrorCase{"screenshot shot.png", "screenshot: no renderer: this build has no window back end yet"},

@@ -399,6 +399,30 @@ TEST(CommandInputFiles, AReplayWithoutASaveFolderLeavesThePlayersProfileAlone) {
     EXPECT_EQ(after, before);
 }
 
+// A recording carries the profile its sitting started from: replayed without a save folder it
+// starts from that one, not from the player's profile as it is now, and reaches its own digest.
+TEST(CommandInputFiles, AReplayStartsFromTheProfileItsRecordingCarries) {
+    test::TempFolder folder;
+    const fs::path home = folder.path() / "home", save = home / "quorvid";
+    const std::string rec = (folder.path() / "r.jsonl").string();
+    std::ofstream(folder.path() / "play.qvs") << "frames 700\npause-app\nresume-app\nframes 5\n";
+    const std::vector<std::string> play = {"--headless",
+                                           "--data",
+                                           QV_SOURCE_DATA_DIR,
+                                           "--save-dir",
+                                           save.string(),
+                                           "--script",
+                                           (folder.path() / "play.qvs").string()};
+    std::vector<std::string> recordIt = play;
+    recordIt.insert(recordIt.end(), {"--record", rec});
+    ASSERT_EQ(RunQuorvid(recordIt, folder.path()).code, 0);
+    // The player plays on: the profile on disk is no longer the one the recording started from.
+    ASSERT_EQ(RunQuorvid(play, folder.path()).code, 0);
+    const Ended r = RunQuorvid({"--headless", "--data", QV_SOURCE_DATA_DIR, "--replay", rec}, folder.path(),
+                               {"XDG_DATA_HOME=" + home.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 // A shared recording does not choose the data folder the program reads: its header's folder is
 // neither read nor used, the replay plays on the installed data (or --data) and tells the player
 // when the recording was made on other data.

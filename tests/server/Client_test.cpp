@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "Harness.h"
@@ -211,6 +212,50 @@ TEST_P(ClientTest, ASaveThatCannotBeSentIsKeptAndSentAfterARestart) {
     EXPECT_EQ(game.services->Unsent(), 0u);
     EXPECT_EQ(game.Read(game.Open().second), "offline%");
     EXPECT_FALSE(std::filesystem::exists(dir / "services-outbox.json"));
+}
+
+// A leaderboard row's "watch" fetches that player's best run and hands its recording to the
+// watcher; with no watcher (the browser) the rows have no such button.
+TEST_P(ClientTest, TheLeaderboardsWatchButtonFetchesTheRowsRun) {
+    LocalServer server(db_);
+    Client bob = SignedIn(server.port(), "Bob");
+    ASSERT_EQ(bob.Post("/api/v1/boards/distance/scores",
+                       Json{{"score", BotRecordingScore()}, {"recording", BotRecording()}})
+                  .status,
+              200);
+    auto game = StartGame(dir_ / "ann", server.port());
+    ASSERT_TRUE(StepUntil(*game, [] { return GPGSManager::Instance() && GPGSManager::Instance()->isLogin; }));
+    auto* services = dynamic_cast<HttpGameServices*>(game->engine().service<GameServices>());
+    ASSERT_NE(services, nullptr);
+    auto rowShown = [&] {
+        GameObject* row = game->engine().Find("Canvas/LeaderboardScreen/Frame/Row0");
+        return row && row->activeSelf();
+    };
+    auto watchShown = [&] {
+        GameObject* w = game->engine().Find("Canvas/LeaderboardScreen/Frame/Row0/Watch");
+        return w && w->activeSelf();
+    };
+    services->SetWatcher({});
+    services->ShowLeaderboardUI("distance");
+    ASSERT_TRUE(StepUntil(*game, rowShown));
+    EXPECT_FALSE(watchShown());
+
+    std::vector<std::string> watched;
+    services->SetWatcher([&](const std::filesystem::path& file, std::string*) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        watched.push_back(text.str());
+        return true;
+    });
+    services->ShowLeaderboardUI("distance");
+    ASSERT_TRUE(StepUntil(*game, watchShown));
+    std::string why;
+    ASSERT_TRUE(game->Click("Canvas/LeaderboardScreen/Frame/Row0/Watch", &why)) << why;
+    ASSERT_TRUE(StepUntil(*game, [&] { return !watched.empty(); }));
+    EXPECT_EQ(watched.front(), BotRecording());
+    EXPECT_TRUE(Logged(*game, "game services: watching the best run of "));
+    game->Shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClientTest, ::testing::Values("sqlite", "postgresql"),

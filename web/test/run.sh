@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=${1:?native build folder}
+native=$(cd "$native" && pwd)
 shots=${2:-}
 web=build/web-build
 if [ ! -f build/web/index.html ] || [ ! -f "$web/quorvid-node.js" ]; then
@@ -50,4 +51,12 @@ set +e
 code=$?
 set -e
 if [ "$code" -eq 77 ]; then echo "(the browser part was skipped)"; elif [ "$code" -ne 0 ]; then fail=1; fi
+
+# 5. The page as the client of the game-services server that serves it, and the desktop game on
+#    the profile the page saved there.
+set +e
+(cd web/test && node services_test.mjs ../../build/web "$native" ../../data ${shots:+"$shots"})
+code=$?
+set -e
+if [ "$code" -eq 77 ]; then echo "(the services part was skipped)"; elif [ "$code" -ne 0 ]; then fail=1; fi
 exit $fail

@@ -344,7 +344,7 @@ void DesktopGameServices::FillLeaderboard(GameObject& screen, const std::string&
         const auto& s = scores[i];
         const bool mine = s.id.empty() ? s.player == player_ : s.id == PlayerId();
         if (s.player == player_ && !myRank) myRank = static_cast<int>(i) + 1;
-        rows.push_back(BoardRow{static_cast<int>(i) + 1, s.player, s.score, mine});
+        rows.push_back(BoardRow{static_cast<int>(i) + 1, s.player, s.score, mine, {}});
     }
     // The foot line: the folder on the main board; the player's rank on a daily one.
     std::string foot = ReplaceField(Text("cloudFolder"), "folder", FolderShown());

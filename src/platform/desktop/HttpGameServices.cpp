@@ -16,7 +16,11 @@
 #include "platform/services/DailyBoard.h"
 #include "platform/ui/Button.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <map>
+#else
 #include <httplib.h>
 #endif
 
@@ -107,6 +111,74 @@ SavedGame GameFrom(const Json& meta, const std::string& player) {
     return g;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's fetch, same origin (the server serves the page): the answer's status and text come
+// back through qv_http_answer. Status 0: no answer (offline, refused, or a minute without one).
+EM_JS(void, qv_http_send, (int id, const char* method, const char* url, const char* token, const char* body),
+      {
+          const init =
+              {method : UTF8ToString(method), headers : {}, cache : "no-store", credentials : "same-origin"};
+          const bearer = UTF8ToString(token);
+          if (bearer) init.headers["Authorization"] = "Bearer " + bearer;
+          if (body) {
+              init.headers["Content-Type"] = "application/json";
+              init.body = UTF8ToString(body);
+          }
+          let timer = 0;
+          if (typeof AbortController != "undefined") {
+              const stop = new AbortController();
+              init.signal = stop.signal;
+              timer = setTimeout(
+                  function() { stop.abort(); }, 60000);
+          }
+          const answer = function(status, text) {
+              clearTimeout(timer);
+              const size = lengthBytesUTF8(text) + 1;
+              const at = _malloc(size);
+              stringToUTF8(text, at, size);
+              try {
+                  _qv_http_answer(id, status, at);
+              } finally {
+                  _free(at);
+              }
+          };
+          fetch(UTF8ToString(url), init)
+              .then(function(r) { return r.text().then(function(text) { answer(r.status, text); }); })
+              .catch(function() { answer(0, ""); });
+      });
+
+// A request sent by the page and waited for by its flow.
+struct FetchAwait {
+    std::string method, url, token, body;
+    bool hasBody = false;
+    std::shared_ptr<bool> alive;
+    HttpGameServices::Response result;
+    std::coroutine_handle<> waiting;
+
+    static std::map<int, FetchAwait*>& Pending() {
+        static std::map<int, FetchAwait*> pending;
+        return pending;
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        static int lastId = 0;
+        waiting = h;
+        const int id = ++lastId;
+        Pending()[id] = this;
+        qv_http_send(id, method.c_str(), url.c_str(), token.c_str(), hasBody ? body.c_str() : nullptr);
+    }
+    HttpGameServices::Response await_resume() { return std::move(result); }
+};
+#endif
+
+// The save folder's files, kept: in a browser the folder lives in memory and the page copies it
+// to its lasting storage.
+void Persisted() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
+}
+
 }  // namespace
 
 HttpGameServices::HttpGameServices(Engine& engine, std::string server, std::filesystem::path saveDir,
@@ -116,8 +188,11 @@ HttpGameServices::HttpGameServices(Engine& engine, std::string server, std::file
       playerName_(std::move(playerName)),
       log_(std::move(log)) {
     // http://HOST[:PORT][/PREFIX]
+    base_ = server;
+    while (!base_.empty() && base_.back() == '/') base_.pop_back();
     std::string rest = server;
     if (rest.rfind("http://", 0) == 0) rest = rest.substr(7);
+    if (rest.rfind("https://", 0) == 0) rest = rest.substr(8);
     const auto slash = rest.find('/');
     prefix_ = slash == std::string::npos ? "" : rest.substr(slash);
     while (!prefix_.empty() && prefix_.back() == '/') prefix_.pop_back();
@@ -133,7 +208,9 @@ HttpGameServices::HttpGameServices(Engine& engine, std::string server, std::file
     }
     engine_.AddPhaseHook(Phase::Input, [this] { Pump(); });
     LoadOutbox();
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 HttpGameServices::~HttpGameServices() {
@@ -143,6 +220,9 @@ HttpGameServices::~HttpGameServices() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+#ifdef __EMSCRIPTEN__
+    *alive_ = false;  // answers still on their way are dropped
+#endif
 }
 
 std::size_t HttpGameServices::Unsent() const {
@@ -170,13 +250,50 @@ void HttpGameServices::Note(const std::string& line) {
     OnMain([this, line] { log_(line); });
 }
 
-void HttpGameServices::OnWorker(std::function<void()> job) {
+void HttpGameServices::OnWorker(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
+#ifdef __EMSCRIPTEN__
+    if (!driving_) DriveJobs();
+#endif
 }
+
+// One job to its end: on the services thread every answer is waited for, so the flow never stops
+// half-way. (`job` outlives its flow, which may keep what the job holds.)
+void HttpGameServices::RunJob(const Job& job) {
+    try {
+        Flow<FlowDone> flow = job();
+        flow.await_resume();
+    } catch (const std::exception& e) {
+        Note(std::string("game services: ") + e.what());
+    }
+}
+
+#ifdef __EMSCRIPTEN__
+Detached HttpGameServices::DriveJobs() {
+    driving_ = true;
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        std::shared_ptr<bool> alive = alive_;
+        try {
+            co_await job();
+        } catch (const std::exception& e) {
+            Note(std::string("game services: ") + e.what());
+        }
+        if (!*alive) co_return;
+    }
+    driving_ = false;
+}
+#endif
 
 void HttpGameServices::OnMain(std::function<void()> answer) {
     std::lock_guard lock(mutex_);
@@ -191,6 +308,26 @@ void HttpGameServices::Pump() {
         due.swap(answers_);
     }
     for (auto& answer : due) answer();
+#ifdef __EMSCRIPTEN__
+    // What was kept goes out again when its wait is over, as the services thread sends it.
+    bool flush = false;
+    {
+        std::lock_guard lock(mutex_);
+        flush = !flushQueued_ && OutboxWaiting() && std::chrono::steady_clock::now() >= nextTry_;
+    }
+    if (flush) {
+        flushQueued_ = true;
+        OnWorker([this]() -> Flow<FlowDone> {
+            co_await FlushOutbox();
+            flushQueued_ = false;
+            co_return FlowDone{};
+        });
+    }
+#endif
+}
+
+bool HttpGameServices::OutboxWaiting() const {
+    return outbox_.contains("save") || (outbox_.contains("scores") && !outbox_["scores"].empty());
 }
 
 void HttpGameServices::Work() {
@@ -198,18 +335,17 @@ void HttpGameServices::Work() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!jobs_.empty()) {
-            auto job = std::move(jobs_.front());
+            Job job = std::move(jobs_.front());
             jobs_.pop_front();
             lock.unlock();
-            job();
+            RunJob(job);
             lock.lock();
             continue;
         }
-        const bool waiting =
-            outbox_.contains("save") || (outbox_.contains("scores") && !outbox_["scores"].empty());
+        const bool waiting = OutboxWaiting();
         if (waiting && std::chrono::steady_clock::now() >= nextTry_) {
             lock.unlock();
-            FlushOutbox();
+            RunJob([this] { return FlushOutbox(); });
             lock.lock();
             continue;
         }
@@ -222,8 +358,27 @@ void HttpGameServices::Work() {
 
 // ---- requests (worker) --------------------------------------------------------------------------
 
-HttpGameServices::Response HttpGameServices::Send(const std::string& method, const std::string& path,
-                                                  const Json* body) {
+Flow<HttpGameServices::Response> HttpGameServices::Send(std::string method, std::string path,
+                                                        const Json* body) {
+#ifdef __EMSCRIPTEN__
+    FetchAwait request;
+    request.method = method;
+    request.url = base_ + path;
+    request.hasBody = body != nullptr;
+    if (body) request.body = body->dump();
+    request.alive = alive_;
+    {
+        std::lock_guard lock(mutex_);
+        request.token = token_;
+    }
+    co_return co_await request;
+#else
+    co_return SendNow(method, path, body);
+#endif
+}
+
+HttpGameServices::Response HttpGameServices::SendNow(const std::string& method, const std::string& path,
+                                                     const Json* body) {
     Response out;
 #ifndef __EMSCRIPTEN__
     if (host_.empty() || port_ <= 0) return out;
@@ -258,7 +413,7 @@ HttpGameServices::Response HttpGameServices::Send(const std::string& method, con
     return out;
 }
 
-bool HttpGameServices::SignIn() {
+Flow<bool> HttpGameServices::SignIn() {
     std::string device, secret;
     {
         std::lock_guard lock(mutex_);
@@ -267,34 +422,38 @@ bool HttpGameServices::SignIn() {
         token_.clear();
     }
     const Json body{{"device", device}, {"secret", secret}, {"name", playerName_}};
-    Response r = Send("POST", "/api/v1/signin", &body);
-    if (r.status != 200 || !r.body.contains("token")) {
+    Response r = co_await Send("POST", "/api/v1/signin", &body);
+    if (r.status != 200 || !r.body.contains("token") || !r.body["token"].is_string()) {
         Note("game services: sign-in at " + host_ + ":" + std::to_string(port_) + " failed" +
              (r.status ? " (" + std::to_string(r.status) + " " + r.body.value("error", "") + ")"
                        : " (no answer)"));
-        return false;
+        co_return false;
     }
-    std::lock_guard lock(mutex_);
-    token_ = r.body["token"];
-    playerId_ = r.body["player"].value("id", "");
-    return true;
+    {
+        std::lock_guard lock(mutex_);
+        token_ = r.body["token"];
+        playerId_ = r.body.contains("player") && r.body["player"].is_object()
+                        ? r.body["player"].value("id", "")
+                        : std::string();
+    }
+    co_return true;
 }
 
 // A call signed in: a sign-in that expired is made again once.
-HttpGameServices::Response HttpGameServices::Call(const std::string& method, const std::string& path,
-                                                  const Json* body) {
+Flow<HttpGameServices::Response> HttpGameServices::Call(std::string method, std::string path,
+                                                        const Json* body) {
     bool signedIn;
     {
         std::lock_guard lock(mutex_);
         signedIn = !token_.empty();
     }
-    if (!signedIn && !SignIn()) return Response{};
-    Response r = Send(method, path, body);
-    if (r.status == 401 && SignIn()) r = Send(method, path, body);
-    return r;
+    if (!signedIn && !co_await SignIn()) co_return Response{};
+    Response r = co_await Send(method, path, body);
+    if (r.status == 401 && co_await SignIn()) r = co_await Send(method, path, body);
+    co_return r;
 }
 
-HttpGameServices::Sent HttpGameServices::PushSave(const Json& save, SavedGame* result, std::string* why) {
+Flow<HttpGameServices::Sent> HttpGameServices::PushSave(Json save, SavedGame* result, std::string* why) {
     int64_t replaces = save.value("replaces", int64_t{0});
     const double played = save.value("playedSeconds", 0.0);
     const std::string name = save.value("name", "");
@@ -303,12 +462,12 @@ HttpGameServices::Sent HttpGameServices::PushSave(const Json& save, SavedGame* r
                         {"data", save.value("data", "")},
                         {"playedSeconds", played},
                         {"description", save.value("description", "")}};
-        Response r = Call("PUT", "/api/v1/saves/" + Escape(name), &body);
+        Response r = co_await Call("PUT", "/api/v1/saves/" + Escape(name), &body);
         if (r.status == 200) {
             std::lock_guard lock(mutex_);
             knownVersion_ = r.body.value("version", int64_t{0});
             if (result) *result = GameFrom(r.body, playerName_);
-            return Sent::Done;
+            co_return Sent::Done;
         }
         if (r.status == 409) {
             // Changed elsewhere (another computer, the browser): the copy with more play wins, as
@@ -325,27 +484,28 @@ HttpGameServices::Sent HttpGameServices::PushSave(const Json& save, SavedGame* r
                 std::lock_guard lock(mutex_);
                 knownVersion_ = current.value("version", int64_t{0});
                 if (result) *result = GameFrom(current, playerName_);
-                return Sent::Done;
+                co_return Sent::Done;
             }
             replaces = current.value("version", int64_t{0});
             continue;
         }
         if (why) *why = r.status ? std::to_string(r.status) + " " + r.body.value("error", "") : "no answer";
-        return r.status == 400 || r.status == 413 ? Sent::Refused : Sent::Later;
+        co_return r.status == 400 || r.status == 413 ? Sent::Refused : Sent::Later;
     }
     if (why) *why = "the saved game kept changing elsewhere";
-    return Sent::Later;
+    co_return Sent::Later;
 }
 
-HttpGameServices::Sent HttpGameServices::PushScore(const Json& score, std::string* why) {
+Flow<HttpGameServices::Sent> HttpGameServices::PushScore(Json score, std::string* why) {
     const Json body{{"score", score.value("score", int64_t{0})}, {"recording", score.value("recording", "")}};
-    Response r = Call("POST", "/api/v1/boards/" + Escape(score.value("board", "")) + "/scores", &body);
-    if (r.status == 200) return Sent::Done;
+    Response r =
+        co_await Call("POST", "/api/v1/boards/" + Escape(score.value("board", "")) + "/scores", &body);
+    if (r.status == 200) co_return Sent::Done;
     if (why) *why = r.status ? r.body.value("error", std::to_string(r.status)) : "no answer";
-    return r.status == 400 || r.status == 413 || r.status == 422 ? Sent::Refused : Sent::Later;
+    co_return r.status == 400 || r.status == 413 || r.status == 422 ? Sent::Refused : Sent::Later;
 }
 
-void HttpGameServices::FlushOutbox() {
+Flow<FlowDone> HttpGameServices::FlushOutbox() {
     Json box;
     {
         std::lock_guard lock(mutex_);
@@ -354,7 +514,7 @@ void HttpGameServices::FlushOutbox() {
     bool later = false;
     std::string why;
     if (box.contains("save")) {
-        const Sent s = PushSave(box["save"], nullptr, &why);
+        const Sent s = co_await PushSave(box["save"], nullptr, &why);
         if (s == Sent::Later)
             later = true;
         else {
@@ -367,7 +527,7 @@ void HttpGameServices::FlushOutbox() {
     }
     if (!later && box.contains("scores")) {
         for (const auto& score : box["scores"]) {
-            const Sent s = PushScore(score, &why);
+            const Sent s = co_await PushScore(score, &why);
             if (s == Sent::Later) {
                 later = true;
                 break;
@@ -393,6 +553,7 @@ void HttpGameServices::FlushOutbox() {
         wait_ = firstWait_;
     }
     StoreOutbox();
+    co_return FlowDone{};
 }
 
 // ---- what is kept in the save folder ----------------------------------------------------------------
@@ -409,6 +570,7 @@ void HttpGameServices::StoreOutbox() {
           WriteFileCarefully(saveDir_, kOutboxFile, outbox_.dump(), &why)) &&
         log_)
         answers_.push_back([this, why] { log_("game services: cannot keep the unsent saves: " + why); });
+    Persisted();
 }
 
 void HttpGameServices::LoadOutbox() {
@@ -431,7 +593,11 @@ bool HttpGameServices::LoadOrMakeDevice() {
         return true;
     }
     // Made once per save folder: who this device is to every server it signs in to.
+#ifdef __EMSCRIPTEN__
+    const std::string device = "browser-" + RandomText(16), secret = RandomText(32);
+#else
     const std::string device = "desktop-" + RandomText(16), secret = RandomText(32);
+#endif
     std::string why;
     if (device.size() < 20 || secret.empty() || !MakePlainFolder(saveDir_, &why) ||
         !WriteFileCarefully(saveDir_, kDeviceFile, Json{{"device", device}, {"secret", secret}}.dump(),
@@ -439,6 +605,7 @@ bool HttpGameServices::LoadOrMakeDevice() {
         Note("game services: cannot keep this device's sign-in: " + why);
         return false;
     }
+    Persisted();
     std::lock_guard lock(mutex_);
     device_ = device;
     secret_ = secret;
@@ -457,8 +624,8 @@ void HttpGameServices::Authenticate(std::function<void(bool)> answer) {
         });
         return;
     }
-    OnWorker([this, answer = std::move(answer)] {
-        const bool ok = SignIn();
+    OnWorker([this, answer = std::move(answer)]() -> Flow<FlowDone> {
+        const bool ok = co_await SignIn();
         OnMain([this, ok, answer] {
             authenticated_ = ok;
             answer(ok);
@@ -468,6 +635,7 @@ void HttpGameServices::Authenticate(std::function<void(bool)> answer) {
             nextTry_ = std::chrono::steady_clock::now();  // whatever was kept goes out now
             wait_ = firstWait_;
         }
+        co_return FlowDone{};
     });
 }
 
@@ -479,8 +647,8 @@ void HttpGameServices::OpenSavedGame(const std::string& name, SavedGameSource, S
         OnMain([game, answer = std::move(answer)] { answer(ServiceStatus::NotAuthorized, game); });
         return;
     }
-    OnWorker([this, name, answer = std::move(answer)] {
-        Response r = Call("GET", "/api/v1/saves/" + Escape(name), nullptr);
+    OnWorker([this, name, answer = std::move(answer)]() -> Flow<FlowDone> {
+        Response r = co_await Call("GET", "/api/v1/saves/" + Escape(name), nullptr);
         SavedGame game;
         game.name = name;
         game.player = playerName_;
@@ -496,6 +664,7 @@ void HttpGameServices::OpenSavedGame(const std::string& name, SavedGameSource, S
             game.id = knownVersion_ >= 0 ? VersionId(knownVersion_) : "unsent";
         }
         OnMain([game, answer] { answer(ServiceStatus::Success, game); });
+        co_return FlowDone{};
     });
 }
 
@@ -505,8 +674,8 @@ void HttpGameServices::ReadSavedGame(const SavedGame& game,
         OnMain([answer = std::move(answer)] { answer(ServiceStatus::Failure, {}); });
         return;
     }
-    OnWorker([this, game, answer = std::move(answer)] {
-        Response r = Call("GET", "/api/v1/saves/" + Escape(game.name), nullptr);
+    OnWorker([this, game, answer = std::move(answer)]() -> Flow<FlowDone> {
+        Response r = co_await Call("GET", "/api/v1/saves/" + Escape(game.name), nullptr);
         ServiceStatus status = ServiceStatus::Failure;
         std::vector<uint8_t> bytes;
         if (r.status == 200 && r.body["data"].is_string()) {
@@ -517,6 +686,7 @@ void HttpGameServices::ReadSavedGame(const SavedGame& game,
             status = ServiceStatus::TimedOut;
         }
         OnMain([status, bytes = std::move(bytes), answer] { answer(status, bytes); });
+        co_return FlowDone{};
     });
 }
 
@@ -532,10 +702,10 @@ void HttpGameServices::CommitSavedGame(const SavedGame& game, std::vector<uint8_
               {"playedSeconds", update.playedSeconds},
               {"description", update.description},
               {"replaces", std::max<int64_t>(0, VersionOf(game))}};
-    OnWorker([this, save, game, answer = std::move(answer)] {
+    OnWorker([this, save, game, answer = std::move(answer)]() -> Flow<FlowDone> {
         SavedGame written = game;
         std::string why;
-        const Sent s = PushSave(save, &written, &why);
+        const Sent s = co_await PushSave(save, &written, &why);
         if (s == Sent::Later) {
             // Kept on disk, newest only: a later save replaces a kept one.
             std::lock_guard lock(mutex_);
@@ -556,6 +726,7 @@ void HttpGameServices::CommitSavedGame(const SavedGame& game, std::vector<uint8_
         }
         const ServiceStatus status = s == Sent::Done ? ServiceStatus::Success : ServiceStatus::Failure;
         OnMain([status, written, answer] { answer(status, written); });
+        co_return FlowDone{};
     });
 }
 
@@ -569,9 +740,9 @@ void HttpGameServices::ReportScore(int64_t score, const std::string& leaderboard
         return;
     }
     const Json entry{{"board", leaderboardId}, {"score", score}, {"recording", recording}};
-    OnWorker([this, entry, answer = std::move(answer)] {
+    OnWorker([this, entry, answer = std::move(answer)]() -> Flow<FlowDone> {
         std::string why;
-        const Sent s = PushScore(entry, &why);
+        const Sent s = co_await PushScore(entry, &why);
         if (s == Sent::Later) {
             std::lock_guard lock(mutex_);
             if (!outbox_.contains("scores")) outbox_["scores"] = Json::array();
@@ -584,6 +755,7 @@ void HttpGameServices::ReportScore(int64_t score, const std::string& leaderboard
                      : "game services: " + why);
         const bool ok = s == Sent::Done;
         OnMain([ok, answer] { answer(ok); });
+        co_return FlowDone{};
     });
 }
 
@@ -610,8 +782,8 @@ void HttpGameServices::ShowSelectSavedGameUI(const std::string& title, int maxSh
         OnMain([shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
         return;
     }
-    OnWorker([this, title, maxShown, allowDelete, shared] {
-        Response r = Call("GET", "/api/v1/saves", nullptr);
+    OnWorker([this, title, maxShown, allowDelete, shared]() -> Flow<FlowDone> {
+        Response r = co_await Call("GET", "/api/v1/saves", nullptr);
         OnMain([this, r, title, maxShown, allowDelete, shared] {
             if (r.status != 200) {
                 (*shared)(SelectStatus::Failure, SavedGame{});
@@ -630,6 +802,7 @@ void HttpGameServices::ShowSelectSavedGameUI(const std::string& title, int maxSh
             }
             FillSelectScreen(*screen, title, maxShown, allowDelete, saves, shared);
         });
+        co_return FlowDone{};
     });
 }
 
@@ -669,17 +842,19 @@ void HttpGameServices::FillSelectScreen(
         if (GameObject* del = row->transform.Find("Delete")) del->SetActive(allowDelete);
         if (Button* del = ButtonAt(*row, "Delete")) {
             del->AddListener([this, self, game, title, maxShown, allowDelete, answer] {
-                OnWorker([this, self, game, title, maxShown, allowDelete, answer] {
-                    Call("DELETE",
-                         "/api/v1/saves/" + Escape(game.name) + "?version=" + std::to_string(VersionOf(game)),
-                         nullptr);
-                    Response r = Call("GET", "/api/v1/saves", nullptr);
+                OnWorker([this, self, game, title, maxShown, allowDelete, answer]() -> Flow<FlowDone> {
+                    co_await Call(
+                        "DELETE",
+                        "/api/v1/saves/" + Escape(game.name) + "?version=" + std::to_string(VersionOf(game)),
+                        nullptr);
+                    Response r = co_await Call("GET", "/api/v1/saves", nullptr);
                     // Listed again without the deleted one, in the same screen.
                     OnMain([this, self, r, title, maxShown, allowDelete, answer] {
                         if (GameObject* s = self.get())
                             FillSelectScreen(*s, title, maxShown, allowDelete,
                                              r.body.value("saves", Json::array()), answer);
                     });
+                    co_return FlowDone{};
                 });
             });
         }
@@ -697,21 +872,22 @@ void HttpGameServices::FetchGhostTrack(const std::string& date, GhostChoice choi
         return;
     }
     const std::string board = daily::BoardId(date);
-    OnWorker([this, board, choice, answer = std::move(answer)] {
+    OnWorker([this, board, choice, answer = std::move(answer)]() -> Flow<FlowDone> {
         std::string player;
         if (choice == GhostChoice::Own) {
             std::lock_guard lock(mutex_);
             player = playerId_;
-        } else if (Response r = Call("GET", "/api/v1/boards/" + Escape(board) + "?top=1&around=0", nullptr);
-                   r.status == 200 && r.body.contains("top") && r.body["top"].is_array() &&
-                   !r.body["top"].empty()) {
-            player = r.body["top"][0].value("player", "");
+        } else {
+            Response r = co_await Call("GET", "/api/v1/boards/" + Escape(board) + "?top=1&around=0", nullptr);
+            if (r.status == 200 && r.body.contains("top") && r.body["top"].is_array() &&
+                !r.body["top"].empty())
+                player = r.body["top"][0].value("player", "");
         }
         std::vector<float> track;
         bool found = false;
         if (!player.empty()) {
-            Response t =
-                Call("GET", "/api/v1/boards/" + Escape(board) + "/recordings/" + Escape(player), nullptr);
+            Response t = co_await Call(
+                "GET", "/api/v1/boards/" + Escape(board) + "/recordings/" + Escape(player), nullptr);
             // Heights in millimetres, one a frame; anything else is no ghost.
             if (t.status == 200 && t.body.contains("track") && t.body["track"].is_array() &&
                 t.body["track"].size() <= 216000) {
@@ -728,6 +904,32 @@ void HttpGameServices::FetchGhostTrack(const std::string& date, GhostChoice choi
             }
         }
         OnMain([found, track = std::move(track), answer]() mutable { answer(found, std::move(track)); });
+        co_return FlowDone{};
+    });
+}
+
+void HttpGameServices::Watch(const std::string& board, const std::string& player) {
+    OnWorker([this, board, player]() -> Flow<FlowDone> {
+        Response r = co_await Call("GET", "/api/v1/boards/" + Escape(board) + "/recordings/" + Escape(player),
+                                   nullptr);
+        std::string why;
+        bool kept = false;
+        if (r.status == 200 && r.body.contains("recording") && r.body["recording"].is_string()) {
+            // One file, the run watched last: it is a recording (data only), never a script.
+            kept = MakePlainFolder(saveDir_, &why) &&
+                   WriteFileCarefully(saveDir_, "watch.qvrec", r.body["recording"].get<std::string>(), &why);
+        } else {
+            why = r.status ? std::to_string(r.status) + " " + r.body.value("error", "") : "no answer";
+        }
+        OnMain([this, kept, why, board, player] {
+            std::string failed = why;
+            if (kept && watcher_ && watcher_(saveDir_ / "watch.qvrec", &failed)) {
+                if (log_) log_("game services: watching the best run of " + player + " on " + board);
+                return;
+            }
+            if (log_) log_("game services: cannot watch that run: " + failed);
+        });
+        co_return FlowDone{};
     });
 }
 
@@ -737,8 +939,8 @@ void HttpGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
 }
 
 void HttpGameServices::ShowBoardOnScreen(const std::string& board, bool today, bool fresh) {
-    OnWorker([this, board, today, fresh] {
-        Response r = Call("GET", "/api/v1/boards/" + Escape(board) + "?top=10&around=2", nullptr);
+    OnWorker([this, board, today, fresh]() -> Flow<FlowDone> {
+        Response r = co_await Call("GET", "/api/v1/boards/" + Escape(board) + "?top=10&around=2", nullptr);
         OnMain([this, r, today, fresh] {
             // A tab pressed on the open screen refills it (unless it was closed meanwhile).
             GameObject* screen =
@@ -746,6 +948,7 @@ void HttpGameServices::ShowBoardOnScreen(const std::string& board, bool today, b
             if (!screen) return;
             FillLeaderboard(*screen, r.status == 200 ? r.body : Json::object(), today);
         });
+        co_return FlowDone{};
     });
 }
 
@@ -762,10 +965,16 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bo
         std::lock_guard lock(mutex_);
         me = playerId_;
     }
+    const std::string shown = board.value("board", "");
     std::vector<BoardRow> rows;
-    for (const Json& s : board.value("top", Json::array()))
-        rows.push_back(BoardRow{s.value("rank", 0), s.value("name", "?"), s.value("score", int64_t{0}),
-                                s.value("player", "") == me});
+    for (const Json& s : board.value("top", Json::array())) {
+        const std::string player = s.value("player", "");
+        BoardRow row{
+            s.value("rank", 0), s.value("name", "?"), s.value("score", int64_t{0}), player == me, {}};
+        if (watcher_ && !player.empty() && !shown.empty())
+            row.watch = [this, shown, player] { Watch(shown, player); };
+        rows.push_back(std::move(row));
+    }
     FillBoardScreen(
         screen, [this](const std::string& key) { return Text(key); }, Language(), today, date, rows, foot);
     ObjRef self(&screen);
@@ -796,3 +1005,23 @@ std::string HttpGameServices::Describe() const {
 }
 
 }  // namespace qv
+
+#ifdef __EMSCRIPTEN__
+// The page's answer to a request of qv_http_send: its flow goes on from here.
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_http_answer(int id, int status, const char* text) {
+    auto& pending = qv::FetchAwait::Pending();
+    const auto it = pending.find(id);
+    if (it == pending.end()) return;
+    qv::FetchAwait* request = it->second;
+    pending.erase(it);
+    if (!*request->alive) return;  // the services are gone; nobody waits any more
+    request->result.status = status;
+    try {
+        request->result.body = qv::Json::parse(text ? text : "");
+    } catch (const qv::Json::exception&) {
+        request->result.body = qv::Json::object();
+    }
+    request->waiting.resume();
+    qv::RunReadyFlows();
+}
+#endif

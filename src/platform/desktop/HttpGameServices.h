@@ -2,8 +2,9 @@
 // The game services of a Quorvid server (quorvid-server): the player signs in with a device id and
 // secret made once and kept in the save folder, saved games live on the server with a version each,
 // and a score is posted with the recording of the sitting that reached it, which the server replays.
-// Every call returns at once: the requests go out on a worker thread and the answers come back at
-// the input phase of a later frame, as every game service answers. A save or a score that cannot
+// Every call returns at once: the requests go out on a worker thread (in the browser, through the
+// page's fetch) and the answers come back at the input phase of a later frame, as every game
+// service answers. A save or a score that cannot
 // be sent (no network, the server down) is kept in the save folder and sent again with a growing
 // wait, also after a restart of the game.
 #include <condition_variable>
@@ -17,6 +18,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
+#include "platform/desktop/Flow.h"
 #include "platform/services/GameServices.h"
 
 namespace qv {
@@ -34,6 +36,12 @@ class HttpGameServices : public GameServices {
     void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
     // The recording of this sitting so far, closed at the current frame: the proof of a score.
     void SetRecordingSource(std::function<std::string()> source) { recording_ = std::move(source); }
+    // Plays a run of the leaderboard back (the desktop starts the game on its recording in a window
+    // of its own); with none set the board has no "watch" buttons.
+    using Watcher = std::function<bool(const std::filesystem::path& recording, std::string* why)>;
+    void SetWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
+    // Fetches the best run of `player` on `board` and hands it to the watcher.
+    void Watch(const std::string& board, const std::string& player);
     // Saves and scores waiting to be sent again.
     std::size_t Unsent() const;
     // The shortest and longest wait before sending again (tests shorten them).
@@ -63,24 +71,31 @@ class HttpGameServices : public GameServices {
         int status = 0;  // 0: no answer (no network, refused connection, timed out)
         Json body;
     };
+    // Where the requests go: "http://HOST:PORT" and the API's prefix.
+    const std::string& base() const { return base_; }
 
   private:
     enum class Sent { Done, Refused, Later };
+    // A piece of work of the services thread: one flow of requests, run one at a time.
+    using Job = std::function<Flow<FlowDone>()>;
 
-    // Worker side.
+    // Worker side. (`body` points into the calling flow, which waits for the answer.)
     void Work();
-    Response Call(const std::string& method, const std::string& path, const Json* body);
-    Response Send(const std::string& method, const std::string& path, const Json* body);
-    bool SignIn();
-    Sent PushSave(const Json& save, SavedGame* result, std::string* why);
-    Sent PushScore(const Json& score, std::string* why);
-    void FlushOutbox();
-    void StoreOutbox();  // with mutex_ held
+    void RunJob(const Job& job);
+    Flow<Response> Call(std::string method, std::string path, const Json* body);
+    Flow<Response> Send(std::string method, std::string path, const Json* body);
+    Response SendNow(const std::string& method, const std::string& path, const Json* body);
+    Flow<bool> SignIn();
+    Flow<Sent> PushSave(Json save, SavedGame* result, std::string* why);
+    Flow<Sent> PushScore(Json score, std::string* why);
+    Flow<FlowDone> FlushOutbox();
+    bool OutboxWaiting() const;  // with mutex_ held
+    void StoreOutbox();          // with mutex_ held
     void LoadOutbox();
     bool LoadOrMakeDevice();
 
     // Either side.
-    void OnWorker(std::function<void()> job);
+    void OnWorker(Job job);
     void OnMain(std::function<void()> answer);
     void Pump();
     void Note(const std::string& line);
@@ -95,13 +110,14 @@ class HttpGameServices : public GameServices {
     void ShowBoardOnScreen(const std::string& board, bool today, bool fresh);
 
     Engine& engine_;
-    std::string host_, prefix_;
+    std::string base_, host_, prefix_;
     int port_ = 80;
     std::filesystem::path saveDir_;
     std::string playerName_;
     LogFn log_;
     std::function<int()> language_;
     std::function<std::string()> recording_;
+    Watcher watcher_;
     bool configured_ = false, authenticated_ = false;
     ObjRef screen_;
     std::string mainBoard_;  // the board the leaderboard screen was opened for
@@ -111,7 +127,7 @@ class HttpGameServices : public GameServices {
     // Shared with the worker, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     std::vector<std::function<void()>> answers_;
     Json outbox_ = Json::object();  // {"save": {...} or absent, "scores": [...]}
     double firstWait_ = 1, mostWait_ = 60, wait_ = 1;
@@ -120,6 +136,13 @@ class HttpGameServices : public GameServices {
     std::string device_, secret_, token_, playerId_;
     int64_t knownVersion_ = -1;  // the saved game's version on the server, as last seen
     std::thread worker_;
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the jobs run on it, one after the other, each waiting for its
+    // answers without holding up a frame.
+    Detached DriveJobs();
+    bool driving_ = false, flushQueued_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+#endif
 };
 
 }  // namespace qv

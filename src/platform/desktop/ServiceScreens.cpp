@@ -142,6 +142,14 @@ void FillBoardScreen(GameObject& screen, const std::function<std::string(const s
         SetScreenText(*row, "Name", ShownName(r.name), language);
         SetScreenText(*row, "Score", std::to_string(r.score) + " m", language);
         if (GameObject* mine = row->transform.Find("Mine")) mine->SetActive(r.mine);
+        if (GameObject* watch = row->transform.Find("Watch")) {
+            watch->SetActive(static_cast<bool>(r.watch));
+            SetScreenText(*row, "Watch/Label", text("watch"), language);
+            if (Button* press = watch->GetComponent<Button>()) {
+                press->RemoveAllListeners();
+                if (r.watch) press->AddListener(r.watch);
+            }
+        }
     }
     SetScreenText(screen, "Frame/Folder", foot, language);
 }

@@ -44,7 +44,8 @@ struct BoardRow {
     int rank = 0;
     std::string name;
     int64_t score = 0;
-    bool mine = false;  // the player's own line, marked
+    bool mine = false;            // the player's own line, marked
+    std::function<void()> watch;  // plays the line's run back; none: the line has no "watch" button
 };
 // Fills the open leaderboard screen: the tabs with the one shown lit (`today`: the daily board's),
 // the title (the day's, given its date), the rows and the foot line under them.
