@@ -5,22 +5,14 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RecordFile.h"
 
 namespace qv {
 
 QV_DEFINE_FIELDS(AdsConfig);
 QV_DEFINE_FIELDS(AdsConfig::SiblingApp);
 
-AdsConfig AdsConfig::Read(const std::filesystem::path& file) {
-    AdsConfig c;
-    const Json j = ParseJsonFile(file);
-    try {
-        DecodeRecord(j, c, nullptr);
-    } catch (const DataError& e) {
-        throw DataError(file.string() + ": " + e.what());
-    }
-    return c;
-}
+AdsConfig AdsConfig::Read(const std::filesystem::path& file) { return ReadRecordFile<AdsConfig>(file); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopHostConfig.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/RecordFile.h"
 
 namespace qv {
 
@@ -33,14 +34,7 @@ const DesktopHostConfig::LanguageTexts* DesktopHostConfig::Rewards::Of(const std
 }
 
 DesktopHostConfig DesktopHostConfig::Read(const std::filesystem::path& file) {
-    DesktopHostConfig c;
-    const Json j = ParseJsonFile(file);
-    try {
-        DecodeRecord(j, c, nullptr);
-    } catch (const DataError& e) {
-        throw DataError(file.string() + ": " + e.what());
-    }
-    return c;
+    return ReadRecordFile<DesktopHostConfig>(file);
 }
 
 }  // namespace qv
