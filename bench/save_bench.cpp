@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"

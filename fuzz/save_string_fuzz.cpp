@@ -2,6 +2,7 @@
 // afterwards writes a save string that reads back to itself.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Registration.h"

@@ -2,6 +2,7 @@
 // refuse it with a DataError; what is accepted is placed and stepped, and no frame may throw.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Registration.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,15 +222,14 @@ struct StatSource {
 };
 template <>
 struct Codec<StatSource> {
-    static Json Encode(const StatSource& v) { return Json::array({v.first, v.second}); }
+    static void Encode(const StatSource& v, Json& out) { out = Json::array({v.first, v.second}); }
     static void Decode(const Json& j, StatSource& v, LoadContext*);
 };
 template <class T>
 struct Codec<std::map<std::string, T>> {
-    static Json Encode(const std::map<std::string, T>& m) {
-        Json o = Json::object();
-        for (const auto& [k, v] : m) o[k] = Codec<T>::Encode(v);
-        return o;
+    static void Encode(const std::map<std::string, T>& m, Json& out) {
+        out = Json::object();
+        for (const auto& [k, v] : m) Codec<T>::Encode(v, out[k]);
     }
     static void Decode(const Json& j, std::map<std::string, T>& m, LoadContext* ctx) {
         if (!j.is_object()) ThrowExpected("object", j);

@@ -16,6 +16,7 @@ BrowserProgram::~BrowserProgram() = default;
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 

@@ -22,6 +22,8 @@
 
 #if defined(__linux__)
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 namespace qv {

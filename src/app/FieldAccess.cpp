@@ -1,5 +1,7 @@
 #include "app/FieldAccess.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qv {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "app/FieldPath.h"
 
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 namespace qv {
 

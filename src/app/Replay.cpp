@@ -1,6 +1,7 @@
 #include "app/Replay.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/Options.h"

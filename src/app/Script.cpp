@@ -5,6 +5,7 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 

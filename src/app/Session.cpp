@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/ButtonPress.h"

@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/ObjectProperties.h"
 
@@ -46,7 +47,7 @@ Json DumpStatics() {
     for (const auto& [name, type] : TypeRegistry::All()) {
         if (type->statics.empty()) continue;
         Json fields = Json::object();
-        for (const auto& s : type->statics) fields[s.name] = SafeGet(s.get);
+        for (const auto& s : type->statics) fields[s.name] = SafeGet([&] { return s.get(); });
         out[name] = std::move(fields);
     }
     return out;

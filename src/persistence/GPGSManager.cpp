@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"

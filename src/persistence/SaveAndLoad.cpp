@@ -1,6 +1,7 @@
 #include "persistence/SaveAndLoad.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "persistence/SaveAndLoad.h"
 #include "platform/draw/SpriteRenderer.h"

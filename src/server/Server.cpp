@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <semaphore>
 #include <thread>

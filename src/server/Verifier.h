@@ -5,6 +5,7 @@
 // commands, no folders or options of the machine that made it.
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/Reflection.h"

@@ -1,6 +1,7 @@
 #include "shop/BoxcardManager.h"
 
 #include <climits>
+#include <nlohmann/json.hpp>
 
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"

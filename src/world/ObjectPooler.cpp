@@ -1,5 +1,7 @@
 #include "world/ObjectPooler.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qv {
 
 ObjectPooler* ObjectPooler::current = nullptr;

@@ -1,6 +1,8 @@
 // Ad points reach the host by name; the host's report runs the callback of the current point.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AdsFixture.h"
 
 namespace qv::testing {

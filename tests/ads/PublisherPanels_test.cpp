@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AdsFixture.h"
 #include "ads/AdsConfig.h"
 #include "persistence/SaveAndLoad.h"

@@ -2,6 +2,7 @@
 // the profile.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <sstream>
 

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "DriverTestSupport.h"
 #include "app/StateDump.h"

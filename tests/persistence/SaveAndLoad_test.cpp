@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "presentation/NumberFormat.h"
 #include "support/GameFixture.h"

@@ -1,5 +1,7 @@
 // Fields, state, statics and methods declared next to their members: names, order, bases, the
 // older Describe form beside them, and documented value ranges that data must keep to.
+#include <nlohmann/json.hpp>
+
 #include "EngineTestSupport.h"
 
 namespace qvtest {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/draw/PresentationTypes.h"

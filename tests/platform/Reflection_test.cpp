@@ -1,4 +1,6 @@
 // Reflected fields set from scene data, references by path, asset names, and bad data messages.
+#include <nlohmann/json.hpp>
+
 #include "EngineTestSupport.h"
 
 namespace qvtest {

@@ -1,4 +1,6 @@
 // Time, timed routines, delayed calls by name and messages by object name.
+#include <nlohmann/json.hpp>
+
 #include "EngineTestSupport.h"
 
 namespace qvtest {

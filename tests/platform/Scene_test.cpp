@@ -1,4 +1,6 @@
 // Scenes by index, survivors, finding objects, and template copies.
+#include <nlohmann/json.hpp>
+
 #include "EngineTestSupport.h"
 #include "platform/core/ObjectProperties.h"
 

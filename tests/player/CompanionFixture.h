@@ -1,6 +1,7 @@
 #pragma once
 // A still run with the game's real templates and the creature as the game scene has it, with
 // helpers to place enemies and to show the creature's companions.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/Assets.h"

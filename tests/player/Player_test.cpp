@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/draw/SpriteRenderer.h"
 #include "support/WorldFixture.h"
 #include "world/Edible.h"

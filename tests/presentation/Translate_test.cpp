@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/JsonCodec.h"
 #include "platform/ui/Text.h"

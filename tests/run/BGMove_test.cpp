@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/draw/SpriteRenderer.h"
 #include "support/SceneFixture.h"

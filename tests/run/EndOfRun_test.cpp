@@ -1,6 +1,8 @@
 // Hits, death, revive, the result screen, the restart, the puff and the boosts.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ADManager.h"
 #include "ads/AdsManager.h"
 #include "platform/draw/Camera.h"

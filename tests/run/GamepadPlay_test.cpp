@@ -4,6 +4,7 @@
 // and the panels.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/ui/FocusNavigator.h"

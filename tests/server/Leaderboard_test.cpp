@@ -2,6 +2,7 @@
 // reaches is posted. On SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "Harness.h"

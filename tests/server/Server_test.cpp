@@ -1,6 +1,8 @@
 // The game-services server through its HTTP interface, on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Harness.h"
 #include "server/Crypto.h"
 

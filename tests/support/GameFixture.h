@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"

@@ -2,6 +2,7 @@
 // A run scene with the game's real templates, a sound manager whose plays are recorded, and
 // helpers to place world objects and let the contact phase find them.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/audio/AudioSource.h"

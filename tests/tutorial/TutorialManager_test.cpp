@@ -3,6 +3,7 @@
 // puff button is dead only until step 3, and the pages follow the language.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

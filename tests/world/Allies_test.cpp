@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"

@@ -2,6 +2,8 @@
 // shape the spawner needs, and grow in danger band by band.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Assets.h"
 #include "support/WorldFixture.h"
 #include "world/Enemy.h"

@@ -3,6 +3,7 @@
 // exactly the parts it sets up; a seeded random source and helpers to count what exists.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/physics/Physics2D.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"

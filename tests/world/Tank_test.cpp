@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ScratchDataFixture.h"
 #include "persistence/DataManager.h"
 #include "world/TankMissile.h"

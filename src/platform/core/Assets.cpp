@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Engine.h"

@@ -2,6 +2,8 @@
 // the scene builder and the routine scheduler have files of their own.
 #include "platform/core/Engine.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Assets.h"
 #include "platform/physics/Physics2D.h"
 
@@ -31,7 +33,11 @@ class ImmediateContext : public LoadContext {
 };
 }  // namespace
 
-Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_unique<Assets>()) {
+Engine::Engine()
+    : physics_(std::make_unique<Physics2D>()),
+      assets_(std::make_unique<Assets>()),
+      templates_(std::make_unique<std::unordered_map<std::string, Json>>()),
+      sceneData_(std::make_unique<std::unordered_map<std::string, Json>>()) {
     current_ = this;
     LiveEngines().push_back(this);
     immediate_ = std::make_unique<ImmediateContext>(*this);
@@ -190,6 +196,14 @@ std::optional<Json> Engine::CallMethod(Component& c, const std::string& method, 
                    (go ? go->Path() : std::string("a destroyed object")) + ": " + e.what());
         return std::nullopt;
     }
+}
+
+std::optional<Json> Engine::CallMethod(Component& c, const std::string& method) {
+    return CallMethod(c, method, Json::array());
+}
+
+bool Engine::SendMessage(std::string_view objectName, const std::string& method) {
+    return SendMessage(objectName, method, Json::array());
 }
 
 bool Engine::SendMessage(std::string_view objectName, const std::string& method, const Json& args) {

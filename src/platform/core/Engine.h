@@ -187,10 +187,11 @@ class Engine {
 
     // ---- methods by name
     // Calls a registered method; an unknown name or bad arguments is a logged error, never a crash.
-    std::optional<Json> CallMethod(Component& c, const std::string& method, const Json& args = Json::array());
+    std::optional<Json> CallMethod(Component& c, const std::string& method, const Json& args);
+    std::optional<Json> CallMethod(Component& c, const std::string& method);  // no arguments
     // Calls the method on every component of the active object with that name that has it.
-    bool SendMessage(std::string_view objectName, const std::string& method,
-                     const Json& args = Json::array());
+    bool SendMessage(std::string_view objectName, const std::string& method, const Json& args);
+    bool SendMessage(std::string_view objectName, const std::string& method);  // no arguments
 
     // ---- routines and delayed calls (used by Component)
     RoutineHandle StartRoutine(Component& owner, Routine r);
@@ -307,8 +308,9 @@ class Engine {
     std::vector<std::string> sceneFiles_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
-    std::unordered_map<std::string, Json> templates_;
-    std::unordered_map<std::string, Json> sceneData_;  // scene files as parsed, by file name
+    // Behind pointers, so that this header needs no more of the JSON library than its names.
+    std::unique_ptr<std::unordered_map<std::string, Json>> templates_;
+    std::unique_ptr<std::unordered_map<std::string, Json>> sceneData_;  // scene files as parsed, by file name
     std::vector<std::function<void()>> inputHooks_, drawHooks_;
     std::unique_ptr<LoadContext> immediate_;
     std::unordered_map<std::type_index, void*> services_;

@@ -1,6 +1,7 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 
@@ -20,9 +21,9 @@ GameObject* ObjRef::get() const {
     return e ? e->Resolve(slot_, gen_) : nullptr;
 }
 
-Json Codec<ObjRef>::Encode(const ObjRef& r) {
+void Codec<ObjRef>::Encode(const ObjRef& r, Json& out) {
     GameObject* go = r.get();
-    return go ? Json(go->Path()) : Json();
+    out = go ? Json(go->Path()) : Json();
 }
 
 bool ReadObjectPath(const Json& j, LoadContext* ctx, std::string& path) {

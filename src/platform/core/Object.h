@@ -239,7 +239,7 @@ class TypeBuilder {
     }
     template <class M>
     TypeBuilder& staticField(std::string name, M* variable) {
-        info_.statics.push_back({std::move(name), [variable] { return Codec<M>::Encode(*variable); },
+        info_.statics.push_back({std::move(name), [variable](Json& out) { Codec<M>::Encode(*variable, out); },
                                  [variable](const Json& j) { Codec<M>::Decode(j, *variable, nullptr); }});
         return *this;
     }
@@ -258,8 +258,8 @@ class TypeBuilder {
         MethodInfo m;
         m.name = name;
         m.arity = Arity;
-        m.call = [fn](Component& c, const Json& args, LoadContext* ctx) -> Json {
-            return CallWith(static_cast<T&>(c), fn, args, ctx, std::make_index_sequence<Arity>{});
+        m.invoke = [fn](Component& c, const Json& args, Json& result, LoadContext* ctx) {
+            CallWith(static_cast<T&>(c), fn, args, result, ctx, std::make_index_sequence<Arity>{});
         };
         info_.methods[name] = std::move(m);
         return *this;
@@ -271,7 +271,9 @@ class TypeBuilder {
         f.name = std::move(name);
         f.loadable = loadable;
         f.range = range;
-        f.get = [member](const Component& c) { return Codec<M>::Encode(static_cast<const T&>(c).*member); };
+        f.encode = [member](const Component& c, Json& out) {
+            Codec<M>::Encode(static_cast<const T&>(c).*member, out);
+        };
         f.set = [member, range, n = f.name](Component& c, const Json& j, LoadContext* ctx) {
             DecodeField(j, static_cast<T&>(c).*member, ctx, range, n);
         };
@@ -284,26 +286,25 @@ class TypeBuilder {
         return *this;
     }
     template <class F, std::size_t... I>
-    static Json CallWith(T& self, F fn, const Json& args, LoadContext* ctx, std::index_sequence<I...>) {
+    static void CallWith(T& self, F fn, const Json& args, Json& result, LoadContext* ctx,
+                         std::index_sequence<I...>) {
         using Traits = MethodTraits<F>;
         using R = typename Traits::Result;
         constexpr std::size_t N = sizeof...(I);
-        if (!args.is_array() || args.size() != N)
+        if (!JsonIsArray(args) || JsonSize(args) != N)
             throw DataError("expected " + std::to_string(N) + " argument(s)");
         typename Traits::Values values;
         (void)ctx;  // unused by methods without arguments
         (DecodeArg<I>(args, std::get<I>(values), ctx), ...);
-        if constexpr (std::is_void_v<R>) {
+        if constexpr (std::is_void_v<R>)
             (self.*fn)(std::get<I>(values)...);
-            return Json();
-        } else {
-            return Codec<std::decay_t<R>>::Encode((self.*fn)(std::get<I>(values)...));
-        }
+        else
+            Codec<std::decay_t<R>>::Encode((self.*fn)(std::get<I>(values)...), result);
     }
     template <std::size_t I, class V>
     static void DecodeArg(const Json& args, V& v, LoadContext* ctx) {
         try {
-            Codec<V>::Decode(args[I], v, ctx);
+            Codec<V>::Decode(JsonAt(args, I), v, ctx);
         } catch (const DataError& e) {
             throw DataError("argument " + std::to_string(I + 1) + ": " + e.what());
         }
@@ -406,14 +407,14 @@ GameObject& ResolveObjectPath(LoadContext& ctx, const std::string& path);
 
 template <>
 struct Codec<ObjRef> {
-    static Json Encode(const ObjRef& r);
+    static void Encode(const ObjRef& r, Json& out);
     static void Decode(const Json& j, ObjRef& r, LoadContext* ctx);
 };
 
 template <class T>
 struct Codec<CompRef<T>> {
-    static Json Encode(const CompRef<T>& r) {
-        return Codec<ObjRef>::Encode(ObjRef(r ? r->gameObject() : nullptr));
+    static void Encode(const CompRef<T>& r, Json& out) {
+        Codec<ObjRef>::Encode(ObjRef(r ? r->gameObject() : nullptr), out);
     }
     static void Decode(const Json& j, CompRef<T>& r, LoadContext* ctx) {
         std::string path;

@@ -1,12 +1,18 @@
 #include "platform/core/ObjectProperties.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
 namespace qv {
 
 namespace {
-Json EncodeVec3(Vec3 v) { return Codec<Vec3>::Encode(v); }
+Json EncodeVec3(Vec3 v) {
+    Json j;
+    Codec<Vec3>::Encode(v, j);
+    return j;
+}
 Vec3 DecodeVec3(const Json& j) {
     Vec3 v;
     Codec<Vec3>::Decode(j, v, nullptr);

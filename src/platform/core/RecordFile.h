@@ -2,6 +2,7 @@
 // A settings file read as one record of declared fields: wrong types and unknown keys are refused
 // with the file and the field named.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 

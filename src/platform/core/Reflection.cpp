@@ -1,6 +1,7 @@
 #include "platform/core/Reflection.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace qv {
 
@@ -85,6 +86,182 @@ void CheckRange(const Json& j, const FieldRange& r, const std::string& name) {
     }
 }
 
+// ---- JSON access for the codecs
+void JsonAssign(Json& out, bool v) { out = v; }
+void JsonAssign(Json& out, int64_t v) { out = v; }
+void JsonAssign(Json& out, uint64_t v) { out = v; }
+void JsonAssign(Json& out, double v) { out = v; }
+void JsonAssign(Json& out, const std::string& v) { out = v; }
+void JsonAssignNull(Json& out) { out = nullptr; }
+void JsonAssignArray(Json& out) { out = Json::array(); }
+Json& JsonAppend(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+bool JsonIsNull(const Json& j) { return j.is_null(); }
+bool JsonIsBool(const Json& j) { return j.is_boolean(); }
+bool JsonIsNumber(const Json& j) { return j.is_number(); }
+bool JsonIsString(const Json& j) { return j.is_string(); }
+bool JsonIsArray(const Json& j) { return j.is_array(); }
+std::size_t JsonSize(const Json& j) { return j.size(); }
+const Json& JsonAt(const Json& array, std::size_t i) { return array[i]; }
+bool JsonBool(const Json& j) { return j.get<bool>(); }
+const std::string& JsonText(const Json& j) { return j.get_ref<const std::string&>(); }
+float JsonFloat(const Json& j) { return j.get<float>(); }
+
+template <class T>
+T CheckedReal(const Json& j) {
+    const double d = j.get<double>();
+    if constexpr (std::is_same_v<T, float>) {
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw DataError("number " + j.dump() + " out of the range of a float");
+    }
+    return static_cast<T>(d);
+}
+template float CheckedReal<float>(const Json& j);
+template double CheckedReal<double>(const Json& j);
+
+namespace {
+template <class Int>
+[[noreturn]] void ThrowIntegerRange(const Json& j, Int lowest, Int highest) {
+    throw DataError("integer " + j.dump() + " out of range " + std::to_string(lowest) + ".." +
+                    std::to_string(highest));
+}
+
+// A fraction-free double within [lowest, pastHighest), else the integer's own refusal.
+template <class Int>
+Int WholeReal(const Json& j, Int lowest, Int highest) {
+    const double d = j.get<double>();
+    if (!(d == std::floor(d))) ThrowExpected("integer", j);  // fractions, and not-a-number
+    // Bounds as doubles: the lowest is exact; the highest + 1 is a power of two, exact too.
+    const double low = static_cast<double>(lowest);
+    const double pastHighest = static_cast<double>(highest / 2 + 1) * 2.0;
+    if (d < low || d >= pastHighest) ThrowIntegerRange(j, lowest, highest);
+    return static_cast<Int>(d);
+}
+}  // namespace
+
+int64_t DecodeSigned(const Json& j, int64_t lowest, int64_t highest) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(highest)) ThrowIntegerRange(j, lowest, highest);
+        return static_cast<int64_t>(u);
+    }
+    if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i < lowest || i > highest) ThrowIntegerRange(j, lowest, highest);
+        return i;
+    }
+    if (j.is_number_float()) return WholeReal(j, lowest, highest);
+    ThrowExpected("integer", j);
+}
+
+uint64_t DecodeUnsigned(const Json& j, uint64_t highest) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > highest) ThrowIntegerRange(j, uint64_t{0}, highest);
+        return u;
+    }
+    if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i < 0 || static_cast<uint64_t>(i) > highest) ThrowIntegerRange(j, uint64_t{0}, highest);
+        return static_cast<uint64_t>(i);
+    }
+    if (j.is_number_float()) return WholeReal(j, uint64_t{0}, highest);
+    ThrowExpected("integer", j);
+}
+
+void EncodeEnum(int64_t value, const std::vector<std::string>& names, Json& out) {
+    const auto i = static_cast<std::size_t>(value);
+    if (i < names.size())
+        out = names[i];
+    else
+        out = value;
+}
+
+int64_t DecodeEnum(const Json& j, const std::vector<std::string>& names) {
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == j.get<std::string>()) return static_cast<int64_t>(i);
+        std::string all;
+        for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+        throw DataError("unknown value " + ShortQuote(j.get<std::string>()) + " (expected one of " + all +
+                        ")");
+    }
+    if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<std::size_t>() < names.size())
+        return j.get<int>();
+    ThrowExpected("enumeration name", j);
+}
+
+void CheckAssetName(AssetKind kind, const std::string& name, LoadContext* ctx) {
+    if (!name.empty() && ctx && !ctx->HasAsset(kind, name)) {
+        static const char* kinds[] = {"sprite", "sound", "font", "template"};
+        throw DataError(std::string("unknown ") + kinds[static_cast<int>(kind)] + " " + ShortQuote(name));
+    }
+}
+
+void ThrowAtElement(std::size_t i, const DataError& e) {
+    throw DataError("[" + std::to_string(i) + "]: " + e.what());
+}
+
+void Codec<std::vector<bool>>::Encode(const std::vector<bool>& v, Json& out) {
+    out = Json::array();
+    for (bool e : v) out.push_back(e);
+}
+
+void Codec<std::vector<bool>>::Decode(const Json& j, std::vector<bool>& v, LoadContext*) {
+    if (!j.is_array()) ThrowExpected("array", j);
+    v.assign(j.size(), false);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_boolean())
+            throw DataError("[" + std::to_string(i) + "]: expected bool, found " + JsonKind(j[i]));
+        v[i] = j[i].get<bool>();
+    }
+}
+
+void EncodeRecordFields(const void* record, const std::vector<RecordField>& fields, Json& out) {
+    out = Json::object();
+    for (const auto& f : fields) f.encode(record, out[f.name]);
+}
+
+void DecodeRecordFields(const Json& j, void* record, const std::vector<RecordField>& fields,
+                        LoadContext* ctx) {
+    if (!j.is_object()) ThrowExpected("object", j);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const RecordField* f = nullptr;
+        for (const auto& rf : fields)
+            if (rf.name == it.key()) f = &rf;
+        if (!f) throw DataError("unknown field " + ShortQuote(it.key()));
+        try {
+            f->set(record, it.value(), ctx);
+        } catch (const DataError& e) {
+            throw DataError(ShortText(it.key()) + ": " + e.what());
+        }
+    }
+}
+
+Json FieldInfo::get(const Component& c) const {
+    Json out;
+    encode(c, out);
+    return out;
+}
+
+Json StaticFieldInfo::get() const {
+    Json out;
+    encode(out);
+    return out;
+}
+
+Json MethodInfo::call(Component& c, const Json& args, LoadContext* ctx) const {
+    Json result;
+    invoke(c, args, result, ctx);
+    return result;
+}
+
+void Codec<Vec2>::Encode(const Vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
+
+void Codec<Vec3>::Encode(const Vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+
 void Codec<Vec2>::Decode(const Json& j, Vec2& v, LoadContext*) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ThrowExpected("[x, y]", j);
     v = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1])};
@@ -97,7 +274,7 @@ void Codec<Vec3>::Decode(const Json& j, Vec3& v, LoadContext*) {
     v = {CheckedReal<float>(j[0]), CheckedReal<float>(j[1]), j.size() == 3 ? CheckedReal<float>(j[2]) : 0.0f};
 }
 
-Json Codec<Color>::Encode(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+void Codec<Color>::Encode(const Color& c, Json& out) { out = Json::array({c.r, c.g, c.b, c.a}); }
 
 void Codec<Color>::Decode(const Json& j, Color& c, LoadContext*) {
     if (j.is_string()) {

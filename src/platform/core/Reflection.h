@@ -1,6 +1,10 @@
 #pragma once
 // Field reflection: every component and record type declares its fields once; the scene loader,
 // template copies, the driver's get/set/dump and the tests all go through these tables.
+// Only the JSON library's forward declarations are needed here: the codecs read and write values
+// through the few functions below (defined with the library in Reflection.cpp), so a component's
+// source builds its type table without parsing the library. Code that makes or reads JSON values
+// itself includes <nlohmann/json.hpp>.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -115,7 +119,7 @@ void DecodeField(const Json& j, M& member, LoadContext* ctx, const FieldRange& r
 struct RecordField {
     std::string name;
     FieldRange range;  // the documented range, if any (docs/data-ranges.md is made from these)
-    std::function<Json(const void*)> get;
+    std::function<void(const void*, Json&)> encode;
     std::function<void(void*, const Json&, LoadContext*)> set;
 };
 
@@ -144,163 +148,152 @@ std::string ShortQuote(const std::string& text);
 std::string ShortText(const std::string& text, std::size_t mostBytes = 48);
 [[noreturn]] void ThrowExpected(const std::string& what, const Json& got);
 
+// ---- JSON access for the codecs ----------------------------------------------------------------
+// Writing: each sets `out` to the value (a number keeps its kind: whole, unsigned or real).
+void JsonAssign(Json& out, bool v);
+void JsonAssign(Json& out, int64_t v);
+void JsonAssign(Json& out, uint64_t v);
+void JsonAssign(Json& out, double v);
+void JsonAssign(Json& out, const std::string& v);
+void JsonAssignNull(Json& out);
+void JsonAssignArray(Json& out);  // empty
+// Appends a null element to an array and returns it.
+Json& JsonAppend(Json& array);
+// Reading.
+bool JsonIsNull(const Json& j);
+bool JsonIsBool(const Json& j);
+bool JsonIsNumber(const Json& j);
+bool JsonIsString(const Json& j);
+bool JsonIsArray(const Json& j);
+std::size_t JsonSize(const Json& j);
+const Json& JsonAt(const Json& array, std::size_t i);
+bool JsonBool(const Json& j);                // a bool
+const std::string& JsonText(const Json& j);  // a string
+float JsonFloat(const Json& j);              // a number, as the library converts it
+
 // A JSON number as a float or a double; one beyond the type's range is refused (a float
-// field would otherwise hold infinity).
+// field would otherwise hold infinity). Defined for float and double.
 template <class T>
-T CheckedReal(const Json& j) {
-    const double d = j.get<double>();
-    if constexpr (std::is_same_v<T, float>) {
-        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-            throw DataError("number " + j.dump() + " out of the range of a float");
-    }
-    return static_cast<T>(d);
-}
+T CheckedReal(const Json& j);
+
+// A whole number for an integer field of the given bounds: fractions, other kinds and values
+// outside the bounds are refused, never wrapped.
+int64_t DecodeSigned(const Json& j, int64_t lowest, int64_t highest);
+uint64_t DecodeUnsigned(const Json& j, uint64_t highest);
+
+// An enumeration by its data names (or index): the name of the value, or the number itself when
+// it has none; reading refuses unknown names with the list of the known ones.
+void EncodeEnum(int64_t value, const std::vector<std::string>& names, Json& out);
+int64_t DecodeEnum(const Json& j, const std::vector<std::string>& names);
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
-    static Json Encode(const T& v) { return v; }
+    static void Encode(const T& v, Json& out) { JsonAssign(out, v); }
     static void Decode(const Json& j, T& v, LoadContext*) {
-        if (!j.is_boolean()) ThrowExpected("bool", j);
-        v = j.get<bool>();
+        if (!JsonIsBool(j)) ThrowExpected("bool", j);
+        v = JsonBool(j);
     }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static Json Encode(const T& v) { return v; }
-    // Whole numbers only, and only those the field can hold: a value past its range is refused,
-    // never wrapped.
+    static void Encode(const T& v, Json& out) {
+        if constexpr (std::is_signed_v<T>)
+            JsonAssign(out, static_cast<int64_t>(v));
+        else
+            JsonAssign(out, static_cast<uint64_t>(v));
+    }
     static void Decode(const Json& j, T& v, LoadContext*) {
         using Limits = std::numeric_limits<T>;
-        auto outOfRange = [&j] {
-            throw DataError("integer " + j.dump() + " out of range " + std::to_string(Limits::min()) + ".." +
-                            std::to_string(Limits::max()));
-        };
-        if (j.is_number_unsigned()) {
-            const uint64_t u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(Limits::max())) outOfRange();
-            v = static_cast<T>(u);
-        } else if (j.is_number_integer()) {
-            const int64_t i = j.get<int64_t>();
-            if constexpr (std::is_signed_v<T>) {
-                if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max()))
-                    outOfRange();
-            } else {
-                if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(Limits::max())) outOfRange();
-            }
-            v = static_cast<T>(i);
-        } else if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (!(d == std::floor(d))) ThrowExpected("integer", j);  // fractions, and not-a-number
-            // Bounds as doubles: the lowest is exact; the highest + 1 is a power of two, exact too.
-            const double lowest = static_cast<double>(Limits::min());
-            const double pastHighest = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
-            if (d < lowest || d >= pastHighest) outOfRange();
-            v = static_cast<T>(d);
-        } else {
-            ThrowExpected("integer", j);
-        }
+        if constexpr (std::is_signed_v<T>)
+            v = static_cast<T>(DecodeSigned(j, Limits::min(), Limits::max()));
+        else
+            v = static_cast<T>(DecodeUnsigned(j, Limits::max()));
     }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static Json Encode(const T& v) { return v; }
+    static void Encode(const T& v, Json& out) { JsonAssign(out, static_cast<double>(v)); }
     static void Decode(const Json& j, T& v, LoadContext*) {
-        if (!j.is_number()) ThrowExpected("number", j);
+        if (!JsonIsNumber(j)) ThrowExpected("number", j);
         v = CheckedReal<T>(j);
     }
 };
 
 template <>
 struct Codec<std::string> {
-    static Json Encode(const std::string& v) { return v; }
+    static void Encode(const std::string& v, Json& out) { JsonAssign(out, v); }
     static void Decode(const Json& j, std::string& v, LoadContext*) {
-        if (!j.is_string()) ThrowExpected("text", j);
-        v = j.get<std::string>();
+        if (!JsonIsString(j)) ThrowExpected("text", j);
+        v = JsonText(j);
     }
 };
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static Json Encode(const E& v) {
-        const auto& names = EnumNames<E>::Names();
-        auto i = static_cast<std::size_t>(v);
-        if (i < names.size()) return names[i];
-        return static_cast<int64_t>(v);
+    static void Encode(const E& v, Json& out) {
+        EncodeEnum(static_cast<int64_t>(v), EnumNames<E>::Names(), out);
     }
     static void Decode(const Json& j, E& v, LoadContext*) {
-        const auto& names = EnumNames<E>::Names();
-        if (j.is_string()) {
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-            std::string all;
-            for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
-            throw DataError("unknown value " + ShortQuote(j.get<std::string>()) + " (expected one of " + all +
-                            ")");
-        }
-        if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<std::size_t>() < names.size()) {
-            v = static_cast<E>(j.get<int>());
-            return;
-        }
-        ThrowExpected("enumeration name", j);
+        v = static_cast<E>(DecodeEnum(j, EnumNames<E>::Names()));
     }
 };
 
 template <>
 struct Codec<Vec2> {
-    static Json Encode(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static void Encode(const Vec2& v, Json& out);
     static void Decode(const Json& j, Vec2& v, LoadContext*);
 };
 template <>
 struct Codec<Vec3> {
-    static Json Encode(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void Encode(const Vec3& v, Json& out);
     static void Decode(const Json& j, Vec3& v, LoadContext*);
 };
 template <>
 struct Codec<Color> {
-    static Json Encode(const Color& c);
+    static void Encode(const Color& c, Json& out);
     // "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
     static void Decode(const Json& j, Color& c, LoadContext*);
 };
 
+// Checks a decoded asset name against the assets; throws naming the kind when there is none.
+void CheckAssetName(AssetKind kind, const std::string& name, LoadContext* ctx);
+
 template <AssetKind K>
 struct Codec<AssetName<K>> {
-    static Json Encode(const AssetName<K>& v) { return v.name; }
+    static void Encode(const AssetName<K>& v, Json& out) { JsonAssign(out, v.name); }
     static void Decode(const Json& j, AssetName<K>& v, LoadContext* ctx) {
-        if (j.is_null()) {
+        if (JsonIsNull(j)) {
             v.name.clear();
             return;
         }
-        if (!j.is_string()) ThrowExpected("asset name", j);
-        std::string name = j.get<std::string>();
-        if (!name.empty() && ctx && !ctx->HasAsset(K, name)) {
-            static const char* kinds[] = {"sprite", "sound", "font", "template"};
-            throw DataError(std::string("unknown ") + kinds[static_cast<int>(K)] + " " + ShortQuote(name));
-        }
+        if (!JsonIsString(j)) ThrowExpected("asset name", j);
+        std::string name = JsonText(j);
+        CheckAssetName(K, name, ctx);
         v.name = std::move(name);
     }
 };
 
+// Prefixes a message with the element's place: "[i]: ...".
+[[noreturn]] void ThrowAtElement(std::size_t i, const DataError& e);
+
 template <class T>
 struct Codec<std::vector<T>> {
-    static Json Encode(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (const auto& e : v) a.push_back(Codec<T>::Encode(e));
-        return a;
+    static void Encode(const std::vector<T>& v, Json& out) {
+        JsonAssignArray(out);
+        for (const auto& e : v) Codec<T>::Encode(e, JsonAppend(out));
     }
     static void Decode(const Json& j, std::vector<T>& v, LoadContext* ctx) {
-        if (!j.is_array()) ThrowExpected("array", j);
+        if (!JsonIsArray(j)) ThrowExpected("array", j);
+        const std::size_t n = JsonSize(j);
         v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             try {
-                Codec<T>::Decode(j[i], v[i], ctx);
+                Codec<T>::Decode(JsonAt(j, i), v[i], ctx);
             } catch (const DataError& e) {
-                throw DataError("[" + std::to_string(i) + "]: " + e.what());
+                ThrowAtElement(i, e);
             }
         }
     }
@@ -309,32 +302,19 @@ struct Codec<std::vector<T>> {
 // vector<bool> hands out proxies, not references: decode element by element into a bool.
 template <>
 struct Codec<std::vector<bool>> {
-    static Json Encode(const std::vector<bool>& v) {
-        Json a = Json::array();
-        for (bool e : v) a.push_back(e);
-        return a;
-    }
-    static void Decode(const Json& j, std::vector<bool>& v, LoadContext*) {
-        if (!j.is_array()) ThrowExpected("array", j);
-        v.assign(j.size(), false);
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_boolean())
-                throw DataError("[" + std::to_string(i) + "]: expected bool, found " + JsonKind(j[i]));
-            v[i] = j[i].get<bool>();
-        }
-    }
+    static void Encode(const std::vector<bool>& v, Json& out);
+    static void Decode(const Json& j, std::vector<bool>& v, LoadContext*);
 };
 
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
-    static Json Encode(const std::array<T, N>& v) {
-        Json a = Json::array();
-        for (const auto& e : v) a.push_back(Codec<T>::Encode(e));
-        return a;
+    static void Encode(const std::array<T, N>& v, Json& out) {
+        JsonAssignArray(out);
+        for (const auto& e : v) Codec<T>::Encode(e, JsonAppend(out));
     }
     static void Decode(const Json& j, std::array<T, N>& v, LoadContext* ctx) {
-        if (!j.is_array() || j.size() > N) ThrowExpected("array of at most " + std::to_string(N), j);
-        for (std::size_t i = 0; i < j.size(); ++i) Codec<T>::Decode(j[i], v[i], ctx);
+        if (!JsonIsArray(j) || JsonSize(j) > N) ThrowExpected("array of at most " + std::to_string(N), j);
+        for (std::size_t i = 0; i < JsonSize(j); ++i) Codec<T>::Decode(JsonAt(j, i), v[i], ctx);
     }
 };
 
@@ -353,7 +333,7 @@ class RecordBuilder {
     RecordBuilder& field(std::string name, M T::*member, FieldRange range = {}) {
         fields_.push_back(
             {name, range,
-             [member](const void* p) { return Codec<M>::Encode(static_cast<const T*>(p)->*member); },
+             [member](const void* p, Json& out) { Codec<M>::Encode(static_cast<const T*>(p)->*member, out); },
              [member, range, name](void* p, const Json& j, LoadContext* ctx) {
                  DecodeField(j, static_cast<T*>(p)->*member, ctx, range, name);
              }});
@@ -572,56 +552,56 @@ const std::vector<RecordField>& RecordFields() {
     return fields;
 }
 
+// A record through its field table: an object of the fields; reading refuses unknown fields and
+// prefixes a field's message with its name.
+void EncodeRecordFields(const void* record, const std::vector<RecordField>& fields, Json& out);
+void DecodeRecordFields(const Json& j, void* record, const std::vector<RecordField>& fields,
+                        LoadContext* ctx);
+
 // A record's fields by their table; codecs with checks of their own build on these.
 template <Record T>
-Json EncodeRecord(const T& v) {
-    Json o = Json::object();
-    for (const auto& f : RecordFields<T>()) o[f.name] = f.get(&v);
-    return o;
+void EncodeRecord(const T& v, Json& out) {
+    EncodeRecordFields(&v, RecordFields<T>(), out);
 }
 
 template <Record T>
 void DecodeRecord(const Json& j, T& v, LoadContext* ctx) {
-    if (!j.is_object()) ThrowExpected("object", j);
-    const auto& fields = RecordFields<T>();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const RecordField* f = nullptr;
-        for (const auto& rf : fields)
-            if (rf.name == it.key()) f = &rf;
-        if (!f) throw DataError("unknown field " + ShortQuote(it.key()));
-        try {
-            f->set(&v, it.value(), ctx);
-        } catch (const DataError& e) {
-            throw DataError(ShortText(it.key()) + ": " + e.what());
-        }
-    }
+    DecodeRecordFields(j, &v, RecordFields<T>(), ctx);
 }
 
 template <Record T>
 struct Codec<T> {
-    static Json Encode(const T& v) { return EncodeRecord(v); }
+    static void Encode(const T& v, Json& out) { EncodeRecord(v, out); }
     static void Decode(const Json& j, T& v, LoadContext* ctx) { DecodeRecord(j, v, ctx); }
 };
 
 // ---- component type tables -------------------------------------------------------------------
+// The value functions write into a JSON value they are given; get() and call() return one.
 struct FieldInfo {
     std::string name;
     bool loadable = true;  // false for private state: dumped, never set from data
     FieldRange range;      // the documented range, if any
-    std::function<Json(const Component&)> get;
+    std::function<void(const Component&, Json&)> encode;
     std::function<void(Component&, const Json&, LoadContext*)> set;
+
+    Json get(const Component& c) const;
 };
 
 struct StaticFieldInfo {
     std::string name;
-    std::function<Json()> get;
+    std::function<void(Json&)> encode;
     std::function<void(const Json&)> set;
+
+    Json get() const;
 };
 
 struct MethodInfo {
     std::string name;
     int arity = 0;
-    std::function<Json(Component&, const Json& args, LoadContext*)> call;
+    // Leaves `result` null for a method that returns nothing.
+    std::function<void(Component&, const Json& args, Json& result, LoadContext*)> invoke;
+
+    Json call(Component& c, const Json& args, LoadContext* ctx) const;
 };
 
 struct TypeInfo {

@@ -1,6 +1,7 @@
 // The engine's routine scheduler: routines started, resumed when their wait is over and stopped,
 // delayed calls and delayed destruction, and the waits a routine can await.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 

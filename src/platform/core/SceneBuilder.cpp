@@ -3,6 +3,7 @@
 // list and loads.
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -313,15 +314,15 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
 }
 
 bool Engine::HasTemplate(const std::string& name) {
-    if (templates_.count(name)) return true;
+    if (templates_->count(name)) return true;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         return false;
     return NamePresent(dataDir_ / "templates" / (name + ".json"));
 }
 
 const Json& Engine::TemplateData(const std::string& name) {
-    auto it = templates_.find(name);
-    if (it != templates_.end()) return it->second;
+    auto it = templates_->find(name);
+    if (it != templates_->end()) return it->second;
     if (!HasTemplate(name)) throw DataError("unknown template \"" + name + "\"");
     Json data = ParseJsonFile(dataDir_ / "templates" / (name + ".json"));
     // A template whose component list was emptied, with no children, or one holding nothing at
@@ -341,7 +342,7 @@ const Json& Engine::TemplateData(const std::string& name) {
             ShortText(shown != data.end() && shown->is_string() ? shown->get<std::string>() : name) +
             "\": an empty template (no components and no children)");
     }
-    return templates_[name] = std::move(data);
+    return (*templates_)[name] = std::move(data);
 }
 
 GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
@@ -384,7 +385,7 @@ GameObject* Engine::Instantiate(const std::string& templateName, Vec3 position, 
 // ---- scenes ----------------------------------------------------------------------------------
 void Engine::SetScenes(std::vector<std::string> files) {
     sceneFiles_ = std::move(files);
-    sceneData_.clear();
+    sceneData_->clear();
 }
 
 void Engine::LoadScenesIndex() {
@@ -461,9 +462,9 @@ void Engine::LoadSceneInternal(int index) {
     }
     std::string file = sceneFiles_[static_cast<std::size_t>(index)];
     // Parsed once: the game scene is loaded again at every run.
-    auto cached = sceneData_.find(file);
-    if (cached == sceneData_.end())
-        cached = sceneData_.emplace(file, ParseJsonFile(dataDir_ / "scenes" / file)).first;
+    auto cached = sceneData_->find(file);
+    if (cached == sceneData_->end())
+        cached = sceneData_->emplace(file, ParseJsonFile(dataDir_ / "scenes" / file)).first;
     const Json& data = cached->second;
     if (!data.is_object() || !data.contains("objects") || !data.at("objects").is_array())
         throw DataError("scenes/" + file + ": expected {\"objects\": [...]}");

@@ -26,10 +26,10 @@ class UnitFloat {
 
 template <>
 struct Codec<UnitFloat> {
-    static Json Encode(const UnitFloat& v) { return v.value(); }
+    static void Encode(const UnitFloat& v, Json& out) { JsonAssign(out, static_cast<double>(v.value())); }
     static void Decode(const Json& j, UnitFloat& v, LoadContext*) {
-        if (!j.is_number()) ThrowExpected("number", j);
-        v = j.get<float>();
+        if (!JsonIsNumber(j)) ThrowExpected("number", j);
+        v = JsonFloat(j);
     }
 };
 

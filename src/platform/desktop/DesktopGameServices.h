@@ -5,6 +5,7 @@
 // folder can be used. Answers come on the next frame, as a real service's would.
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

@@ -15,6 +15,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 namespace qv {

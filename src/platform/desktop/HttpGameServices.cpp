@@ -22,6 +22,8 @@
 #include <map>
 #else
 #include <httplib.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 namespace qv {

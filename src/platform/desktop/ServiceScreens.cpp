@@ -1,6 +1,7 @@
 #include "platform/desktop/ServiceScreens.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/core/Engine.h"

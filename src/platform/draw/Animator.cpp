@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/draw/SpriteRenderer.h"
@@ -18,7 +19,7 @@ QV_DEFINE_FIELDS(AnimationEvent);
 QV_DEFINE_FIELDS(AnimatorTransition);
 
 // ---- data ------------------------------------------------------------------------------------
-Json Codec<AnimationKey>::Encode(const AnimationKey& k) {
+void Codec<AnimationKey>::Encode(const AnimationKey& k, Json& out) {
     Json value;
     if (!k.text.empty())
         value = k.text;
@@ -28,7 +29,7 @@ Json Codec<AnimationKey>::Encode(const AnimationKey& k) {
         value = k.v[0];
     else
         for (int i = 0; i < k.count; ++i) value.push_back(k.v[static_cast<std::size_t>(i)]);
-    return Json{{"t", k.t}, {"value", value}};
+    out = Json{{"t", k.t}, {"value", value}};
 }
 
 void Codec<AnimationKey>::Decode(const Json& j, AnimationKey& k, LoadContext*) {
@@ -68,7 +69,7 @@ void Codec<AnimationKey>::Decode(const Json& j, AnimationKey& k, LoadContext*) {
     }
 }
 
-Json Codec<AnimationTrack>::Encode(const AnimationTrack& t) { return EncodeRecord(t); }
+void Codec<AnimationTrack>::Encode(const AnimationTrack& t, Json& out) { EncodeRecord(t, out); }
 
 void Codec<AnimationTrack>::Decode(const Json& j, AnimationTrack& t, LoadContext* ctx) {
     DecodeRecord(j, t, ctx);
@@ -242,7 +243,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     for (std::size_t i = 0; i < clip.events.size(); ++i) {
         const AnimationEvent ev = clip.events[i];  // a copy: the call may change the clips
         if (!(ev.time >= from && (ev.time < to || (includeEnd && ev.time <= to)))) continue;
-        const Json args = ev.argument.is_null() ? Json::array() : Json::array({ev.argument});
+        const Json args = ev.argument.is_null() ? Json::array() : Json::array({ev.argument.get()});
         bool found = false;
         GameObject* go = gameObject();
         for (std::size_t c = 0; c < go->components().size(); ++c) {

@@ -42,13 +42,13 @@ struct AnimationTrack;
 
 template <>
 struct Codec<AnimationKey> {
-    static Json Encode(const AnimationKey& k);
+    static void Encode(const AnimationKey& k, Json& out);
     static void Decode(const Json& j, AnimationKey& k, LoadContext* ctx);
 };
 // Checks every key against the track's property, so bad clips fail the load.
 template <>
 struct Codec<AnimationTrack> {
-    static Json Encode(const AnimationTrack& t);
+    static void Encode(const AnimationTrack& t, Json& out);
     static void Decode(const Json& j, AnimationTrack& t, LoadContext* ctx);
 };
 
@@ -78,7 +78,7 @@ struct AnimationEvent {
     QV_FIELD(time);
     std::string method;
     QV_FIELD(method);
-    Json argument;  // null: no argument; anything else is passed as the one argument
+    JsonValue argument;  // null: no argument; anything else is passed as the one argument
     QV_FIELD(argument);
 };
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/DemoScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/Camera.h"

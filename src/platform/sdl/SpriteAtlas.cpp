@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/sdl/HelperThread.h"

@@ -1,5 +1,7 @@
 #include "platform/services/HostActivity.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace qv {

@@ -1,12 +1,14 @@
 #include "platform/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace qv {
 
 QV_DEFINE_FIELDS(ButtonCall);
 
-Json Codec<ButtonCall>::Encode(const ButtonCall& c) { return EncodeRecord(c); }
+void Codec<ButtonCall>::Encode(const ButtonCall& c, Json& out) { EncodeRecord(c, out); }
 
 void Codec<ButtonCall>::Decode(const Json& j, ButtonCall& c, LoadContext* ctx) {
     DecodeRecord(j, c, ctx);
@@ -25,7 +27,7 @@ std::string CheckButtonCall(const ButtonCall& c) {
     const int given = c.argument.is_null() ? 0 : 1;
     if (c.component == "GameObject") {
         if (c.method != "SetActive") return "GameObject has no method \"" + c.method + "\" (only SetActive)";
-        if (!c.argument.is_boolean()) return "GameObject.SetActive needs a bool argument";
+        if (!c.argument.get().is_boolean()) return "GameObject.SetActive needs a bool argument";
         return "";
     }
     const TypeInfo* type = TypeRegistry::Find(c.component);
@@ -60,11 +62,11 @@ void Button::Click() {
         }
         GameObject* go = c.target.get();
         if (c.component == "GameObject") {
-            go->SetActive(c.argument.get<bool>());
+            go->SetActive(c.argument.get().get<bool>());
             continue;
         }
         e.CallMethod(*go->GetComponent(c.component), c.method,
-                     c.argument.is_null() ? Json::array() : Json::array({c.argument}));
+                     c.argument.is_null() ? Json::array() : Json::array({c.argument.get()}));
     }
     for (const auto& fn : listeners)
         if (fn) fn();

@@ -21,13 +21,13 @@ struct ButtonCall {
     QV_FIELD(component);
     std::string method;
     QV_FIELD(method);
-    Json argument;  // null: the method takes no argument
+    JsonValue argument;  // null: the method takes no argument
     QV_FIELD(argument);
 };
 
 template <>
 struct Codec<ButtonCall> {
-    static Json Encode(const ButtonCall& c);
+    static void Encode(const ButtonCall& c, Json& out);
     static void Decode(const Json& j, ButtonCall& c, LoadContext* ctx);
 };
 // Why a call cannot be made ("" when it can): checked at load and again before each call.

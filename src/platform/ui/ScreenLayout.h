@@ -5,6 +5,7 @@
 // again. A path is relative to this object ("" is the object itself, "*" any child); a field is
 // "Component.field", the value what the data file would hold. Paths and fields are checked when
 // the object wakes, so a typo fails at load with its object, path and field named.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
