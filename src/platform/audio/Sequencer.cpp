@@ -261,7 +261,7 @@ enum class TrackKind { Notes, Drums };
 
 template <>
 struct Codec<PatternText> {
-    static Json Encode(const PatternText& p) { return p.tokens; }
+    static void Encode(const PatternText& p, Json& out) { out = p.tokens; }
     static void Decode(const Json& j, PatternText& p, LoadContext*) {
         std::string text;
         if (j.is_string()) {
