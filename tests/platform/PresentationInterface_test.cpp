@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RowStack.h"
 #include "platform/ui/UITween.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace {
@@ -43,7 +43,7 @@ QV_DEFINE_FIELDS(ClickProbe);
 class InterfaceTest : public ::testing::Test {
   protected:
     InterfaceTest() {
-        qv::RegisterPresentationTypes();
+        qv::RegisterUITypes();
         qv::RegisterType<ClickProbe>();
         canvas = e.CreateObject("Canvas");
         canvas->AddComponent<qv::Canvas>();
