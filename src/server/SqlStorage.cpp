@@ -76,11 +76,11 @@ class SqlStorage : public Storage {
         std::optional<Account> out;
         db_->Transact([&](SqlTx& tx) {
             auto rows = tx.Query(
-                "SELECT a.id, a.public_id, a.name FROM tokens t JOIN accounts a ON a.id = t.account WHERE "
-                "t.hash = "
-                "$1 AND t.expires_ms > $2",
+                "SELECT a.id, a.public_id, a.name, t.expires_ms FROM tokens t JOIN accounts a ON a.id = "
+                "t.account WHERE t.hash = $1 AND t.expires_ms > $2",
                 {tokenHash, nowMs});
-            if (!rows.empty()) out = Account{Int(rows[0][0]), Text(rows[0][1]), Text(rows[0][2])};
+            if (!rows.empty())
+                out = Account{Int(rows[0][0]), Text(rows[0][1]), Text(rows[0][2]), Int(rows[0][3])};
         });
         return out;
     }
