@@ -265,10 +265,10 @@ TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
     }
     ASSERT_TRUE(managed) << ReadFile(files.path() / "openbox.log");
 
-    // The window for 50 s of the real clock: the keys start a run (title, lobby, start), Space holds
-    // for a second, and the run goes on alone until the drain ends it.
+    // The window for 60 s of the real clock: the keys start a run, Space holds for a second, and the
+    // run goes on alone until the drain ends it.
     Child game(
-        {program.string(), "--save-dir", save.string(), "--record", recording.string(), "--seconds", "50"},
+        {program.string(), "--save-dir", save.string(), "--record", recording.string(), "--seconds", "60"},
         {env, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, -1, files.path() / "game.err");
     auto xdo = [&](const std::vector<std::string>& action) {
         std::vector<std::string> args{xdotool.string()};
@@ -278,11 +278,18 @@ TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
     };
     ASSERT_EQ(xdo({"search", "--sync", "--name", "Quorvid", "windowactivate", "--sync"}), 0)
         << ReadFile(files.path() / "xdotool.err");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(xdo({"key", "Return"}), 0) << ReadFile(files.path() / "xdotool.err");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Enter presses the focused button: the title's, the lobby's panel, then its start button. On a
+    // busy machine a key may come before the button can take it, so keys go until the run has begun
+    // (its first enemy in the log).
+    bool started = false;
+    for (int i = 0; i < 20 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        started = ReadFile(save / "quorvid.log").find("normalEnemyspawn") != std::string::npos;
+        if (!started) {
+            ASSERT_EQ(xdo({"key", "Return"}), 0) << ReadFile(files.path() / "xdotool.err");
+        }
     }
+    ASSERT_TRUE(started) << ReadFile(save / "quorvid.log");
     ASSERT_EQ(xdo({"keydown", "space"}), 0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(xdo({"keyup", "space"}), 0);
@@ -304,7 +311,7 @@ TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
     };
     const auto played = events(ReadFile(save / "quorvid.log"));
     ASSERT_FALSE(played.empty()) << ReadFile(save / "quorvid.log");
-    EXPECT_EQ(played.back(), "GameOver") << "the window's run did not end in the 50 s";
+    EXPECT_EQ(played.back(), "GameOver") << "the window's run did not end in the 60 s";
     EXPECT_EQ(events(ReadFile(files.path() / "start" / "quorvid.log")), played);
     // ... and the server's replay reaches the window's distance.
     if (!fs::exists(verifier)) return;
