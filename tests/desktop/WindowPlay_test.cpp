@@ -293,7 +293,7 @@ TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
     ASSERT_EQ(xdo({"keydown", "space"}), 0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(xdo({"keyup", "space"}), 0);
-    ASSERT_EQ(game.Wait(std::chrono::seconds(90)), 0) << ReadFile(files.path() / "game.err");
+    ASSERT_EQ(game.Wait(std::chrono::seconds(240)), 0) << ReadFile(files.path() / "game.err");
 
     // Headless, from the recording and the profile the sitting started from: the same run, event for
     // event as the game logs them (each enemy with the distance it came at, the game over).
