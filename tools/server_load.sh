@@ -4,7 +4,8 @@
 # stops everything it uses, a throwaway PostgreSQL cluster included.
 #   bash tools/server_load.sh [BUILD_DIR] [SECONDS]
 # QV_SERVER_CPUS and QV_LOAD_CPUS (taskset lists, e.g. 2-8 and 9-14) pin the servers and the load
-# generator to cores of their own, so neither measures the other's share of the machine.
+# generator to cores of their own, so neither measures the other's share of the machine;
+# QV_SCORE_THREADS sets how many scores are posted at once (default: one per core of the machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
@@ -39,7 +40,8 @@ score=$(grep -o 'distance [0-9.]*' "$work/bot.txt" | head -1 | awk '{print int($
 
 echo "== SQLite, one server (load average $(cut -d" " -f1-3 /proc/loadavg))"
 start_server "$work/load.db" "$work/s1.txt"
-load --url "$url" --recording "$work/run.qvrec" --scores 150 --score "$score"
+load --url "$url" --recording "$work/run.qvrec" --scores 150 --score "$score" ${QV_SCORE_THREADS:+--score-threads "$QV_SCORE_THREADS"}
+echo "(each score a run of $(grep -o '[0-9.]* s, ended' "$work/bot.txt" | head -1 | cut -d' ' -f1) s of play)"
 kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true
 pids=()
 
