@@ -45,6 +45,8 @@ class SoftFrame {
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
     }
+    // The end of the last row: a blend may read and write back a whole vector up to here.
+    const uint32_t* FrameEnd() const { return Row(surface_->h - 1) + surface_->w; }
     SDL_Surface* surface_ = nullptr;
     SDL_Rect clip_{0, 0, 0, 0};
 };
