@@ -231,7 +231,9 @@ void SoftFrame::Blit(const SpanPicture& p, SDL_Rect src, SDL_Point at, SDL_Color
     if (!Intersect({at.x, at.y, s.w, s.h}, clip_, &d)) return;
     BlitJob job;
     job.tint = Packed(tint);
-    job.pixels = job.tint == 0xFFFFFFFFu ? p.Row(0) : p.StraightRow(0);
+    const bool plain = job.tint == 0xFFFFFFFFu;
+    if (!p.Has(plain ? SpanPicture::kPremultiplied : SpanPicture::kStraight)) return;
+    job.pixels = plain ? p.Row(0) : p.StraightRow(0);
     job.width = p.width();
     job.spans = p.spanData();
     job.rowStart = p.rowStarts();
@@ -275,7 +277,9 @@ void SoftFrame::BlitTurned(const SpanPicture& p, SDL_FPoint at, SDL_FPoint size,
     const int32_t w = p.width(), h = p.height();
     TurnedRow row;
     row.tint = Packed(tint);
-    row.pixels = row.tint == 0xFFFFFFFFu ? p.Row(0) : p.StraightRow(0);
+    const bool plain = row.tint == 0xFFFFFFFFu;
+    if (!p.Has(plain ? SpanPicture::kPremultiplied : SpanPicture::kStraight)) return;
+    row.pixels = plain ? p.Row(0) : p.StraightRow(0);
     row.width = w;
     row.height = h;
     row.du = dux;

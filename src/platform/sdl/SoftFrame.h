@@ -33,7 +33,9 @@ class SoftFrame {
     void SetClip(const SDL_Rect* clip);
     // A rectangle of a straight-alpha colour: copied when opaque, else blended over.
     void Fill(SDL_Rect rect, SDL_Color color);
-    // The `src` part of a picture with its top-left at `at`, colour-modulated by `tint` (straight alpha).
+    // The `src` part of a picture with its top-left at `at`, colour-modulated by `tint` (straight
+    // alpha). A plain copy takes the picture's premultiplied form, a tinted one its straight form;
+    // nothing is drawn from a picture without it.
     void Blit(const SpanPicture& picture, SDL_Rect src, SDL_Point at, SDL_Color tint);
 
     // A picture stretched over a quad of `size` output pixels turned by a clockwise screen angle

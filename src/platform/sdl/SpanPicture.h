@@ -23,8 +23,15 @@ class SpanPicture {
     // Zero pixels after the last row: a blend reads whole vectors past a span's end.
     static constexpr int kPad = 8;
 
+    // The pixels kept: premultiplied for plain copies, straight for tinted ones (a picture drawn
+    // only one way keeps only that one).
+    enum Form : unsigned { kPremultiplied = 1, kStraight = 2, kBoth = 3 };
+
     // From an ARGB8888 surface with straight (not premultiplied) alpha.
-    explicit SpanPicture(const SDL_Surface& straight);
+    explicit SpanPicture(const SDL_Surface& straight, unsigned forms = kBoth);
+    // Adds forms made from the same picture again.
+    void AddForms(const SDL_Surface& straight, unsigned forms);
+    bool Has(unsigned forms) const { return (forms_ & forms) == forms; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -44,6 +51,7 @@ class SpanPicture {
 
   private:
     int width_ = 0, height_ = 0;
+    unsigned forms_ = 0;
     std::vector<uint32_t> straight_, premultiplied_;  // each kPad pixels longer than the picture
     std::vector<Span> spans_;
     std::vector<uint32_t> rowStart_;  // spans of row y: [rowStart_[y], rowStart_[y + 1])
