@@ -17,7 +17,7 @@ struct Shot {
     int width, height;
     bool tinted = false;
 };
-using Screen = std::vector<Shot>;
+using ShotList = std::vector<Shot>;
 
 class PictureCacheSitting : public ::testing::Test {
   protected:
@@ -32,13 +32,13 @@ class PictureCacheSitting : public ::testing::Test {
     ~PictureCacheSitting() override { SDL_FreeSurface(page_); }
 
     // Pictures of about 100 KB each (one form, 4 bytes a pixel) under a 4 MB budget.
-    static Screen MakeScreen(const std::string& prefix, int count) {
-        Screen s;
+    static ShotList MakeScreen(const std::string& prefix, int count) {
+        ShotList s;
         for (int i = 0; i < count; ++i) s.push_back({prefix + std::to_string(i), 150 + i, 160});
         return s;
     }
 
-    void Frame(const Screen& screen, const std::vector<Shot>& extra = {}) {
+    void Frame(const ShotList& screen, const std::vector<Shot>& extra = {}) {
         cache_.BeginFrame();
         for (const Shot& s : screen) Draw(s);
         for (const Shot& s : extra) Draw(s);
@@ -56,7 +56,7 @@ class PictureCacheSitting : public ::testing::Test {
 };
 
 TEST_F(PictureCacheSitting, SteadyFramesMakeNothingWhateverCameBefore) {
-    const Screen run = MakeScreen("run", 16), lobby = MakeScreen("lobby", 28);  // 1.6 and 2.8 MB
+    const ShotList run = MakeScreen("run", 16), lobby = MakeScreen("lobby", 28);  // 1.6 and 2.8 MB
     for (int f = 0; f < 100; ++f) Frame(run);
     EXPECT_EQ(cache_.made(), run.size()) << "each picture of a steady screen is made once";
 

@@ -21,11 +21,11 @@ namespace {
 
 using Pixels = std::vector<uint32_t>;
 
-struct Surface {
+struct TestSurface {
     SDL_Surface* s;
-    explicit Surface(int w, int h)
+    explicit TestSurface(int w, int h)
         : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {}
-    ~Surface() { SDL_FreeSurface(s); }
+    ~TestSurface() { SDL_FreeSurface(s); }
     uint32_t& At(int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
 };
 
@@ -34,7 +34,7 @@ struct Surface {
 std::unique_ptr<SpanPicture> MakePicture(int w, int h, uint32_t seed) {
     std::mt19937 rng(seed);
     auto next = [&rng] { return static_cast<uint32_t>(rng()); };
-    Surface s(w, h);
+    TestSurface s(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w;) {
             const int kind = static_cast<int>(next() % 3),
@@ -74,7 +74,7 @@ uint32_t Modulate(uint32_t s, uint32_t d, SDL_Color t) {
     return out;
 }
 
-struct Draw {
+struct BlitCase {
     const char* what;
     int picture;   // index into the pictures
     SDL_Rect src;  // part of the picture
@@ -87,7 +87,7 @@ struct Draw {
 constexpr int kW = 203, kH = 97;  // odd sizes: every run has a ragged end
 constexpr SDL_Color kPlain{255, 255, 255, 255};
 
-const Draw kDraws[] = {
+const BlitCase kDraws[] = {
     {"inside", 0, {0, 0, 61, 40}, {17, 9}, kPlain, 0, {}},
     {"over the left and top edges", 1, {0, 0, 77, 50}, {-30, -21}, kPlain, 0, {}},
     {"over the right edge", 2, {0, 0, 40, 33}, {180, 30}, kPlain, 0, {}},
@@ -117,7 +117,7 @@ Pixels DrawAll(SoftFrame::PixelPath path, const std::vector<std::unique_ptr<Span
     std::mt19937 rng(99);
     for (uint32_t& p : frame) p = 0xFF000000u | (static_cast<uint32_t>(rng()) & 0xFFFFFFu);
     SoftFrame f(kW, kH, frame.data(), kW * 4);
-    for (const Draw& d : kDraws) {
+    for (const BlitCase& d : kDraws) {
         f.SetClip(d.clip.w ? &d.clip : nullptr);
         const SpanPicture& p = *pictures[static_cast<std::size_t>(d.picture)];
         if (d.angle == 0) {
@@ -174,7 +174,7 @@ TEST(SoftFrame, CopiesBlendEveryPixelOnceInsideTheClip) {
     const auto pictures = Pictures();
     for (auto path : {SoftFrame::PixelPath::Plain, SoftFrame::bestPixelPath()}) {
         SoftFrame::SetPixelPath(path);
-        for (const Draw& d : kDraws) {
+        for (const BlitCase& d : kDraws) {
             if (d.angle != 0) continue;
             const SpanPicture& p = *pictures[static_cast<std::size_t>(d.picture)];
             Pixels frame(static_cast<std::size_t>(kW) * kH);
