@@ -30,7 +30,8 @@ std::filesystem::path ProgramFolder() {
 // the module runs as part of the program, so no path is taken from the environment or options.
 std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& dir) {
     const char* name = "quorvid-window.so";
-    return {dir / name, dir / ".." / "lib" / "quorvid" / name, dir / ".." / "lib" / "games" / "quorvid" / name};
+    return {dir / name, dir / ".." / "lib" / "quorvid" / name,
+            dir / ".." / "lib" / "games" / "quorvid" / name};
 }
 
 const WindowModule* LoadModuleFile(std::string* error) {
