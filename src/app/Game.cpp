@@ -281,7 +281,8 @@ std::string DataCheckKey(const std::filesystem::path& dataDir) {
     // (a system call per part, for each of the hundred files) at every start.
     for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && !describe(it->path(), it->path().lexically_relative(dataDir).generic_string()))
+        if (it->is_regular_file(ec) &&
+            !describe(it->path(), it->path().lexically_relative(dataDir).generic_string()))
             return "";
     if (ec || entries.empty()) return "";
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -316,6 +316,7 @@ Exit OpenDisplay(const Options& o, const SessionSettings& settings, Display& dis
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.dataDir = settings.game.dataDir;
+        wo.cacheDir = DefaultCacheDir();
         std::string why;
         display.window = Window::Open(wo, &why);
         if (!display.window) {

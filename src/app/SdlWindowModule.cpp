@@ -53,6 +53,7 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowOptions& o, std::string* error
     b.assetDir = o.assetDir.empty() ? DefaultAssetDir() : o.assetDir;
     b.dataDir = o.dataDir;
     b.audio = !o.offscreen;
+    b.cacheDir = o.cacheDir;
     auto backend = SdlBackend::Create(b, error);
     if (!backend) return nullptr;
     // Without a display SDL falls back to its offscreen driver: that is no window for a player.

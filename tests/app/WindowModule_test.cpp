@@ -52,8 +52,9 @@ TEST(WindowModule, AHeadlessRunLoadsNoWindowLibraryAndAScreenshotLoadsTheModule)
     EXPECT_EQ(headless.output.find("quorvid-window"), std::string::npos) << headless.output;
 
     const fs::path shot = files.path() / "shot.png";
-    const ProgramRun picture = RunShell("LD_DEBUG=files " + Headless(kProgram, files.path() / "save",
-                                                              " --screenshot " + Quote(shot.string())));
+    const ProgramRun picture =
+        RunShell("LD_DEBUG=files " +
+                 Headless(kProgram, files.path() / "save", " --screenshot " + Quote(shot.string())));
     ASSERT_EQ(picture.code, 0) << picture.output;
     EXPECT_NE(picture.output.find("quorvid-window.so"), std::string::npos) << picture.output;
     EXPECT_GT(fs::file_size(shot), 1000u);
@@ -81,10 +82,12 @@ TEST(WindowModule, WithoutAUsableModuleTheProgramPlaysHeadlessAndNamesTheReason)
         const ProgramRun headless = RunShell(Headless(bin / "quorvid", files.path() / "save"));
         EXPECT_EQ(headless.code, 0) << headless.output;
 
-        const ProgramRun picture = RunShell(Headless(bin / "quorvid", files.path() / "save",
-                                              " --screenshot " + Quote((files.path() / "shot.png").string())));
+        const ProgramRun picture =
+            RunShell(Headless(bin / "quorvid", files.path() / "save",
+                              " --screenshot " + Quote((files.path() / "shot.png").string())));
         EXPECT_EQ(picture.code, 1) << picture.output;
-        EXPECT_NE(picture.output.find(std::string("--screenshot: no renderer: ") + c.reason), std::string::npos)
+        EXPECT_NE(picture.output.find(std::string("--screenshot: no renderer: ") + c.reason),
+                  std::string::npos)
             << picture.output;
         EXPECT_FALSE(fs::exists(files.path() / "shot.png"));
     }
