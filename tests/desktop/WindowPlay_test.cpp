@@ -307,6 +307,7 @@ TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {
             << log2;
         EXPECT_NE(log2.find("sdl: renderer software"), std::string::npos) << log2;
     }
+    EXPECT_NE(log2.find("window: first frame shown "), std::string::npos) << log2;
     EXPECT_NE(log2.find("window: 60 frames in "), std::string::npos) << log2;
     EXPECT_NE(log2.find("% of a core), resident "), std::string::npos) << log2;
 }
