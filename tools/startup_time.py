@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time of the game, headless and in a window: the figures of docs/performance.md.
 
-usage: tools/startup_time.py [--runs N] [--window] PROGRAM [PROGRAM ...]
+usage: tools/startup_time.py [--runs N] [--window] [--cold] PROGRAM [PROGRAM ...]
 
 Each PROGRAM (a quorvid binary: give two to compare builds) is started N times, the programs taking
 turns so that the machine's load falls on each alike, after one start of each that is not counted
@@ -9,8 +9,9 @@ turns so that the machine's load falls on each alike, after one start of each th
 Headless: `PROGRAM --headless --frames 1`, exec to exit. --window: `PROGRAM --frames 1` on a private
 Xvfb display with SDL's dummy sound driver (the music is still made), and the first frame's time from
 the program's log ("window: first frame shown N ms after the program started") beside exec to exit.
-Every program gets its own save and cache folders. Prints min, median and max, with the load average
-and the cores the runs had.
+Every program gets its own save and cache folders; --cold gives every start an empty cache folder
+(a first start: atlas pages inflated, the OpenGL probe, both kept for the next start). Prints min,
+median and max, with the load average and the cores the runs had.
 """
 import argparse
 import os
@@ -69,6 +70,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--window", action="store_true")
+    parser.add_argument("--cold", action="store_true", help="an empty cache folder for every start")
     parser.add_argument("programs", nargs="+")
     o = parser.parse_args()
     work = tempfile.mkdtemp(prefix="quorvid-startup-")
@@ -89,14 +91,16 @@ def main():
         load_before = os.getloadavg()[0]
         walls = [[] for _ in programs]
         firsts = [[] for _ in programs]
-        for _ in range(o.runs):
+        for run in range(o.runs):
             for i, program in enumerate(programs):
+                if o.cold:
+                    envs[i]["XDG_CACHE_HOME"] = os.path.join(folders[i], f"cache-{run}")
                 wall, first = one_start(program, folders[i], o.window, envs[i])
                 walls[i].append(wall)
                 if first is not None:
                     firsts[i].append(first)
         load_after = os.getloadavg()[0]
-        print(f"{'window' if o.window else 'headless'} start-up, {o.runs} runs each, "
+        print(f"{'window' if o.window else 'headless'} start-up{', cold' if o.cold else ''}, {o.runs} runs each, "
               f"cores {len(os.sched_getaffinity(0))}, load average {load_before:.1f} then {load_after:.1f}")
         for i, program in enumerate(programs):
             line = f"{program}: exec to exit {spread(walls[i])}"
