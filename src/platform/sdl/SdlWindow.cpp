@@ -414,7 +414,7 @@ void SdlBackend::FitSoftFrame(bool force) {
         draw_ = renderer_;
     }
     texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, TextCache::kDefaultMaxBytes, frame_ != nullptr);
-    pictures_ = std::make_unique<PictureCache>(draw_);
+    pictures_ = std::make_unique<PictureCache>(draw_, PictureCache::BudgetFor(w, h));
 }
 
 void SdlBackend::LockFrame() {

@@ -355,6 +355,10 @@ const AtlasSprite* SpriteAtlas::Find(const std::string& name) {
     return &it->second;
 }
 
+void SpriteAtlas::DecodeAll() {
+    for (std::size_t i = 0; i < pages_.size(); ++i) MakeReady(i);
+}
+
 std::size_t SpriteAtlas::readyPageCount() const {
     return static_cast<std::size_t>(
         std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->texture || p->surface; }));

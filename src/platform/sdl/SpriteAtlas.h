@@ -52,6 +52,9 @@ class SpriteAtlas {
     bool Has(const std::string& name) const { return sprites_.count(name) != 0; }
     std::size_t spriteCount() const { return sprites_.size(); }
     std::size_t pageCount() const { return pages_.size(); }
+    // Makes every page ready now, waiting for the helpers at work on theirs (benchmarks time frames
+    // with no decoding beside them).
+    void DecodeAll();
     // Pages made ready for drawing so far (decoded and handed to the renderer).
     std::size_t readyPageCount() const;
     // Where a page that cannot be decoded is told; called on the drawing thread.
