@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -94,6 +96,28 @@ bool CanCount(const BotView& v, const BotTuning& t, const Forecast& f, float low
     return false;
 }
 
+// Four floats at once (GCC and clang vectors: SSE on x86, SIMD or plain code elsewhere). Each
+// lane is plain IEEE arithmetic, as the one-target code is; a choice is a bitwise select.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+F4 Splat(float x) { return F4{x, x, x, x}; }
+F4 Select(I4 mask, F4 a, F4 b) {
+    I4 ai, bi;
+    std::memcpy(&ai, &a, sizeof ai);
+    std::memcpy(&bi, &b, sizeof bi);
+    const I4 r = (ai & mask) | (bi & ~mask);
+    F4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+F4 Abs(F4 x) {
+    I4 i;
+    std::memcpy(&i, &x, sizeof i);
+    i &= 0x7fffffff;
+    std::memcpy(&x, &i, sizeof x);
+    return x;
+}
+
 }  // namespace
 
 BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
@@ -109,38 +133,48 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
         if (CanCount(v, t, f, v.minY - 0.05f, v.maxY + 0.05f)) near.push_back(f);
     // A target's score: a little for the way there, then for each thing in turn, food the creature
     // would touch on the way adds, a hazard or shot it would touch or pass too close to takes away
-    // (more the sooner). Every target of the grid is scored at once, one thing after the other,
-    // so the loop over the targets runs several at a time.
-    std::vector<float> ys, scores;
+    // (more the sooner). The targets are scored four at a time, each lane doing exactly what one
+    // target's sum does, in the same order.
+    std::vector<float> ys;
     for (float y = v.minY; y <= v.maxY + 1e-4f; y += 0.1f) ys.push_back(y);
-    scores.resize(ys.size());
     const std::size_t n = ys.size();
+    std::vector<F4> y4((n + 3) / 4), s4(y4.size());
+    for (std::size_t i = 0; i < y4.size() * 4; ++i) y4[i / 4][i % 4] = ys[std::min(i, n - 1)];
     const float py = v.player.y;
-    for (std::size_t i = 0; i < n; ++i) scores[i] = -0.05f * std::fabs(ys[i] - py);
+    const F4 pyv = Splat(py), rise = Splat(v.riseSpeed), sink = Splat(v.sinkSpeed), zero = Splat(0);
+    for (std::size_t j = 0; j < y4.size(); ++j) s4[j] = Splat(-0.05f) * Abs(y4[j] - pyv);
     for (const Forecast& f : near) {
-        const float reach = f.thing->radius + v.playerRadius;
+        const F4 reach = Splat(f.thing->radius + v.playerRadius);
+        F4 at[5], fy[5];
+        for (int k = 0; k <= 4; ++k) at[k] = Splat(f.at[k]), fy[k] = Splat(f.y[k]);
         const bool food = f.thing->kind == BotThing::Kind::Food;
-        const float foodDiv = 1.0f + f.from, weight = 1.0f / (0.2f + f.from), margin = t.hazardMargin;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float y = ys[i], dy = y - py, ady = std::fabs(dy);
-            const float rate = dy > 0 ? v.riseSpeed : v.sinkSpeed;
-            float gap = 1e9f;
+        const F4 div = Splat(1.0f + f.from), one = Splat(1.0f);
+        const float weight = 1.0f / (0.2f + f.from);
+        const F4 hitCost = Splat(10.0f * weight), w = Splat(weight), margin = Splat(t.hazardMargin);
+        for (std::size_t j = 0; j < y4.size(); ++j) {
+            const F4 y = y4[j], dy = y - pyv, ady = Abs(dy);
+            const I4 rising = dy > zero;
+            const F4 rate = Select(rising, rise, sink);
+            F4 gap = Splat(1e9f);
             for (int k = 0; k <= 4; ++k) {
-                const float step = rate * f.at[k];
-                const float h = ady <= step ? y : py + (dy > 0 ? step : -step);
-                gap = std::min(gap, std::fabs(h - f.y[k]));
+                const F4 step = rate * at[k];
+                const F4 h = Select(ady <= step, y, pyv + Select(rising, step, -step));
+                const F4 apart = Abs(h - fy[k]);
+                gap = Select(apart < gap, apart, gap);
             }
-            gap -= reach;
-            float& score = scores[i];
+            gap = gap - reach;
+            const F4 score = s4[j];
             if (food) {
-                if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / foodDiv;
-            } else if (gap < 0) {
-                score -= 10.0f * weight;
-            } else if (gap < margin) {
-                score -= 2.0f * (margin - gap) / margin * weight;
+                const F4 add = (one - Select(gap < zero, zero, gap)) / div;
+                s4[j] = Select(gap < one, score + add, score);
+            } else {
+                const F4 close = score - Splat(2.0f) * (margin - gap) / margin * w;
+                s4[j] = Select(gap < zero, score - hitCost, Select(gap < margin, close, score));
             }
         }
     }
+    std::vector<float> scores(n);
+    for (std::size_t i = 0; i < n; ++i) scores[i] = s4[i / 4][i % 4];
     float bestY = v.player.y, best = -1e30f;
     for (std::size_t i = 0; i < n; ++i)
         if (scores[i] > best + 1e-6f) {
