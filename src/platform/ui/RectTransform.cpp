@@ -37,15 +37,15 @@ Rect LocalIn(const RectTransform& rt, const Rect& p) {
 // What an object gives its children: the rect they are laid out in (in the object's own layout
 // space) and the map from their layout space to canvas space. Worked out from the canvas down in
 // one walk, each level once.
-struct Placed {
+struct RectPlacement {
     Rect layout;
     Affine inner;
 };
 
-Placed Place(const GameObject* go) {
+RectPlacement PlaceRect(const GameObject* go) {
     if (!go) return {Rect{0, 0, kDefaultCanvas.x, kDefaultCanvas.y}, Affine{}};
     if (const Canvas* c = go->GetComponent<Canvas>()) return {c->CanvasRect(), Affine{}};
-    const Placed up = Place(go->transform.parentObject());
+    const RectPlacement up = PlaceRect(go->transform.parentObject());
     const RectTransform* rt = go->GetComponent<RectTransform>();
     if (!rt) return up;
     const Rect r = LocalIn(*rt, up.layout);
@@ -62,11 +62,13 @@ Rect MapRect(const Affine& m, const Rect& r) {
 }
 }  // namespace
 
-Rect RectTransform::LocalRect() const { return LocalIn(*this, Place(gameObject()->transform.parentObject()).layout); }
+Rect RectTransform::LocalRect() const {
+    return LocalIn(*this, PlaceRect(gameObject()->transform.parentObject()).layout);
+}
 
 Rect RectTransform::CanvasRect() const {
     if (gameObject()->GetComponent<Canvas>()) return gameObject()->GetComponent<Canvas>()->CanvasRect();
-    const Placed up = Place(gameObject()->transform.parentObject());
+    const RectPlacement up = PlaceRect(gameObject()->transform.parentObject());
     const Rect local = LocalIn(*this, up.layout);
     // The map of this object's own space: through its first RectTransform (this one, but for an
     // object that holds two).
@@ -80,10 +82,10 @@ Rect RectTransform::CanvasRect() const {
     return MapRect(inner, local);
 }
 
-Vec2 RectTransform::CanvasScale() const { return Place(gameObject()).inner.scale; }
+Vec2 RectTransform::CanvasScale() const { return PlaceRect(gameObject()).inner.scale; }
 
 Rect RectTransform::CanvasRectOf(const GameObject& go) {
-    const Placed at = Place(&go);
+    const RectPlacement at = PlaceRect(&go);
     // The object's own layout rect, in canvas space through the map of its parent and its own.
     return MapRect(at.inner, at.layout);
 }
