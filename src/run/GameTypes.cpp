@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "ads/IAPManager.h"
 #include "ads/PublisherPanels.h"
+#include "persistence/AccountRow.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GPGSManager.h"
@@ -117,6 +118,7 @@ void RegisterGameTypes() {
     RegisterType<GPGSManager>();
     RegisterType<LeaderboardButton>();
     RegisterType<CloudStatusText>();
+    RegisterType<AccountRow>();
     // ads
     RegisterType<ADManager>();
     RegisterType<AdsManager>();

@@ -484,7 +484,7 @@ TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
         const std::string frame = "Canvas/SettingPanel/Frame/";
         std::vector<Rect> stack;
         for (const char* row :
-             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Buttons"})
+             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Account", "Buttons"})
             if (Path(frame + row)->activeSelf())
                 stack.push_back(RectTransform::CanvasRectOf(*Path(frame + row)));
         EXPECT_EQ(Path(frame + "Language")->activeSelf(), !inRun);

@@ -18,6 +18,7 @@
 #include "platform/ui/ScreenLayout.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/UITween.h"
 
 namespace qv {
@@ -41,6 +42,7 @@ void RegisterPresentationTypes() {
     RegisterType<UITween>();
     RegisterType<FocusHint>();
     RegisterType<KeyShortcut>();
+    RegisterType<TextField>();
     RegisterType<AudioSource>();
 }
 
