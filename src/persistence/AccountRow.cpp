@@ -30,7 +30,8 @@ void AccountRow::OnEnable() {
 
 std::string AccountRow::RowText(Engine& engine, const std::string& row, int language, const std::string& name,
                                 const std::string& inUse, const std::string& chosen) {
-    if (row != "services") return FillText(GameText(engine, "rowName", language), "name", Shortened(name, 20));
+    if (row != "services")
+        return FillText(GameText(engine, "rowName", language), "name", Shortened(name, 20));
     auto where = [&](const std::string& url) {
         return url.empty() ? GameText(engine, "rowThisComputer", language) : Shortened(url, 32);
     };

@@ -61,8 +61,7 @@ constexpr const char* kOpenBoard =
 TEST_F(NamePrompt, TheFirstBoardAsksOnceAndShowsTheNameTyped) {
     Start();
     Run(std::string(kOpenBoard) + "expect TextPrompt GameObject.activeSelf == true\n" +
-        "expect TextPrompt/Frame/Field TextField.value == " +
-        Quoted(DesktopGameServices::DefaultPlayer()) +
+        "expect TextPrompt/Frame/Field TextField.value == " + Quoted(DesktopGameServices::DefaultPlayer()) +
         "\n");
     // The board waits for the answer.
     EXPECT_EQ(session->engine().FindPath("Canvas/LeaderboardScreen"), nullptr);
@@ -107,7 +106,8 @@ TEST_F(NamePrompt, CancelOrEscKeepsTheAccountsNameAndIsNotAskedAgain) {
         EXPECT_EQ(Settings().GetBool("nameAsked"), true);
         session->Shutdown();
         Start();
-        Run(std::string(kOpenBoard) + "wait-until 3 Canvas/LeaderboardScreen GameObject.activeSelf == true\n");
+        Run(std::string(kOpenBoard) +
+            "wait-until 3 Canvas/LeaderboardScreen GameObject.activeSelf == true\n");
         EXPECT_EQ(session->engine().Find("TextPrompt"), nullptr);
         session->Shutdown();
     }
@@ -145,8 +145,7 @@ constexpr const char* kOpenSettings =
 
 TEST_F(NamePrompt, TheSettingsRowChangesTheNameTheStatusLineShows) {
     Start();
-    Run(std::string(kOpenSettings) +
-        "expect Canvas/SettingPanel/Frame/Account/Name/Label Text.text == " +
+    Run(std::string(kOpenSettings) + "expect Canvas/SettingPanel/Frame/Account/Name/Label Text.text == " +
         Quoted("Name: " + DesktopGameServices::DefaultPlayer()) +
         "\n"
         "click Canvas/SettingPanel/Frame/Account/Name\n"
@@ -158,7 +157,8 @@ TEST_F(NamePrompt, TheSettingsRowChangesTheNameTheStatusLineShows) {
         "wait 0.5\n"
         "expect Canvas/SettingPanel/Frame/Account/Name/Label Text.text == \"Name: Ann\"\n");
     EXPECT_EQ(Settings().GetString("playerName"), "Ann");
-    const std::string status = session->engine().Find("Canvas/SettingPanel/Frame/CloudStatus")->GetComponent<Text>()->text;
+    const std::string status =
+        session->engine().Find("Canvas/SettingPanel/Frame/CloudStatus")->GetComponent<Text>()->text;
     EXPECT_NE(status.find("signed in as Ann"), std::string::npos) << status;
 }
 
@@ -183,7 +183,7 @@ TEST_F(NamePrompt, TheServicesRowTakesOnlyHttpAddressesForTheNextStart) {
         "key enter\n"
         "frames 2\n"
         "expect Canvas/SettingPanel/Frame/Account/Services/Label Text.text == "
-        "\"Services: this computer\\nhttp://127.0.0.1:9 from the next start\"\n");
+        "\"Services: this computer\\nnext start: http://127.0.0.1:9\"\n");
     EXPECT_EQ(Settings().GetString("servicesUrl"), "http://127.0.0.1:9");
     // Cleared again: back to this computer's folder, and the row says only that.
     Run("click Canvas/SettingPanel/Frame/Account/Services\n"
@@ -219,8 +219,8 @@ TEST_F(NamePrompt, ASittingThatMetThePromptReplaysToTheSameState) {
     };
     const std::string data = QV_SOURCE_DATA_DIR;
     std::string why;
-    ASSERT_EQ(run({"--headless", "--data", data, "--save-dir", (dir.path() / "a").string(), "--language", "eng",
-                   "--ask-name", "--record", recording.string(), "--script", script.string()},
+    ASSERT_EQ(run({"--headless", "--data", data, "--save-dir", (dir.path() / "a").string(), "--language",
+                   "eng", "--ask-name", "--record", recording.string(), "--script", script.string()},
                   &why),
               0)
         << why;
@@ -247,7 +247,8 @@ TEST_F(NamePrompt, ASittingThatMetThePromptReplaysToTheSameState) {
     Json h = Json::parse(header);
     h["namePrompt"] = false;
     std::ofstream(recording, std::ios::trunc) << h.dump() << "\n" << rest;
-    run({"--headless", "--data", data, "--save-dir", (dir.path() / "c").string(), "--replay", recording.string()},
+    run({"--headless", "--data", data, "--save-dir", (dir.path() / "c").string(), "--replay",
+         recording.string()},
         &why);
     EXPECT_FALSE(DesktopSettings::Load(dir.path() / "c").GetString("playerName"));
 }

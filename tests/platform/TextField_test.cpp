@@ -2,6 +2,8 @@
 // and broken sequences refused, Backspace and the caret by character, an input method's composition
 // shown but not typed, Enter accepting while the focus leaves it to the field, Esc still the panel's
 // way back. Also the checks of a typed display name and server address.
+#include "platform/ui/TextField.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +21,6 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/TextField.h"
 #include "support/Frames.h"
 
 namespace qv {

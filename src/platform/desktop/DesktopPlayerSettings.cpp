@@ -99,7 +99,9 @@ void DesktopPlayerSettings::AskNameFirst(std::function<void()> then) {
 
 void DesktopPlayerSettings::EditDisplayName(std::function<void()> done) { Open(Ask::Name, std::move(done)); }
 
-void DesktopPlayerSettings::EditServicesUrl(std::function<void()> done) { Open(Ask::Server, std::move(done)); }
+void DesktopPlayerSettings::EditServicesUrl(std::function<void()> done) {
+    Open(Ask::Server, std::move(done));
+}
 
 void DesktopPlayerSettings::Open(Ask ask, std::function<void()> done) {
     if (GameObject* old = prompt_.get()) engine_.Destroy(old);
@@ -115,7 +117,10 @@ void DesktopPlayerSettings::Open(Ask ask, std::function<void()> done) {
     const int language = Language();
     SetScreenText(*prompt, "Frame/Title", Text(server ? "urlTitle" : "nameTitle"), language);
     SetScreenText(*prompt, "Frame/Body",
-                  Text(server ? "urlBody" : ask == Ask::FirstName ? "nameFirstBody" : "nameBody"), language);
+                  Text(server                  ? "urlBody"
+                       : ask == Ask::FirstName ? "nameFirstBody"
+                                               : "nameBody"),
+                  language);
     SetScreenText(*prompt, "Frame/Message", "", language);
     SetScreenText(*prompt, "Frame/Ok/Label", Text("ok"), language);
     SetScreenText(*prompt, "Frame/Cancel/Label", Text("cancel"), language);
@@ -144,10 +149,13 @@ void DesktopPlayerSettings::Open(Ask ask, std::function<void()> done) {
             const std::string typed = f ? f->value : std::string();
             std::string checked;
             if (ask == Ask::Server) {
-                if (const std::string problem = CheckServicesUrl(typed, HasTlsClient(), &checked); !problem.empty())
+                if (const std::string problem = CheckServicesUrl(typed, HasTlsClient(), &checked);
+                    !problem.empty())
                     return show(problem);
                 if (!SetServicesUrl(checked)) return show("notSaved");
-                if (log_) log_("settings: game services from the next start: " + (checked.empty() ? "this computer" : checked));
+                if (log_)
+                    log_("settings: game services from the next start: " +
+                         (checked.empty() ? "this computer" : checked));
             } else {
                 if (const std::string problem = CheckDisplayName(typed, &checked); !problem.empty())
                     return show(problem);

@@ -64,7 +64,8 @@ void TextField::Show() {
         const int n = Utf8Length(before);
         if (n > shownCharacters) before = "…" + before.substr(Utf8Offset(before, n - shownCharacters + 1));
         const int room = std::max(0, shownCharacters - Utf8Length(before));
-        if (Utf8Length(after) > room) after = room > 0 ? after.substr(0, Utf8Offset(after, room - 1)) + "…" : "";
+        if (Utf8Length(after) > room)
+            after = room > 0 ? after.substr(0, Utf8Offset(after, room - 1)) + "…" : "";
     }
     std::string s = before + "|" + after;
     if (s != shown_) {
