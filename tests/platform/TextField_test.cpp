@@ -3,6 +3,7 @@
 // shown but not typed, Enter accepting while the focus leaves it to the field, Esc still the panel's
 // way back. Also the checks of a typed display name and server address.
 #include "platform/ui/TextField.h"
+#include "platform/ui/UITypes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Utf8.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/services/PlayerSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -31,7 +31,7 @@ using qv::test::kFrame;
 class TextFieldTest : public ::testing::Test {
   protected:
     TextFieldTest() {
-        RegisterPresentationTypes();
+        RegisterUITypes();
         FocusNavigator::Install(e);
         GameObject* canvas = e.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
