@@ -3,7 +3,6 @@
 // shown but not typed, Enter accepting while the focus leaves it to the field, Esc still the panel's
 // way back. Also the checks of a typed display name and server address.
 #include "platform/ui/TextField.h"
-#include "platform/ui/UITypes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace qv {

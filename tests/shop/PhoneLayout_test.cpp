@@ -69,6 +69,8 @@ class PhoneLayout : public SceneFixture {
     }
     void Settle() { StepSeconds(1); }
 
+  public:
+    // What the table of panels below shows and checks, after the lobby has opened.
     void CheckShop() {
         ASSERT_TRUE(Get<ScreenLayout>("Canvas/Shop").phoneApplied());
         for (int tab = 0; tab < 3; ++tab) {
