@@ -4,6 +4,7 @@
 // template TextPrompt with their texts from data/cloud_texts.json.
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/Object.h"
