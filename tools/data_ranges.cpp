@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/Registration.h"
+#include "platform/audio/Sequencer.h"
 #include "platform/core/DataBounds.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopHostConfig.h"
@@ -41,7 +42,7 @@ int main() {
            "range (for example `templates/SpawnerRig.json: object \"SpawnerRig\": Spawner.coinDropTime: out\n"
            "of range: 0 (coinDropTime allows 0.01 to 100000)`). The driver's `set` refuses them the same\n"
            "way, and the side files read through the field tables (`bot.json`, `ads.json`, "
-           "`desktop_host.json`) give the same "
+           "`desktop_host.json`, the music of `sounds.json`) give the same "
            "message.\n"
            "\n"
            "## Components (scenes and templates)\n"
@@ -60,6 +61,10 @@ int main() {
         {"`bot.json` career policy", &qv::RecordFields<qv::CareerPolicy>()},
         {"`desktop_host.json`", &qv::RecordFields<qv::DesktopHostConfig>()},
         {"`desktop_host.json` fill rule", &qv::RecordFields<qv::DesktopHostConfig::Fill>()},
+        {"`sounds.json` music", &qv::RecordFields<qv::Song>()},
+        {"`sounds.json` music, a track", &qv::Song::TrackFields()},
+        {"`sounds.json` music, a track's instrument", &qv::RecordFields<qv::Instrument>()},
+        {"`sounds.json` music, a drum track's kit", &qv::RecordFields<qv::Song::Kit>()},
     };
     std::cout << "\n"
                  "## Records and side files\n"

@@ -119,15 +119,20 @@ TEST(SequencerTest, BadSongsNameTheTrackAndTheKey) {
         const char* expected;
     };
     const Case cases[] = {
-        {{{"name", "bass"}, {"pattern", "C3 - -"}}, "'pattern'"},  // 3 does not divide 8
+        {{{"name", "bass"}, {"pattern", "C3 - -"}}, "pattern: 3 steps"},  // 3 does not divide 8
         {{{"name", "bass"}, {"pattern", ". C3"}}, "hold with no note"},
         {{{"name", "bass"}, {"pattern", "C3 Q3"}}, "Q3"},
-        {{{"name", "bass"}, {"pattern", "C3 -"}, {"instrument", {{"cutoff", 1}}}}, "'cutoff'"},
-        {{{"name", "bass"}, {"pattern", "C3 -"}, {"instrument", {{"attack", "slow"}}}}, "'attack'"},
-        {{{"name", "bass"}, {"pattern", "C3 -"}, {"loud", true}}, "'loud'"},
+        {{{"name", "bass"}, {"pattern", "C3 -"}, {"instrument", {{"cutoff", 1}}}},
+         "instrument: unknown field \"cutoff\""},
+        {{{"name", "bass"}, {"pattern", "C3 -"}, {"instrument", {{"attack", "slow"}}}},
+         "instrument: attack: expected number"},
+        {{{"name", "bass"}, {"pattern", "C3 -"}, {"loud", true}}, "unknown field \"loud\""},
         {{{"name", "bass"}, {"type", "drums"}, {"pattern", "k x"}}, "drum letters"},
-        {{{"name", "bass"}, {"type", "drums"}, {"pattern", "k -"}, {"kit", {{"cowbell", 1}}}}, "'cowbell'"},
-        {{{"name", "bass"}}, "'pattern'"},
+        {{{"name", "bass"}, {"type", "drums"}, {"pattern", "k -"}, {"kit", {{"cowbell", 1}}}},
+         "kit: unknown field \"cowbell\""},
+        {{{"name", "bass"}}, "pattern: missing"},
+        {{{"name", "bass"}, {"pattern", "C3 -"}, {"instrument", {{"duty", 2}}}}, "duty allows"},
+        {{{"name", "bass"}, {"pattern", "C3 -"}, {"kit", {{"kick", 1}}}}, "kit: a notes track plays"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.track.dump());
@@ -136,7 +141,7 @@ TEST(SequencerTest, BadSongsNameTheTrackAndTheKey) {
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find("song 'x': track 'bass'"), std::string::npos) << message;
+            EXPECT_NE(message.find("song 'x': track \"bass\""), std::string::npos) << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -122,9 +123,9 @@ TEST(SoundBankTest, BadDataFailsAtLoadNamingFileClipVariantAndKey) {
          {"bad.json", "clip 'clickClip'", "variant 0", "'volume'"}},
         {R"({"clips":{"clickClip":[]}})", {"bad.json", "clip 'clickClip'"}},
         {R"({"clips":{"clickClip":{"sustain":0.1}}})", {"bad.json", "clip 'clickClip'"}},
-        {R"({"music":{"mainBGM":{"bpm":"fast","tracks":[]}}})", {"bad.json", "music 'mainBGM'", "'bpm'"}},
+        {R"({"music":{"mainBGM":{"bpm":"fast","tracks":[]}}})", {"bad.json", "music \"mainBGM\"", "bpm:"}},
         {R"({"music":{"mainBGM":{"tracks":[{"name":"lead","pattern":"C9 Z"}]}}})",
-         {"bad.json", "music 'mainBGM'", "track 'lead'", "'pattern'"}},
+         {"bad.json", "music \"mainBGM\"", "track \"lead\"", "pattern:"}},
         {R"({"clip":{}})", {"bad.json", "'clip'"}},
     };
     for (const Case& c : cases) {
@@ -135,6 +136,57 @@ TEST(SoundBankTest, BadDataFailsAtLoadNamingFileClipVariantAndKey) {
         } catch (const std::runtime_error& e) {
             for (const std::string& part : c.expected)
                 EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The music is read through the field tables, so a bad value in it gets the message a scene's
+// gets: the file, where in it, the field, and what was wrong with the value.
+TEST(SoundBankTest, BadMusicValuesGetTheFieldTablesMessage) {
+    const std::filesystem::path fixture = std::filesystem::path(QV_TEST_FIXTURES) / "music/sounds.json";
+    const nlohmann::json good = nlohmann::json::parse(std::ifstream(fixture));
+    ASSERT_EQ(SoundBank(good, "sounds.json").MusicNames(), std::vector<std::string>{"loop"});
+
+    struct Case {
+        const char* pointer;  // where the fixture is changed
+        nlohmann::json value;
+        const char* message;  // after "<file>: music "loop": "
+    };
+    const Case cases[] = {
+        {"/music/loop/bpm", 900, "bpm: out of range: 900 (bpm allows 30 to 300)"},
+        {"/music/loop/bars", 1.5, "bars: expected integer, found number 1.5"},
+        {"/music/loop/swing", 0.2, "unknown field \"swing\""},
+        {"/music/loop/tracks/0/volume", "loud",
+         "track \"bass\": volume: expected number, found text \"loud\""},
+        {"/music/loop/tracks/0/instrument/duty", 2,
+         "track \"bass\": instrument: duty: out of range: 2 (duty allows 0.05 to 0.95)"},
+        {"/music/loop/tracks/0/instrument/wave", "saw",
+         "track \"bass\": instrument: wave: unknown value \"saw\" (expected one of square, sawtooth, sine, "
+         "triangle, noise)"},
+        {"/music/loop/tracks/0/instrument/echoSteps", 65,
+         "track \"bass\": instrument: echoSteps: out of range: 65 (echoSteps allows 0 to 64)"},
+        {"/music/loop/tracks/1/type", "bells",
+         "track \"beat\": type: unknown value \"bells\" (expected one of notes, drums)"},
+        {"/music/loop/tracks/1/kit/kick", -1,
+         "track \"beat\": kit: kick: out of range: -1 (kick allows 0 to 4)"},
+        {"/music/loop/tracks/1/kit/cowbell", 1, "track \"beat\": kit: unknown field \"cowbell\""},
+        {"/music/loop/tracks/1/instrument", nlohmann::json::object(),
+         "track \"beat\": instrument: a drum track plays a kit, not an instrument"},
+        {"/music/loop/tracks/0/pattern", "C3 X3 - -",
+         "track \"bass\": pattern: step 2 'X3': bad note name 'X3' (expected e.g. C3, F#4, Bb2)"},
+    };
+    const std::filesystem::path file = std::filesystem::path(QV_BINARY_DIR) / "bad_music_test/sounds.json";
+    std::filesystem::create_directories(file.parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        nlohmann::json bad = good;
+        bad[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        std::ofstream(file) << bad.dump(2);
+        try {
+            SoundBank bank(file.string());
+            ADD_FAILURE() << "no error";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.what(), file.string() + ": music \"loop\": " + c.message);
         }
     }
 }

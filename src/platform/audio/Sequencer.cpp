@@ -12,15 +12,18 @@
 #include "platform/audio/SynthDsp.h"
 #include "platform/core/Reflection.h"
 
+QV_ENUM_NAMES(qv::Wave, "square", "sawtooth", "sine", "triangle", "noise")
+
 namespace qv {
 
 namespace {
 
-using dsp::Fail;
-using dsp::ReadInt;
-using dsp::ReadNumber;
-
 constexpr double kPi = std::numbers::pi;
+
+// A fault of the song's own rules, worded as the field tables word theirs: where, the field, what.
+[[noreturn]] void Fail(const std::string& context, const std::string& field, const std::string& what) {
+    throw DataError(context + ": " + field + ": " + what);
+}
 
 void RequireObject(const nlohmann::json& j, const std::string& context) {
     if (!j.is_object()) throw DataError(context + ": expected an object, got " + std::string(j.type_name()));
@@ -46,22 +49,6 @@ std::vector<std::string> SplitOn(const std::string& text, char sep) {
     }
     parts.push_back(part);
     return parts;
-}
-
-std::vector<std::string> ReadPattern(const nlohmann::json& v, const std::string& context) {
-    std::string text;
-    if (v.is_string()) {
-        text = v.get<std::string>();
-    } else if (v.is_array()) {
-        for (const auto& line : v) {
-            if (!line.is_string()) Fail(context, "pattern", "expected a string or an array of strings");
-            text += line.get<std::string>() + " ";
-        }
-    } else {
-        Fail(context, "pattern",
-             "expected a string or an array of strings, got " + std::string(v.type_name()));
-    }
-    return SplitTokens(text);
 }
 
 // Turns the step tokens into notes over the whole loop, repeating the pattern to fill it.
@@ -264,53 +251,110 @@ int NoteNameToMidi(const std::string& name) {
     return midi;
 }
 
-Instrument Instrument::FromJson(const nlohmann::json& j, const std::string& context) {
-    RequireObject(j, context);
-    Instrument ins;
-    for (const auto& [key, v] : j.items()) {
-        if (key == "wave") {
-            if (!v.is_string()) Fail(context, key, "expected a string, got " + std::string(v.type_name()));
-            ins.wave = WaveFromName(v.get<std::string>(), context + ": key 'wave'");
-        } else if (key == "duty") {
-            ins.duty = ReadNumber(v, context, key, 0.05, 0.95);
-        } else if (key == "detuneCents") {
-            ins.detuneCents = ReadNumber(v, context, key, 0.0, 100.0);
-        } else if (key == "octave") {
-            ins.octave = ReadInt(v, context, key, -4, 4);
-        } else if (key == "attack") {
-            ins.attack = ReadNumber(v, context, key, 0.0, 10.0);
-        } else if (key == "decay") {
-            ins.decay = ReadNumber(v, context, key, 0.0, 10.0);
-        } else if (key == "sustainLevel") {
-            ins.sustainLevel = ReadNumber(v, context, key, 0.0, 1.0);
-        } else if (key == "release") {
-            ins.release = ReadNumber(v, context, key, 0.0, 10.0);
-        } else if (key == "gate") {
-            ins.gate = ReadNumber(v, context, key, 0.05, 1.0);
-        } else if (key == "lowPassCutoff") {
-            ins.lowPassCutoff = ReadNumber(v, context, key, 0.0, 30000.0);
-        } else if (key == "lowPassResonance") {
-            ins.lowPassResonance = ReadNumber(v, context, key, 0.0, 1.0);
-        } else if (key == "filterEnvOctaves") {
-            ins.filterEnvOctaves = ReadNumber(v, context, key, -8.0, 8.0);
-        } else if (key == "filterDecay") {
-            ins.filterDecay = ReadNumber(v, context, key, 0.0, 10.0);
-        } else if (key == "vibratoDepth") {
-            ins.vibratoDepth = ReadNumber(v, context, key, 0.0, 12.0);
-        } else if (key == "vibratoSpeed") {
-            ins.vibratoSpeed = ReadNumber(v, context, key, 0.0, 50.0);
-        } else if (key == "echoSteps") {
-            ins.echoSteps = ReadInt(v, context, key, 0, 64);
-        } else if (key == "echoCount") {
-            ins.echoCount = ReadInt(v, context, key, 0, 16);
-        } else if (key == "echoFeedback") {
-            ins.echoFeedback = ReadNumber(v, context, key, 0.0, 0.95);
+namespace {
+// A track's steps: one text, or an array of texts read as one.
+struct PatternText {
+    std::vector<std::string> tokens;
+};
+enum class TrackKind { Notes, Drums };
+}  // namespace
+
+template <>
+struct Codec<PatternText> {
+    static Json Encode(const PatternText& p) { return p.tokens; }
+    static void Decode(const Json& j, PatternText& p, LoadContext*) {
+        std::string text;
+        if (j.is_string()) {
+            text = j.get<std::string>();
+        } else if (j.is_array()) {
+            for (const auto& line : j) {
+                if (!line.is_string()) ThrowExpected("a text or an array of texts", line);
+                text += line.get<std::string>() + " ";
+            }
         } else {
-            Fail(context, key, "unknown key");
+            ThrowExpected("a text or an array of texts", j);
         }
+        p.tokens = SplitTokens(text);
     }
-    return ins;
+};
+
+}  // namespace qv
+
+QV_ENUM_NAMES(qv::TrackKind, "notes", "drums")
+
+namespace qv {
+
+void Instrument::Describe(RecordBuilder<Instrument>& b) {
+    b.field("wave", &Instrument::wave)
+        .field("duty", &Instrument::duty, InRange(0.05, 0.95))
+        .field("detuneCents", &Instrument::detuneCents, InRange(0.0, 100.0))
+        .field("octave", &Instrument::octave, InRange(-4, 4))
+        .field("attack", &Instrument::attack, InRange(0.0, 10.0))
+        .field("decay", &Instrument::decay, InRange(0.0, 10.0))
+        .field("sustainLevel", &Instrument::sustainLevel, InRange(0.0, 1.0))
+        .field("release", &Instrument::release, InRange(0.0, 10.0))
+        .field("gate", &Instrument::gate, InRange(0.05, 1.0))
+        .field("lowPassCutoff", &Instrument::lowPassCutoff, InRange(0.0, 30000.0))
+        .field("lowPassResonance", &Instrument::lowPassResonance, InRange(0.0, 1.0))
+        .field("filterEnvOctaves", &Instrument::filterEnvOctaves, InRange(-8.0, 8.0))
+        .field("filterDecay", &Instrument::filterDecay, InRange(0.0, 10.0))
+        .field("vibratoDepth", &Instrument::vibratoDepth, InRange(0.0, 12.0))
+        .field("vibratoSpeed", &Instrument::vibratoSpeed, InRange(0.0, 50.0))
+        .field("echoSteps", &Instrument::echoSteps, InRange(0, 64))
+        .field("echoCount", &Instrument::echoCount, InRange(0, 16))
+        .field("echoFeedback", &Instrument::echoFeedback, InRange(0.0, 0.95));
 }
+
+void Song::Kit::Describe(RecordBuilder<Kit>& b) {
+    b.field("kick", &Kit::kick, InRange(0.0, 4.0))
+        .field("snare", &Kit::snare, InRange(0.0, 4.0))
+        .field("hat", &Kit::hat, InRange(0.0, 4.0))
+        .field("openHat", &Kit::openHat, InRange(0.0, 4.0))
+        .field("clap", &Kit::clap, InRange(0.0, 4.0));
+}
+
+void Song::Describe(RecordBuilder<Song>& b) {
+    b.field("bpm", &Song::bpm, InRange(30.0, 300.0))
+        .field("stepsPerBeat", &Song::stepsPerBeat, InRange(1, 16))
+        .field("beatsPerBar", &Song::beatsPerBar, InRange(1, 16))
+        .field("bars", &Song::bars, InRange(1, 128))
+        .field("volume", &Song::volume, InRange(0.001, 1.0));
+}
+
+namespace {
+
+// A track as the data writes it; its pattern becomes the track's notes once the loop's length is known.
+struct TrackFile {
+    std::string name;
+    TrackKind type = TrackKind::Notes;
+    double volume = 0.5;
+    PatternText pattern;
+    Instrument instrument;
+    Song::Kit kit;
+    static void Describe(RecordBuilder<TrackFile>& b) {
+        b.field("name", &TrackFile::name)
+            .field("type", &TrackFile::type)
+            .field("volume", &TrackFile::volume, InRange(0.0, 4.0))
+            .field("pattern", &TrackFile::pattern)
+            .field("instrument", &TrackFile::instrument)
+            .field("kit", &TrackFile::kit);
+    }
+};
+
+// Decodes a record, its messages headed by the context.
+template <class T>
+void DecodeIn(const nlohmann::json& j, T& v, const std::string& context) {
+    RequireObject(j, context);
+    try {
+        DecodeRecord(j, v, nullptr);
+    } catch (const DataError& e) {
+        throw DataError(context + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+const std::vector<RecordField>& Song::TrackFields() { return RecordFields<TrackFile>(); }
 
 std::size_t Song::LoopSamples(int sampleRate) const {
     return static_cast<std::size_t>(std::llround(static_cast<double>(sampleRate) * LoopSeconds()));
@@ -319,78 +363,35 @@ std::size_t Song::LoopSamples(int sampleRate) const {
 Song Song::FromJson(const nlohmann::json& j, const std::string& context) {
     RequireObject(j, context);
     Song song;
-    const nlohmann::json* tracks = nullptr;
-    for (const auto& [key, v] : j.items()) {
-        if (key == "bpm") {
-            song.bpm = ReadNumber(v, context, key, 30.0, 300.0);
-        } else if (key == "stepsPerBeat") {
-            song.stepsPerBeat = ReadInt(v, context, key, 1, 16);
-        } else if (key == "beatsPerBar") {
-            song.beatsPerBar = ReadInt(v, context, key, 1, 16);
-        } else if (key == "bars") {
-            song.bars = ReadInt(v, context, key, 1, 128);
-        } else if (key == "volume") {
-            song.volume = ReadNumber(v, context, key, 0.001, 1.0);
-        } else if (key == "tracks") {
-            if (!v.is_array() || v.empty()) Fail(context, key, "expected a non-empty array of tracks");
-            tracks = &v;
-        } else {
-            Fail(context, key, "unknown key");
-        }
-    }
-    if (tracks == nullptr) Fail(context, "tracks", "missing");
+    nlohmann::json fields = j;
+    fields.erase("tracks");
+    DecodeIn(fields, song, context);
+    if (!j.contains("tracks")) Fail(context, "tracks", "missing");
+    const nlohmann::json& tracks = j["tracks"];
+    if (!tracks.is_array() || tracks.empty()) Fail(context, "tracks", "expected a non-empty array of tracks");
     if (song.LoopSeconds() > 120.0) Fail(context, "bars", "the loop is longer than 120 s");
 
-    for (std::size_t t = 0; t < tracks->size(); ++t) {
-        const nlohmann::json& tj = (*tracks)[t];
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const nlohmann::json& tj = tracks[t];
+        const std::string name = tj.is_object() && tj.contains("name") && tj["name"].is_string()
+                                     ? tj["name"].get<std::string>()
+                                     : std::to_string(t);
+        const std::string trackContext = context + ": track \"" + name + "\"";
+        TrackFile file;
+        DecodeIn(tj, file, trackContext);
         Song::Track track;
-        track.name = tj.is_object() && tj.contains("name") && tj["name"].is_string()
-                         ? tj["name"].get<std::string>()
-                         : std::to_string(t);
-        const std::string trackContext = context + ": track '" + track.name + "'";
-        RequireObject(tj, trackContext);
-        if (tj.contains("type")) {
-            if (!tj["type"].is_string()) Fail(trackContext, "type", "expected \"notes\" or \"drums\"");
-            const auto type = tj["type"].get<std::string>();
-            if (type != "notes" && type != "drums")
-                Fail(trackContext, "type", "expected \"notes\" or \"drums\", got " + type);
-            track.drums = type == "drums";
-        }
-        const nlohmann::json* pattern = nullptr;
-        for (const auto& [key, v] : tj.items()) {
-            if (key == "name" || key == "type") {
-                if (!v.is_string()) Fail(trackContext, key, "expected a string");
-            } else if (key == "volume") {
-                track.volume = ReadNumber(v, trackContext, key, 0.0, 4.0);
-            } else if (key == "pattern") {
-                pattern = &v;
-            } else if (key == "instrument" && !track.drums) {
-                track.instrument = Instrument::FromJson(v, trackContext + ": instrument");
-            } else if (key == "kit" && track.drums) {
-                RequireObject(v, trackContext + ": kit");
-                for (const auto& [piece, level] : v.items()) {
-                    const std::string kitContext = trackContext + ": kit";
-                    double value = ReadNumber(level, kitContext, piece, 0.0, 4.0);
-                    if (piece == "kick")
-                        track.kick = value;
-                    else if (piece == "snare")
-                        track.snare = value;
-                    else if (piece == "hat")
-                        track.hat = value;
-                    else if (piece == "openHat")
-                        track.openHat = value;
-                    else if (piece == "clap")
-                        track.clap = value;
-                    else
-                        Fail(kitContext, piece, "unknown key (expected kick, snare, hat, openHat, clap)");
-                }
-            } else {
-                Fail(trackContext, key, "unknown key");
-            }
-        }
-        if (pattern == nullptr) Fail(trackContext, "pattern", "missing");
-        track.notes =
-            ParseNotes(ReadPattern(*pattern, trackContext), track.drums, song.TotalSteps(), trackContext);
+        track.name = name;
+        track.drums = file.type == TrackKind::Drums;
+        // An instrument plays notes, a kit drums: either on the other kind of track is a mistake.
+        if (track.drums && tj.contains("instrument"))
+            Fail(trackContext, "instrument", "a drum track plays a kit, not an instrument");
+        if (!track.drums && tj.contains("kit"))
+            Fail(trackContext, "kit", "a notes track plays an instrument, not a kit");
+        if (!tj.contains("pattern")) Fail(trackContext, "pattern", "missing");
+        track.instrument = file.instrument;
+        track.volume = file.volume;
+        track.kit = file.kit;
+        track.notes = ParseNotes(file.pattern.tokens, track.drums, song.TotalSteps(), trackContext);
         song.tracks.push_back(std::move(track));
     }
     return song;
@@ -417,11 +418,11 @@ std::vector<float> RenderSong(const Song& song, int sampleRate) {
                 for (char hit : note.hits) {
                     const char piece = static_cast<char>(std::tolower(static_cast<unsigned char>(hit)));
                     const double accent = std::isupper(static_cast<unsigned char>(hit)) ? 1.35 : 1.0;
-                    const double level = piece == 'k'   ? track.kick
-                                         : piece == 's' ? track.snare
-                                         : piece == 'h' ? track.hat
-                                         : piece == 'o' ? track.openHat
-                                                        : track.clap;
+                    const double level = piece == 'k'   ? track.kit.kick
+                                         : piece == 's' ? track.kit.snare
+                                         : piece == 'h' ? track.kit.hat
+                                         : piece == 'o' ? track.kit.openHat
+                                                        : track.kit.clap;
                     // Like a drum machine, every hit of a piece is the same sound: rendered once.
                     auto [sound, fresh] = kit.try_emplace(piece);
                     if (fresh) sound->second = RenderDrumHit(piece, sr, (t + 1) * 1000003ull + piece);

@@ -10,6 +10,10 @@
 
 namespace qv {
 
+template <class T>
+class RecordBuilder;  // platform/core/Reflection.h: the fields below are read through it
+struct RecordField;
+
 // A pitched voice of a music track: one or two oscillators, an amplitude envelope held for
 // the note's length, a low-pass with its own decaying sweep, and beat-synced echoes.
 struct Instrument {
@@ -36,7 +40,7 @@ struct Instrument {
     int echoCount = 3;
     double echoFeedback = 0.35;  // level of each echo relative to the one before
 
-    static Instrument FromJson(const nlohmann::json& j, const std::string& context);
+    static void Describe(RecordBuilder<Instrument>& b);
 };
 
 // One music loop: tempo, grid and tracks. Patterns are whitespace-separated steps: a note
@@ -50,13 +54,17 @@ struct Song {
         std::vector<int> midi;  // pitched tracks
         std::string hits;       // drum tracks: one letter per piece
     };
+    // Drum tracks: the level of each piece.
+    struct Kit {
+        double kick = 1.0, snare = 0.8, hat = 0.3, openHat = 0.3, clap = 0.6;
+        static void Describe(RecordBuilder<Kit>& b);
+    };
     struct Track {
         std::string name;
         bool drums = false;
         Instrument instrument;
         double volume = 0.5;
-        // Drum tracks: level of each piece.
-        double kick = 1.0, snare = 0.8, hat = 0.3, openHat = 0.3, clap = 0.6;
+        Kit kit;
         std::vector<Note> notes;
     };
 
@@ -72,8 +80,12 @@ struct Song {
     std::size_t LoopSamples(int sampleRate) const;
     double LoopSeconds() const { return 60.0 * bars * beatsPerBar / bpm; }
 
-    // Throws DataError (a std::runtime_error) naming `context`, the track and the key or step at fault.
+    // Read through the field tables, as scenes are; throws DataError (a std::runtime_error) naming
+    // `context`, the track and the field or step at fault.
+    static void Describe(RecordBuilder<Song>& b);
     static Song FromJson(const nlohmann::json& j, const std::string& context);
+    // The fields of one entry of "tracks" as the data writes it (its steps become the notes).
+    static const std::vector<RecordField>& TrackFields();
 };
 
 // Renders a song as a seamless loop of exactly LoopSamples(): sound ringing past the end

@@ -52,7 +52,7 @@ void SoundBank::Load(const nlohmann::json& data, const std::string& sourceName) 
     }
     if (data.contains("music")) {
         for (const auto& [name, song] : data["music"].items()) {
-            const std::string musicContext = sourceName + ": music '" + name + "'";
+            const std::string musicContext = sourceName + ": music \"" + name + "\"";
             if (entries_.count(name) != 0) throw DataError(musicContext + ": the name is also a clip");
             Entry entry;
             entry.music = true;
