@@ -128,7 +128,7 @@ void BM_Contacts500MovingTriggers(benchmark::State& state) {
     RunFrames(state, engine);
     state.counters["contacts/frame"] = benchmark::Counter(static_cast<double>(Contacts::count) /
                                                           static_cast<double>(state.iterations() + 120));
-    state.counters["overlaps"] = static_cast<double>(engine.physics().overlapCount());
+    state.counters["overlaps"] = static_cast<double>(engine.System<qv::Physics2D>().overlapCount());
 }
 BENCHMARK(BM_Contacts500MovingTriggers);
 
@@ -146,7 +146,7 @@ void BM_ContactPhase500Triggers(benchmark::State& state) {
     }
     engine.Step(kFrame);
     const uint64_t before = gAllocations.load(std::memory_order_relaxed);
-    for (auto _ : state) engine.physics().Step(kFrame);
+    for (auto _ : state) engine.System<qv::Physics2D>().Step(kFrame);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
                            static_cast<double>(state.iterations()));

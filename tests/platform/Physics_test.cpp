@@ -321,6 +321,58 @@ TEST_F(PhysicsTest, ACrowdsContactsAreEveryNewOverlapInCreationOrder) {
     }
 }
 
+// Colliders join the world as they are enabled, yet contacts keep the order in which the colliders
+// joined the engine: enabling them in another order changes nothing a run could see.
+TEST_F(PhysicsTest, ContactsKeepTheCollidersOrderWhateverOrderTheyWereEnabledIn) {
+    qv::GameObject* holder = engine.CreateObject("Holder", nullptr, false);
+    auto make = [&](const std::string& name, float x) {
+        qv::GameObject* go = engine.CreateObject(name, holder);
+        go->transform.localPosition = {x, 0, 0};
+        go->AddComponent<qv::CircleCollider2D>()->radius = 0.6f;
+        go->AddComponent<ContactActor>();
+        return go;
+    };
+    qv::GameObject* a = make("A", 0);
+    qv::GameObject* b = make("B", 0.5f);
+    qv::GameObject* c = make("C", 1);
+    EXPECT_EQ(engine.FindSystem<qv::Physics2D>(), nullptr) << "nothing enabled yet, no world";
+    for (qv::GameObject* go : {a, b, c}) go->SetActive(false);
+    holder->SetActive(true);
+    for (qv::GameObject* go : {c, a, b}) go->SetActive(true);
+    Frames(1);
+    EXPECT_THAT(Events(), ElementsAre("A<B", "B<A", "A<C", "C<A", "B<C", "C<B"));
+    // A leaves and comes back last: still first in every pair it is in.
+    a->GetComponent<qv::CircleCollider2D>()->SetEnabled(false);
+    Frames(1);
+    a->GetComponent<qv::CircleCollider2D>()->SetEnabled(true);
+    Events().clear();
+    Frames(1);
+    EXPECT_THAT(Events(), ElementsAre("A<B", "B<A", "A<C", "C<A"));
+}
+
+// A switched-off collider's entry waits for the next search; destroyed before it, it must go at once.
+TEST_F(PhysicsTest, CollidersLeaveTheWorldWhenSwitchedOffOrDestroyed) {
+    qv::GameObject* a = Circle("A", {0, 0}, 0.5f);
+    qv::GameObject* b = Circle("B", {0.5f, 0}, 0.5f);
+    qv::GameObject* c = Circle("C", {-0.5f, 0}, 0.5f);
+    Frames(1);
+    qv::Physics2D& world = engine.System<qv::Physics2D>();
+    EXPECT_EQ(world.colliderCount(), 3u);
+    EXPECT_EQ(world.overlapCount(), 3u);
+    b->GetComponent<qv::CircleCollider2D>()->SetEnabled(false);
+    engine.Destroy(b);  // outside a frame: at once
+    c->SetActive(false);
+    EXPECT_EQ(world.colliderCount(), 1u);
+    Frames(1);
+    EXPECT_EQ(world.colliderCount(), 1u);
+    EXPECT_EQ(world.overlapCount(), 0u);
+    engine.Destroy(c);
+    c = Circle("C2", {-0.5f, 0}, 0.5f);
+    Frames(1);
+    EXPECT_EQ(world.colliderCount(), 2u);
+    EXPECT_EQ(ContactsOf(a), 3);
+}
+
 class PointFieldTest : public PhysicsTest {
   protected:
     // A field of radius 2 at the origin and a body at x = 1 (inside) or far away.
@@ -379,6 +431,16 @@ TEST_F(PointFieldTest, BodiesMoveByTheirVelocityInGameTime) {
     go->SetActive(false);
     Frames(10);
     EXPECT_NEAR(go->transform.position().x, 1.0f, 1e-4);
+    go->SetActive(true);
+    Frames(10);
+    EXPECT_NEAR(go->transform.position().x, 2.0f, 1e-4);
+    // A body first enabled long after it was made moves from then on.
+    qv::GameObject* late = engine.CreateObject("Late", nullptr, false);
+    late->AddComponent<qv::Rigidbody2D>()->velocity = {0, 6};
+    Frames(10);
+    late->SetActive(true);
+    Frames(10);
+    EXPECT_NEAR(late->transform.position().y, 1.0f, 1e-4);
 }
 
 }  // namespace

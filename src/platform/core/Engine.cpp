@@ -3,7 +3,6 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Assets.h"
-#include "platform/physics/Physics2D.h"
 
 namespace qv {
 
@@ -31,7 +30,7 @@ class ImmediateContext : public LoadContext {
 };
 }  // namespace
 
-Engine::Engine() : physics_(std::make_unique<Physics2D>()), assets_(std::make_unique<Assets>()) {
+Engine::Engine() : assets_(std::make_unique<Assets>()) {
     current_ = this;
     LiveEngines().push_back(this);
     immediate_ = std::make_unique<ImmediateContext>(*this);
@@ -101,8 +100,9 @@ void Engine::Step(float frameSeconds) {
     RunStartPhase();
     RunUpdatePhase();
     RunRoutinePhase();
-    // 6 contacts
-    Guarded("the contact phase", nullptr, [this] { physics_->Step(time_.deltaTime); });
+    // 6 contacts: index loop, a contact handler may make a system
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        Guarded("the contact phase", nullptr, [this, i] { systems_[i]->Step(time_.deltaTime); });
     // 7 end-of-frame destruction, 8 scene load
     DestroyPending();
     if (pendingScene_ >= 0) {

@@ -1,9 +1,9 @@
 #pragma once
 // The engine's one instance: objects, the frame loop, time, input, routines, delayed calls,
-// scenes and templates from data, contacts. One frame runs these phases, in this order:
+// scenes and templates from data. One frame runs these phases, in this order:
 //   1 input   2 time   3 scene-start of new components   4 per-frame steps
-//   5 routines, delayed calls, delayed destruction   6 contacts   7 end-of-frame destruction
-//   8 scene load   9 drawing
+//   5 routines, delayed calls, delayed destruction   6 contacts (the systems above the core:
+//   the physics world)   7 end-of-frame destruction   8 scene load   9 drawing
 // Structural changes (destruction, scene loads) are applied only in phases 7 and 8, so no loop
 // ever walks a list that changes under it.
 // Engine.cpp holds the loop; ObjectStore.cpp, SceneBuilder.cpp and RoutineScheduler.cpp the rest.
@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/InputKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -24,7 +25,6 @@
 
 namespace qv {
 
-class Physics2D;
 class Assets;
 
 // Reads a JSON file; a missing or malformed file throws DataError naming it.
@@ -80,7 +80,6 @@ class Engine {
     void SetTimeScale(float scale) { time_.timeScale = scale; }
     float timeScale() const { return time_.timeScale; }
     InputState& input() { return input_; }
-    Physics2D& physics() { return *physics_; }
     Assets& assets() { return *assets_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -105,6 +104,23 @@ class Engine {
     void SetKey(InputKey key, bool down);
     void PushPointerEvent(PointerEvent e) { pendingPointerEvents_.push_back(e); }
     void AddScrollWheel(float notches) { pendingScrollWheel_ += notches; }
+
+    // The system of type T of this engine (the physics world), made on first use.
+    template <class T>
+    T& System() {
+        EngineSystem*& slot = systemsByType_[std::type_index(typeid(T))];
+        if (!slot) {
+            systems_.push_back(std::make_unique<T>());
+            slot = systems_.back().get();
+        }
+        return *static_cast<T*>(slot);
+    }
+    // The same, or null when nothing has made it yet.
+    template <class T>
+    T* FindSystem() const {
+        auto it = systemsByType_.find(std::type_index(typeid(T)));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     // ---- objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
@@ -280,7 +296,9 @@ class Engine {
     InputKeySet pendingKeysHeld_, pendingKeysDown_;
     std::vector<PointerEvent> pendingPointerEvents_;
     float pendingScrollWheel_ = 0;
-    std::unique_ptr<Physics2D> physics_;
+    // Systems outlive the objects: a component leaves its system as it is destroyed.
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
     std::unique_ptr<Assets> assets_;
     std::filesystem::path dataDir_;
 
@@ -288,6 +306,7 @@ class Engine {
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     uint64_t nextObjectId_ = 1;
+    uint64_t nextComponentSerial_ = 1;
     std::vector<Component*> updaters_;
     std::vector<Component*> startQueue_;
     std::vector<ObjRef> destroyQueue_;

@@ -155,6 +155,9 @@ class Component {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
     bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+    // The order in which components joined the engine, from 1. Lists that must not depend on when
+    // things were enabled (the contacts of a frame) are kept in this order.
+    uint64_t serial() const { return serial_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -197,6 +200,7 @@ class Component {
     // The object's activeInHierarchy, kept here too so the update loop reads only the component.
     bool objectActive_ = false;
     int routineCount_ = 0;
+    uint64_t serial_ = 0;
 };
 
 template <class F>

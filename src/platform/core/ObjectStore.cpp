@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
-#include "platform/physics/Physics2D.h"
 
 namespace qv {
 
@@ -48,13 +47,8 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent, bool acti
 }
 
 void Engine::Register(Component& c) {
+    c.serial_ = nextComponentSerial_++;
     if (c.Type().hasUpdate) updaters_.push_back(&c);
-    if (auto* col = dynamic_cast<Collider2D*>(&c))
-        physics_->Add(col);
-    else if (auto* body = dynamic_cast<Rigidbody2D*>(&c))
-        physics_->AddBody(body);
-    else if (auto* field = dynamic_cast<PointEffector2D*>(&c))
-        physics_->AddEffector(field);
 }
 
 void Engine::OnComponentAdded(Component& c) {
@@ -149,12 +143,6 @@ void Engine::DestroyNow(GameObject* root) {
         for (auto& c : go->components_) {
             StopRoutines(*c);
             if (c->awoken_) c->OnDestroy();
-            if (auto* col = dynamic_cast<Collider2D*>(c.get()))
-                physics_->Remove(col);
-            else if (auto* body = dynamic_cast<Rigidbody2D*>(c.get()))
-                physics_->RemoveBody(body);
-            else if (auto* field = dynamic_cast<PointEffector2D*>(c.get()))
-                physics_->RemoveEffector(field);
         }
     if (GameObject* p = root->transform.parent_) {
         auto& s = p->transform.children_;

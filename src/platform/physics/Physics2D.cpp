@@ -58,13 +58,62 @@ bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b) {
     return dx * dx + dy * dy <= c.radius * c.radius;
 }
 
+void Collider2D::OnEnable() {
+    ++activationSerial_;
+    engine().System<Physics2D>().Add(this);
+}
+
+void Collider2D::OnDisable() {
+    if (Physics2D* world = engine().FindSystem<Physics2D>()) world->Leave(this);
+}
+
+void Collider2D::OnDestroy() {
+    if (Physics2D* world = engine().FindSystem<Physics2D>()) world->Remove(this);
+}
+
+void Rigidbody2D::OnEnable() { engine().System<Physics2D>().AddBody(this); }
+
+void Rigidbody2D::OnDisable() {
+    if (Physics2D* world = engine().FindSystem<Physics2D>()) world->RemoveBody(this);
+}
+
+void PointEffector2D::OnEnable() { engine().System<Physics2D>().AddEffector(this); }
+
+void PointEffector2D::OnDisable() {
+    if (Physics2D* world = engine().FindSystem<Physics2D>()) world->RemoveEffector(this);
+}
+
 void Physics2D::Add(Collider2D* c) {
-    c->colliderId_ = nextId_++;
+    if (c->inWorld_) return;
+    c->inWorld_ = true;
+    if (c->listed_) {
+        --leaving_;  // disabled and enabled again before a search: its entry is still there
+        return;
+    }
+    c->listed_ = true;
     entries_.push_back({c, c->gameObject(), {}, kOff, kOff});
 }
 
+void Physics2D::Leave(Collider2D* c) {
+    // The entry goes at the next search: a disable costs nothing however many colliders there are.
+    if (!c->inWorld_) return;
+    c->inWorld_ = false;
+    ++leaving_;
+}
+
+void Physics2D::AddBody(Rigidbody2D* b) {
+    auto at = std::lower_bound(
+        bodies_.begin(), bodies_.end(), b,
+        [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->serial() < y->serial(); });
+    if (at == bodies_.end() || *at != b) bodies_.insert(at, b);
+}
+
 void Physics2D::Remove(Collider2D* c) {
-    std::erase_if(entries_, [c](const Entry& e) { return e.collider == c; });
+    if (c->listed_) {
+        if (!c->inWorld_) --leaving_;
+        std::erase_if(entries_, [c](const Entry& e) { return e.collider == c; });
+    }
+    c->listed_ = c->inWorld_ = false;
     auto involves = [c](const Pair& p) { return p.ca == c || p.cb == c; };
     std::erase_if(current_, involves);
     std::erase_if(previous_, involves);
@@ -72,6 +121,14 @@ void Physics2D::Remove(Collider2D* c) {
 }
 
 void Physics2D::FindOverlaps() {
+    if (leaving_ > 0) {
+        std::erase_if(entries_, [](const Entry& e) {
+            if (e.collider->inWorld_) return false;
+            e.collider->listed_ = false;
+            return true;
+        });
+        leaving_ = 0;
+    }
     for (Entry& e : entries_) {
         if (!e.collider->isActiveAndEnabled()) {
             e.minX = e.maxX = kOff;
@@ -104,9 +161,9 @@ void Physics2D::FindOverlaps() {
             if (a.object == b.object || !Overlaps(a.shape, b.shape)) continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
-            if (ca->colliderId_ > cb->colliderId_) std::swap(ca, cb);
-            const uint64_t key = (static_cast<uint64_t>(ca->colliderId_) << 32) | cb->colliderId_;
-            current_.push_back({key, ca->activationSerial_, cb->activationSerial_, ca, cb});
+            if (ca->serial() > cb->serial()) std::swap(ca, cb);
+            current_.push_back(
+                {ca->serial(), cb->serial(), ca->activationSerial_, cb->activationSerial_, ca, cb});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -144,7 +201,7 @@ void Physics2D::Step(float gameDelta) {
     std::size_t j = 0;
     for (const Pair& p : current_) {
         while (j < previous_.size() && previous_[j] < p) ++j;
-        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa &&
+        bool known = j < previous_.size() && previous_[j].SameColliders(p) && previous_[j].sa == p.sa &&
                      previous_[j].sb == p.sb;
         if (!known) fresh_.push_back(p);
     }

@@ -1,10 +1,12 @@
 #pragma once
 // 2D trigger contacts: circle and box triggers, enter contacts once per overlap, a point force
 // field acting on simple bodies. Overlaps are found first (sort and sweep on x), then delivered,
-// so handlers may destroy or deactivate freely.
+// so handlers may destroy or deactivate freely. Colliders, bodies and fields join their engine's
+// physics world while they are enabled, and leave it when disabled or destroyed.
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 
 namespace qv {
@@ -24,14 +26,15 @@ class Collider2D : public Component {
         bool circle = false;
     };
     virtual Shape WorldShape() const = 0;
-    void OnEnable() override { ++activationSerial_; }
-
-    uint32_t colliderId() const { return colliderId_; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class Physics2D;
-    uint32_t colliderId_ = 0;
     uint32_t activationSerial_ = 0;
+    bool listed_ = false;   // has an entry in the world's list
+    bool inWorld_ = false;  // enabled: its entry takes part in the search
 };
 
 class CircleCollider2D : public Collider2D {
@@ -63,6 +66,8 @@ class Rigidbody2D : public Component {
     QV_FIELD(drag);
     bool simulated = true;
     QV_FIELD(simulated);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Pulls (negative magnitude) or pushes the bodies inside the trigger of its own object.
@@ -71,23 +76,34 @@ class PointEffector2D : public Component {
   public:
     float forceMagnitude = -10;
     QV_FIELD(forceMagnitude);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 bool Overlaps(const Collider2D::Shape& a, const Collider2D::Shape& b);
 
-class Physics2D {
+// The physics world of one engine (Engine::System<Physics2D>()), stepped in the contact phase.
+class Physics2D : public EngineSystem {
   public:
+    // An enabled collider takes part from the next search on.
     void Add(Collider2D* c);
+    // A disabled one is left out of the searches; the overlaps of the last step it was in stay
+    // until the next step replaces them, as they would for a collider found apart.
+    void Leave(Collider2D* c);
+    // A destroyed one goes with every overlap it was in.
     void Remove(Collider2D* c);
     // Bodies and fields are kept in lists so a frame never walks every object to find them.
-    void AddBody(Rigidbody2D* b) { bodies_.push_back(b); }
+    // Bodies move in the order they joined the engine, whenever they were enabled.
+    void AddBody(Rigidbody2D* b);
     void RemoveBody(Rigidbody2D* b) { std::erase(bodies_, b); }
     void AddEffector(PointEffector2D* e) { effectors_.push_back(e); }
     void RemoveEffector(PointEffector2D* e) { std::erase(effectors_, e); }
     // Integrates bodies, finds new overlaps and delivers the enter contacts.
-    void Step(float gameDelta);
-    std::size_t colliderCount() const { return entries_.size(); }
-    std::size_t overlapCount() const { return current_.size(); }
+    void Step(float gameDelta) override;
+    // The enabled colliders.
+    std::size_t colliderCount() const { return entries_.size() - leaving_; }
+    // The overlaps the last step found.
+    std::size_t overlapCount() const { return previous_.size(); }
 
   private:
     struct Entry {
@@ -97,19 +113,22 @@ class Physics2D {
         float minX, maxX;  // +inf when the collider is off: such entries sort last
     };
     struct Pair {
-        uint64_t key;     // collider ids a < b, as (a << 32) | b
+        // The colliders' component serials, a < b: contacts are delivered in the order the
+        // colliders joined the engine, whenever they were enabled.
+        uint64_t a, b;
         uint32_t sa, sb;  // activation serials at the time of the overlap
         Collider2D* ca;
         Collider2D* cb;
-        bool operator<(const Pair& o) const { return key < o.key; }
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool SameColliders(const Pair& o) const { return a == o.a && b == o.b; }
     };
     void FindOverlaps();
     void ApplyFields(float gameDelta);
 
-    uint32_t nextId_ = 1;
-    // Every collider, kept sorted by the last frame's minX: objects move little between frames,
-    // so re-sorting is close to a single pass.
+    // The enabled colliders (and those disabled since the last search), kept sorted by the last
+    // frame's minX: objects move little between frames, so re-sorting is close to a single pass.
     std::vector<Entry> entries_;
+    std::size_t leaving_ = 0;  // entries of colliders disabled since the last search
     std::vector<Rigidbody2D*> bodies_;
     std::vector<PointEffector2D*> effectors_;
     std::vector<Pair> current_, previous_, fresh_;
