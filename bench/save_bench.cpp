@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "app/Registration.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/services/ManualClock.h"
-#include "run/GameTypes.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void BM_SaveAndLoadFullProfile(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("quorvid-save-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    qv::RegisterGameTypes();
+    qv::RegisterAllTypes();
     {
         qv::FilePreferencesStore store(dir);
         qv::ManualClock clock;

@@ -1,8 +1,12 @@
 # Checks that every include points down the layers: the engine includes no game, program, desktop
 # or SDL code; the desktop services and the SDL back end no game or program code; the game no
-# program, desktop or SDL code; the engine's tests no game, program or SDL code.
+# program, desktop or SDL code; the engine's tests no game, program or SDL code. Inside the engine
+# the core (with the preferences store and the service interfaces) includes none of its parts
+# above it; physics, audio and the interface include neither each other nor drawing, which sits on
+# top and may use them all.
 # cmake -DROOT=<source tree> [-DENGINE_DIRS=core,...] [-DGAME_DIRS=run,...] -P CheckLayers.cmake; prints each include that breaks a rule and
 # fails when there is one.
+cmake_minimum_required(VERSION 3.25)  # a script run with -P starts from the old policies
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: set ROOT to the source tree")
 endif()
@@ -24,9 +28,14 @@ foreach(dir IN LISTS game_dirs)
 endforeach()
 set(sdl_headers "SDL")  # <SDL.h>, <SDL2/SDL.h>, <SDL_image.h> ...
 
+# The engine's inner order, lowest first: every engine folder has its place here.
+set(engine_base core store services)
+set(engine_parts physics audio ui)
+set(engine_top draw)
+
 # layer name, the folders it holds, and what it may not include (path prefixes; "SDL" is SDL's
 # own headers).
-set(layers engine desktop sdl game engine-tests)
+set(layers engine desktop sdl game engine-tests engine-base physics audio ui)
 set(engine_folders)
 foreach(dir IN LISTS engine_dirs)
   list(APPEND engine_folders "src/platform/${dir}")
@@ -48,6 +57,35 @@ set(game_what "the game")
 set(engine-tests_folders "tests/platform")
 set(engine-tests_forbidden ${game_prefixes} "app/" "platform/sdl/" ${sdl_headers})
 set(engine-tests_what "the engine's tests")
+set(engine-base_folders)
+foreach(dir IN LISTS engine_base)
+  list(APPEND engine-base_folders "src/platform/${dir}")
+endforeach()
+set(engine-base_forbidden)
+foreach(dir IN LISTS engine_parts engine_top)
+  list(APPEND engine-base_forbidden "platform/${dir}/")
+endforeach()
+set(engine-base_what "the engine's core")
+set(physics_what "the physics")
+set(audio_what "the audio")
+set(ui_what "the interface")
+foreach(part IN LISTS engine_parts)
+  set(${part}_folders "src/platform/${part}")
+  set(${part}_forbidden)
+  foreach(dir IN LISTS engine_parts engine_top)
+    if(NOT dir STREQUAL part)
+      list(APPEND ${part}_forbidden "platform/${dir}/")
+    endif()
+  endforeach()
+endforeach()
+
+set(unplaced 0)
+foreach(dir IN LISTS engine_dirs)
+  if(NOT dir IN_LIST engine_base AND NOT dir IN_LIST engine_parts AND NOT dir IN_LIST engine_top)
+    message("platform/${dir}: an engine folder with no place in the engine's inner order (cmake/CheckLayers.cmake)")
+    math(EXPR unplaced "${unplaced} + 1")
+  endif()
+endforeach()
 
 set(faults 0)
 foreach(layer IN LISTS layers)
@@ -76,5 +114,8 @@ endforeach()
 
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} include(s) point up the layers")
+endif()
+if(unplaced GREATER 0)
+  message(FATAL_ERROR "${unplaced} engine folder(s) to place in the inner order")
 endif()
 message("includes follow the layers")

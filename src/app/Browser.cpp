@@ -25,7 +25,7 @@ BrowserProgram::~BrowserProgram() = default;
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/Engine.h"
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/InterfaceMeasure.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenLayout.h"

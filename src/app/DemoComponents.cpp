@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/EngineTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace qv::demo {
 
@@ -42,7 +42,7 @@ void Eater::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void RegisterDemoComponents() {
-    RegisterEngineTypes();
+    RegisterPhysicsTypes();
     RegisterType<Scroller>();
     RegisterType<Bobber>();
     RegisterType<Spawner>();

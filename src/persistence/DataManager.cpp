@@ -1,6 +1,6 @@
 #include "persistence/DataManager.h"
 
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 #include "presentation/NumberFormat.h"
 
 namespace qv {

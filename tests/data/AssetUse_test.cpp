@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <set>
 
+#include "app/Registration.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/physics/Physics2D.h"
-#include "run/GameTypes.h"
 
 namespace qv {
 namespace {
@@ -37,7 +36,7 @@ std::set<std::string> NamesUsedByData() {
 }
 
 TEST(AssetUse, EveryScenesAndTemplatesAssetExists) {
-    RegisterGameTypes();
+    RegisterAllTypes();
     Engine engine;
     engine.SetDataDir(kData);
     engine.assets().Load(kData);

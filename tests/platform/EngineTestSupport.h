@@ -12,8 +12,8 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/core/EngineTypes.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace qvtest {
 
@@ -112,7 +112,7 @@ class EngineTest : public ::testing::Test {
     EngineTest() {
         Events().clear();
         Register<Recorder>();
-        qv::RegisterEngineTypes();
+        qv::RegisterPhysicsTypes();
         engine.SetDataDir(data.path());
         engine.random().Seed(12345);
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusHint.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace qv {
@@ -28,7 +28,7 @@ using qv::test::kFrame;
 class FocusTest : public ::testing::Test {
   protected:
     FocusTest() {
-        RegisterPresentationTypes();
+        RegisterUITypes();
         nav = &FocusNavigator::Install(e);
         canvas = e.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();

@@ -5,8 +5,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/draw/Animator.h"
-#include "platform/draw/PresentationTypes.h"
+#include "platform/draw/DrawTypes.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/ui/UITypes.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ QV_DEFINE_FIELDS(EventProbe);
 class AnimatorTest : public ::testing::Test {
   protected:
     AnimatorTest() {
-        qv::RegisterPresentationTypes();
+        qv::RegisterUITypes();
+        qv::RegisterDrawTypes();
         qv::RegisterType<EventProbe>();
     }
     qv::GameObject* Load(const char* json) {

@@ -6,8 +6,8 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "support/Frames.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(AudioTest, InactiveSourcePlaysNothingAndHidingStopsIt) {
 }
 
 TEST_F(AudioTest, PlayOnAwakeFromDataPlaysWhenShown) {
-    qv::RegisterPresentationTypes();
+    qv::RegisterAudioTypes();
     qv::GameObject* music =
         e.InstantiateJson(qv::Json::parse(R"({"name": "Music", "active": false, "components": [
         {"type": "AudioSource", "clip": "bgm_menu", "volume": 0.6, "loop": true, "playOnAwake": true}]})"),

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RowStack.h"
 #include "platform/ui/UITween.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace {
@@ -42,7 +42,7 @@ QV_DEFINE_FIELDS(ClickProbe);
 class InterfaceTest : public ::testing::Test {
   protected:
     InterfaceTest() {
-        qv::RegisterPresentationTypes();
+        qv::RegisterUITypes();
         qv::RegisterType<ClickProbe>();
         canvas = e.CreateObject("Canvas");
         canvas->AddComponent<qv::Canvas>();

@@ -6,8 +6,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/Camera.h"
+#include "platform/draw/DrawTypes.h"
 #include "platform/draw/ParticleSystem.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "support/Frames.h"
 
@@ -190,7 +190,7 @@ TEST(ParticleSystemTest, SameSeedGivesSameParticles) {
 }
 
 TEST(ParticleSystemTest, TemplateCopiesKeepTheirFieldsAndPlayOnAwake) {
-    qv::RegisterPresentationTypes();
+    qv::RegisterDrawTypes();
     qv::Engine e;
     const qv::Json data = qv::Json::parse(R"({"name": "Puff", "components": [
         {"type": "ParticleSystem", "burstCount": 7, "startLifetime": [1, 1], "maxParticles": 20}]})");

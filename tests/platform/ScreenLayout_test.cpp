@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace {
@@ -34,7 +34,7 @@ const char* kLayoutPanel =
 
 class ScreenLayoutTest : public ::testing::Test {
   protected:
-    ScreenLayoutTest() { qv::RegisterPresentationTypes(); }
+    ScreenLayoutTest() { qv::RegisterUITypes(); }
     qv::Engine e;
     qv::Screen screen;
     std::vector<int> FontSizes(qv::GameObject& panel) {

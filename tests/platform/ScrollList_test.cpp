@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UITypes.h"
 #include "support/Frames.h"
 
 namespace {
@@ -21,7 +21,7 @@ using qv::test::kFrame;
 class ScrollListTest : public ::testing::Test {
   protected:
     ScrollListTest() {
-        qv::RegisterPresentationTypes();
+        qv::RegisterUITypes();
         router = &qv::InterfaceInput::Install(e);
         qv::GameObject* canvas = e.CreateObject("Canvas");
         canvas->AddComponent<qv::Canvas>();

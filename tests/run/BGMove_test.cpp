@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/Registration.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "support/SceneFixture.h"
 
@@ -15,7 +16,7 @@ namespace {
 class Background : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterGameTypes();
+        RegisterAllTypes();
         engine = std::make_unique<Engine>();
         engine->random().Seed(3);
         for (const char* s : {"floor", "wall_a", "wall_b", "wall_c"})

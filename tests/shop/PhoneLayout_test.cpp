@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/InterfaceMeasure.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenLayout.h"

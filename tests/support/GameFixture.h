@@ -4,16 +4,15 @@
 
 #include <memory>
 
+#include "app/Registration.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/services/ManualClock.h"
 #include "platform/store/MemoryPreferencesStore.h"
 #include "platform/ui/Text.h"
 #include "player/CardManager.h"
 #include "run/GameManager.h"
-#include "run/GameTypes.h"
 #include "support/GameStatics.h"
 
 namespace qv::testing {
@@ -21,7 +20,7 @@ namespace qv::testing {
 class GameFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterGameTypes();
+        RegisterAllTypes();
         ResetEngine();
     }
     // A fresh engine on the same store and clock, as for the next case of a table.

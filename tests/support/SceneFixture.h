@@ -6,17 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Registration.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
-#include "platform/draw/PresentationTypes.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/services/ManualClock.h"
 #include "platform/store/MemoryPreferencesStore.h"
 #include "platform/ui/Button.h"
 #include "run/GameManager.h"
-#include "run/GameTypes.h"
 #include "support/GameStatics.h"
 #include "tutorial/TutorialManager.h"
 
@@ -25,7 +24,7 @@ namespace qv::testing {
 class SceneFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterGameTypes();
+        RegisterAllTypes();
         ResetStatics();
         engine = std::make_unique<Engine>();
         engine->SetService<PreferencesStore>(&store);

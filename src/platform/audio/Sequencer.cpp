@@ -21,7 +21,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // A fault of the song's own rules, worded as the field tables word theirs: where, the field, what.
-[[noreturn]] void Fail(const std::string& context, const std::string& field, const std::string& what) {
+[[noreturn]] void RefuseSong(const std::string& context, const std::string& field, const std::string& what) {
     throw DataError(context + ": " + field + ": " + what);
 }
 
@@ -54,11 +54,11 @@ std::vector<std::string> SplitOn(const std::string& text, char sep) {
 // Turns the step tokens into notes over the whole loop, repeating the pattern to fill it.
 std::vector<Song::Note> ParseNotes(const std::vector<std::string>& tokens, bool drums, int totalSteps,
                                    const std::string& context) {
-    if (tokens.empty()) Fail(context, "pattern", "is empty");
+    if (tokens.empty()) RefuseSong(context, "pattern", "is empty");
     if (totalSteps % static_cast<int>(tokens.size()) != 0) {
-        Fail(context, "pattern",
-             std::to_string(tokens.size()) + " steps do not divide the loop's " + std::to_string(totalSteps) +
-                 " steps");
+        RefuseSong(context, "pattern",
+                   std::to_string(tokens.size()) + " steps do not divide the loop's " +
+                       std::to_string(totalSteps) + " steps");
     }
     std::vector<Song::Note> notes;
     bool open = false;  // the last note may still be held
@@ -67,7 +67,7 @@ std::vector<Song::Note> ParseNotes(const std::vector<std::string>& tokens, bool 
         const std::string where =
             "step " + std::to_string(step % static_cast<int>(tokens.size()) + 1) + " '" + token + "'";
         if (token == ".") {
-            if (!open) Fail(context, "pattern", where + ": a hold with no note before it");
+            if (!open) RefuseSong(context, "pattern", where + ": a hold with no note before it");
             ++notes.back().lengthSteps;
             continue;
         }
@@ -80,14 +80,14 @@ std::vector<Song::Note> ParseNotes(const std::vector<std::string>& tokens, bool 
         for (const std::string& part : SplitOn(token, '+')) {
             if (drums) {
                 if (part.size() != 1 || std::string("kshocKSHOC").find(part[0]) == std::string::npos) {
-                    Fail(context, "pattern", where + ": expected drum letters k, s, h, o, c");
+                    RefuseSong(context, "pattern", where + ": expected drum letters k, s, h, o, c");
                 }
                 note.hits += part[0];
             } else {
                 try {
                     note.midi.push_back(NoteNameToMidi(part));
                 } catch (const DataError& e) {
-                    Fail(context, "pattern", where + ": " + e.what());
+                    RefuseSong(context, "pattern", where + ": " + e.what());
                 }
             }
         }
@@ -366,10 +366,11 @@ Song Song::FromJson(const nlohmann::json& j, const std::string& context) {
     nlohmann::json fields = j;
     fields.erase("tracks");
     DecodeIn(fields, song, context);
-    if (!j.contains("tracks")) Fail(context, "tracks", "missing");
+    if (!j.contains("tracks")) RefuseSong(context, "tracks", "missing");
     const nlohmann::json& tracks = j["tracks"];
-    if (!tracks.is_array() || tracks.empty()) Fail(context, "tracks", "expected a non-empty array of tracks");
-    if (song.LoopSeconds() > 120.0) Fail(context, "bars", "the loop is longer than 120 s");
+    if (!tracks.is_array() || tracks.empty())
+        RefuseSong(context, "tracks", "expected a non-empty array of tracks");
+    if (song.LoopSeconds() > 120.0) RefuseSong(context, "bars", "the loop is longer than 120 s");
 
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const nlohmann::json& tj = tracks[t];
@@ -384,10 +385,10 @@ Song Song::FromJson(const nlohmann::json& j, const std::string& context) {
         track.drums = file.type == TrackKind::Drums;
         // An instrument plays notes, a kit drums: either on the other kind of track is a mistake.
         if (track.drums && tj.contains("instrument"))
-            Fail(trackContext, "instrument", "a drum track plays a kit, not an instrument");
+            RefuseSong(trackContext, "instrument", "a drum track plays a kit, not an instrument");
         if (!track.drums && tj.contains("kit"))
-            Fail(trackContext, "kit", "a notes track plays an instrument, not a kit");
-        if (!tj.contains("pattern")) Fail(trackContext, "pattern", "missing");
+            RefuseSong(trackContext, "kit", "a notes track plays an instrument, not a kit");
+        if (!tj.contains("pattern")) RefuseSong(trackContext, "pattern", "missing");
         track.instrument = file.instrument;
         track.volume = file.volume;
         track.kit = file.kit;

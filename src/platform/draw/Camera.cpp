@@ -1,7 +1,7 @@
 #include "platform/draw/Camera.h"
 
 #include "platform/core/Engine.h"
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/sdl/DrawGeometry.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Letterbox.h"

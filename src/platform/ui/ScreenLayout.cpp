@@ -1,7 +1,7 @@
 #include "platform/ui/ScreenLayout.h"
 
 #include "platform/core/Engine.h"
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace qv {
 

@@ -1,12 +1,5 @@
-#include "platform/draw/PresentationTypes.h"
+#include "platform/ui/UITypes.h"
 
-#include "platform/audio/AudioSource.h"
-#include "platform/core/EngineTypes.h"
-#include "platform/draw/Animator.h"
-#include "platform/draw/Camera.h"
-#include "platform/draw/ParticleSystem.h"
-#include "platform/draw/SpriteRenderer.h"
-#include "platform/draw/WorldText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusHint.h"
@@ -22,13 +15,7 @@
 
 namespace qv {
 
-void RegisterPresentationTypes() {
-    RegisterEngineTypes();
-    RegisterType<SpriteRenderer>();
-    RegisterType<WorldText>();
-    RegisterType<Camera>();
-    RegisterType<ParticleSystem>();
-    RegisterType<Animator>();
+void RegisterUITypes() {
     RegisterType<Canvas>();
     RegisterType<RectTransform>();
     RegisterType<Text>();
@@ -41,7 +28,6 @@ void RegisterPresentationTypes() {
     RegisterType<UITween>();
     RegisterType<FocusHint>();
     RegisterType<KeyShortcut>();
-    RegisterType<AudioSource>();
 }
 
 }  // namespace qv

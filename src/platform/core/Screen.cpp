@@ -1,4 +1,4 @@
-#include "platform/draw/Screen.h"
+#include "platform/core/Screen.h"
 
 #include "platform/core/Engine.h"
 

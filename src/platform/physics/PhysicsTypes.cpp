@@ -1,10 +1,10 @@
-#include "platform/core/EngineTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 
 #include "platform/physics/Physics2D.h"
 
 namespace qv {
 
-void RegisterEngineTypes() {
+void RegisterPhysicsTypes() {
     RegisterType<CircleCollider2D>();
     RegisterType<BoxCollider2D>();
     RegisterType<Rigidbody2D>();
