@@ -119,7 +119,8 @@ void BM_RenderFrame(benchmark::State& state, bool smallSprites) {
     }
     backend->Attach(engine);
     BuildScene(engine, smallSprites);
-    backend->Render(engine);  // texts rasterised once, as in play
+    backend->Render(engine);       // texts rasterised once, as in play
+    backend->atlas().DecodeAll();  // no helper thread decoding pages beside the timed frames
     for (auto _ : state) backend->Render(engine);
     state.SetLabel(backend->atlas().spriteCount() > 0 ? "atlas pictures" : "placeholders (no atlas)");
     backend->Detach();

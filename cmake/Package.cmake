@@ -10,13 +10,17 @@ install(CODE [[
   if("$ENV{QV_INSTALL_LAYOUT}" STREQUAL "debian")
     set(QV_INSTALL_BINDIR games)
     set(QV_INSTALL_DATADIR share/games/quorvid)
+    set(QV_INSTALL_MODULEDIR lib/games/quorvid)
   else()
     set(QV_INSTALL_BINDIR bin)
     set(QV_INSTALL_DATADIR share/quorvid)
+    set(QV_INSTALL_MODULEDIR lib/quorvid)
   endif()
 ]])
 
 install(TARGETS quorvid RUNTIME DESTINATION "\${QV_INSTALL_BINDIR}")
+# The window back end, which the program loads from there when it opens a window.
+install(TARGETS quorvid-window LIBRARY DESTINATION "\${QV_INSTALL_MODULEDIR}")
 install(DIRECTORY data/ DESTINATION "\${QV_INSTALL_DATADIR}/data")
 if(TARGET assets)
   install(DIRECTORY ${QV_ASSET_OUT}/ DESTINATION "\${QV_INSTALL_DATADIR}/assets"

@@ -57,7 +57,7 @@ function(qv_web_program target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
 
   add_executable(${target}-node src/app/main.cpp)
-  target_link_libraries(${target}-node PRIVATE qv_app)
+  target_link_libraries(${target}-node PRIVATE qv_window)
   set_target_properties(${target}-node PROPERTIES SUFFIX ".js")
   target_link_options(${target}-node PRIVATE ${QV_WEB_LINK_COMMON} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
     # This toolchain would fetch() the module in node 18 and later, which cannot read a file path.

@@ -21,7 +21,7 @@ deb=$(ls "$work"/out/quorvid_*.deb)
 fail() { echo "$deb: $*"; exit 1; }
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents.txt"
-for path in ./usr/games/quorvid ./usr/share/games/quorvid/data/scenes/index.json \
+for path in ./usr/games/quorvid ./usr/lib/games/quorvid/quorvid-window.so ./usr/share/games/quorvid/data/scenes/index.json \
   ./usr/share/games/quorvid/assets/atlas.json ./usr/share/applications/quorvid.desktop \
   ./usr/share/icons/hicolor/48x48/apps/quorvid.png ./usr/share/icons/hicolor/256x256/apps/quorvid.png \
   ./usr/share/icons/hicolor/scalable/apps/quorvid.svg ./usr/share/metainfo/quorvid.metainfo.xml \

@@ -14,7 +14,8 @@ std::string DataFolderHash(const std::filesystem::path& folder) {
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) {
-            std::string name = std::filesystem::relative(it->path(), folder, ec).generic_string();
+            // (Lexically: the iterator's paths all start with the folder's as given.)
+            std::string name = it->path().lexically_relative(folder).generic_string();
             // Where this installation's fonts are (the browser's are cut and moved): nothing of the
             // game played, so a run made on the same data elsewhere is the same run.
             if (name != "fonts.json") files.push_back(std::move(name));

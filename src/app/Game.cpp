@@ -277,10 +277,12 @@ std::string DataCheckKey(const std::filesystem::path& dataDir) {
                 std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count())));
         return true;
     };
+    // Names taken lexically: std::filesystem::relative would resolve every folder of both paths
+    // (a system call per part, for each of the hundred files) at every start.
     for (auto it = std::filesystem::recursive_directory_iterator(dataDir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec) &&
-            !describe(it->path(), std::filesystem::relative(it->path(), dataDir, ec).generic_string()))
+            !describe(it->path(), it->path().lexically_relative(dataDir).generic_string()))
             return "";
     if (ec || entries.empty()) return "";
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -39,6 +39,10 @@ namespace qv {
 
 namespace {
 
+// When the program started (its static objects are made once the dynamic loader has loaded it), for
+// the log's account of how long the first frame took.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 // What a window session cost: its frames per second, the CPU time it took and the memory it holds,
 // for the log ("window: 600 frames in 10.0 s ...").
 struct WindowUsage {
@@ -316,6 +320,7 @@ Exit OpenDisplay(const Options& o, const SessionSettings& settings, Display& dis
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.dataDir = settings.game.dataDir;
+        wo.cacheDir = DefaultCacheDir();
         std::string why;
         display.window = Window::Open(wo, &why);
         if (!display.window) {
@@ -451,7 +456,18 @@ void RunFrames(Mode mode, Session& session) {
     if (mode == Mode::Window) {
         const WindowUsage before = WindowUsage::Now();
         uint64_t frames = 0;
-        for (; !session.budgetExhausted() && !session.quitRequested(); ++frames) session.Step();
+        for (; !session.budgetExhausted() && !session.quitRequested(); ++frames) {
+            session.Step();
+            if (frames == 0) {
+                char text[100];
+                std::snprintf(text, sizeof text,
+                              "window: first frame shown %.0f ms after the program started",
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                        kProgramStart)
+                                  .count());
+                session.engine().log().Write(text);
+            }
+        }
         session.engine().log().Write(WindowUsage::Now().Since(before, frames));
         return;
     }

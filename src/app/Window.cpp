@@ -1,92 +1,119 @@
 #include "app/Window.h"
 
-#include "platform/core/Engine.h"
-
-// The SDL back end joins the build with its header; until then the program runs headless only.
-#if __has_include("platform/sdl/SdlBackend.h")
-#define QV_HAVE_SDL_BACKEND 1
-#include "platform/audio/SoundBank.h"
-#include "platform/sdl/SdlBackend.h"
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
 #endif
+
+#include <system_error>
+#include <vector>
+
+#include "app/WindowModule.h"
 
 namespace qv {
 
-#ifdef QV_HAVE_SDL_BACKEND
 namespace {
-class SdlWindow : public Window {
-  public:
-    explicit SdlWindow(std::unique_ptr<SdlBackend> b) : backend_(std::move(b)) {}
-    ~SdlWindow() override { Detach(); }
-    void Attach(Engine& engine) override {
-        Detach();
-        backend_->Attach(engine);
-        attached_ = true;
-        // The music loops are long: made on helper threads from now on, so neither start-up nor the
-        // first play waits for them.
-        if (const SoundBank* bank = backend_->audio().bank())
-            for (const std::string& loop : bank->MusicNames()) backend_->audio().PrepareAhead(loop);
-    }
-    void Detach() override {
-        if (attached_) backend_->Detach();
-        attached_ = false;
-    }
-    void PumpEvents(Engine& engine) override { backend_->PumpEvents(engine); }
-    void SetPaused(Engine& engine, bool paused) override { backend_->SetPaused(engine, paused); }
-    bool quitRequested() const override { return backend_->quitRequested(); }
-    void Render(Engine& engine) override { backend_->Render(engine); }
-    bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error) override {
-        std::size_t before = engine.log().Lines().size();
-        if (backend_->SaveScreenshot(engine, file)) return true;
-        // The back end logs the reason; hand back its last word.
-        const auto& lines = engine.log().Lines();
-        if (error) *error = lines.size() > before ? lines.back() : "cannot write " + file.string();
-        return false;
-    }
 
-  private:
-    std::unique_ptr<SdlBackend> backend_;
-    bool attached_ = false;
-};
-}  // namespace
+const WindowModule*& LinkedModule() {
+    static const WindowModule* linked = nullptr;
+    return linked;
+}
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
-    BackendOptions b;
-    b.width = o.width;
-    b.height = o.height;
-    b.fullscreen = o.fullscreen;
-    b.vsync = o.vsync;
-    b.offscreen = o.offscreen;
-    b.assetDir = o.assetDir.empty() ? DefaultAssetDir() : o.assetDir;
-    b.dataDir = o.dataDir;
-    b.audio = !o.offscreen;
-    auto backend = SdlBackend::Create(b, error);
-    if (!backend) return nullptr;
-    // Without a display SDL falls back to its offscreen driver: that is no window for a player.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!o.offscreen && (driver == "offscreen" || driver == "dummy")) {
-        if (error) *error = "no display (only SDL's " + driver + " video driver is available)";
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+#ifndef __EMSCRIPTEN__
+// Where the module lies: beside the program in the build tree, or in the installed library folder
+// of either install layout (bin/ with lib/quorvid/, games/ with lib/games/quorvid/). Only these:
+// the module runs as part of the program, so no path is taken from the environment or options.
+std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& dir) {
+    const char* name = "quorvid-window.so";
+    return {dir / name, dir / ".." / "lib" / "quorvid" / name,
+            dir / ".." / "lib" / "games" / "quorvid" / name};
+}
+
+const WindowModule* LoadModuleFile(std::string* error) {
+    const std::filesystem::path dir = ProgramFolder();
+    if (dir.empty()) {
+        *error = "the window module cannot be found: the program does not know its own folder";
         return nullptr;
     }
-    return std::make_unique<SdlWindow>(std::move(backend));
+    std::string looked;
+    for (const auto& place : ModulePlaces(dir)) {
+        const std::filesystem::path file = place.lexically_normal();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            looked += (looked.empty() ? "" : ", ") + file.string();
+            continue;
+        }
+        // Every symbol bound now, so a module of another build fails here with its reason rather
+        // than in the middle of a frame; never unloaded (its threads and SDL live until exit).
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!handle) {
+            const char* why = dlerror();
+            *error = "cannot load the window module " + file.string() + ": " + (why ? why : "unknown reason");
+            return nullptr;
+        }
+        using Entry = const WindowModule* (*)();
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, "quorvid_window_module"));
+        const WindowModule* module = entry ? entry() : nullptr;
+        if (!module || !module->open) {
+            *error = "the window module " + file.string() + " is not this program's (no entry point)";
+            return nullptr;
+        }
+        if (module->abi != kWindowModuleAbi || std::string(module->build) != QV_WINDOW_MODULE_BUILD) {
+            *error = "the window module " + file.string() + " belongs to another build (" + module->build +
+                     ", this program is " + QV_WINDOW_MODULE_BUILD + "): install the two together";
+            return nullptr;
+        }
+        return module;
+    }
+    *error = "the window module quorvid-window.so is missing (looked for " + looked +
+             "): this program can run only headless";
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
+void RegisterLinkedWindowModule(const WindowModule& module) { LinkedModule() = &module; }
+
+const WindowModule* LoadWindowModule(std::string* error) {
+    if (const WindowModule* linked = LinkedModule()) return linked;
+#ifdef __EMSCRIPTEN__
+    if (error) *error = "this build has no window back end";
+    return nullptr;
+#else
+    // Loaded (or refused) once: the reason stays the same for the program's life.
+    static std::string failure;
+    static const WindowModule* loaded = LoadModuleFile(&failure);
+    if (!loaded && error) *error = failure;
+    return loaded;
+#endif
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+    std::string why;
+    const WindowModule* module = LoadWindowModule(&why);
+    if (!module) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return module->open(o, error);
 }
 
 void ShowNotice(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+    std::string why;
+    if (const WindowModule* module = LoadWindowModule(&why); module && module->showNotice)
+        module->showNotice(title, text);
 }
-#else
-std::unique_ptr<Window> Window::Open(const WindowOptions&, std::string* error) {
-    if (error) *error = "this build has no window back end yet";
-    return nullptr;
-}
-
-void ShowNotice(const std::string&, const std::string&) {}
-#endif
 
 std::filesystem::path DefaultAssetDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto dir = exe.parent_path();
+    const std::filesystem::path dir = ProgramFolder();
+    if (!dir.empty()) {
+        std::error_code ec;
         for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorvid" / "assets",
                                dir / ".." / "share" / "games" / "quorvid" / "assets"})
             if (std::filesystem::exists(candidate / "atlas.json", ec)) return candidate.lexically_normal();

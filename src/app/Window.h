@@ -17,6 +17,7 @@ struct WindowOptions {
     bool offscreen = false;          // no visible window: renders for screenshots only
     std::filesystem::path assetDir;  // the built sprite atlases
     std::filesystem::path dataDir;
+    std::filesystem::path cacheDir;  // the user's cache folder, for what start-up keeps (empty: none)
 };
 
 class Window {

@@ -253,11 +253,14 @@ TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {
           << "screenshot " << shot.string() << "\n";
     }
     const fs::path program = fs::path(QV_BINARY_DIR) / "quorvid";
+    // What start-up keeps (the decoded pages, what the OpenGL probe found) goes to a cache folder of
+    // the test's own.
+    const std::string cacheHome = "XDG_CACHE_HOME=" + (files.path() / "cache").string();
     Child game(
         {program.string(), "--save-dir", (files.path() / "save").string(), "--script", script.string()},
         // The display's client libraries keep a few allocations until exit; in the sanitizer build
         // they would fail the run as leaks that are not the game's.
-        {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, -1,
+        {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", cacheHome}, -1,
         files.path() / "game.err");
     const int code = game.Wait(std::chrono::seconds(60));
     ASSERT_EQ(code, 0) << ReadFile(files.path() / "game.err");
@@ -285,13 +288,26 @@ TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {
     if (log.find("drawn by the CPU") != std::string::npos) {
         EXPECT_NE(log.find("sdl: renderer software"), std::string::npos) << log;
     }
+    // The atlas pages drawn were kept in the cache folder, as plain pixels.
+    std::size_t pages = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(files.path() / "cache" / "quorvid" / "pages", ec))
+        pages += e.path().extension() == ".pixels";
+    EXPECT_GT(pages, 0u);
 
     // A plain window session ends with its account in the log: frames, time, CPU, memory.
     Child session({program.string(), "--save-dir", (files.path() / "save2").string(), "--seconds", "1"},
-                  {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, -1,
-                  files.path() / "session.err");
+                  {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", cacheHome},
+                  -1, files.path() / "session.err");
     ASSERT_EQ(session.Wait(std::chrono::seconds(60)), 0) << ReadFile(files.path() / "session.err");
     const std::string log2 = ReadFile(files.path() / "save2" / "quorvid.log");
+    // A CPU-drawn OpenGL found once is not loaded again for the same display and drivers.
+    if (log.find("drawn by the CPU") != std::string::npos) {
+        EXPECT_NE(log2.find("found at an earlier start): using the software renderer"), std::string::npos)
+            << log2;
+        EXPECT_NE(log2.find("sdl: renderer software"), std::string::npos) << log2;
+    }
+    EXPECT_NE(log2.find("window: first frame shown "), std::string::npos) << log2;
     EXPECT_NE(log2.find("window: 60 frames in "), std::string::npos) << log2;
     EXPECT_NE(log2.find("% of a core), resident "), std::string::npos) << log2;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -245,6 +247,53 @@ TEST(DrawGeometry, RadialFillsSweepFromTheirOriginPastTheCorners) {
     const Fan onPage = RadialFan(box, {20, 40, 10, 10}, 100, 200, 0, true, 0.25f);
     EXPECT_TRUE(Near(onPage.vertices[0].texCoord, {0.25f, 0.225f}));
     EXPECT_TRUE(Near(onPage.vertices[2].texCoord, {0.2f, 0.25f}));  // the bottom-left corner
+}
+
+// The blitter's rows of a radial fill hold exactly the pixels whose centres lie in the sweep, found
+// here by each centre's angle from the origin side, for every origin and direction, fills under and
+// over a half turn, square and flat pictures of odd and even sizes.
+TEST(DrawGeometry, SweptColumnsHoldThePixelsInsideTheSweep) {
+    struct Size {
+        int w, h;
+    };
+    int checked = 0;
+    for (const Size size : {Size{10, 10}, Size{17, 9}, Size{31, 64}})
+        for (int origin = 0; origin < 4; ++origin)
+            for (bool clockwise : {false, true})
+                for (float amount : {0.03f, 0.25f, 0.4f, 0.5f, 0.61f, 0.75f, 0.97f}) {
+                    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " origin " +
+                                 std::to_string(origin) + (clockwise ? " clockwise " : " anticlockwise ") +
+                                 std::to_string(amount));
+                    const double start =
+                        std::array<double, 4>{-90, 0, 90, 180}[static_cast<std::size_t>(origin)];
+                    for (int y = 0; y < size.h; ++y) {
+                        const ColumnRuns runs = SweptColumns(size.w, size.h, y, origin, clockwise, amount);
+                        ASSERT_LE(runs.count, 2);
+                        for (int x = 0; x < size.w; ++x) {
+                            const double u = 2 * (x + 0.5) / size.w - 1, v = 1 - 2 * (y + 0.5) / size.h;
+                            // How far the centre lies past the origin side, in the sweep's direction.
+                            double turn = std::atan2(v, u) * 180 / M_PI - start;
+                            if (clockwise) turn = -turn;
+                            turn = std::fmod(turn + 720, 360);
+                            const double edge = std::min(std::fabs(turn), std::fabs(turn - 360 * amount));
+                            // On the boundary, or the centre itself, on every side.
+                            if (edge < 1e-6 || 360 - turn < 1e-6 || (u == 0 && v == 0)) continue;
+                            bool inRuns = false;
+                            for (int i = 0; i < runs.count; ++i)
+                                inRuns = inRuns || (x >= runs.x0[static_cast<std::size_t>(i)] &&
+                                                    x < runs.x1[static_cast<std::size_t>(i)]);
+                            EXPECT_EQ(inRuns, turn < 360 * amount) << "pixel " << x << ", " << y;
+                            ++checked;
+                        }
+                    }
+                }
+    EXPECT_GT(checked, 20000);
+    // Empty and whole fills.
+    EXPECT_EQ(SweptColumns(10, 10, 3, 0, true, 0).count, 0);
+    const ColumnRuns whole = SweptColumns(10, 10, 3, 0, true, 1);
+    ASSERT_EQ(whole.count, 1);
+    EXPECT_EQ(whole.x0[0], 0);
+    EXPECT_EQ(whole.x1[0], 10);
 }
 
 TEST(DrawGeometry, TextsSitInTheirBoxByAlignmentWithTheOutlineOverTheEdge) {

@@ -388,6 +388,52 @@ TEST_F(Render, BlitterTurnsPicturesAsSdlDoes) {
     EXPECT_LT(over, 1000) << "pixels with no neighbour within 2 in the other picture";
 }
 
+// Radial fills are copied 1:1 by our blitter over the rows the sweep covers, rather than drawn as
+// SDL's triangle fan: the two differ only where a pixel centre lies on the sweep's edge. Tinted
+// dials keep their tint on both (SDL's fan once dropped it).
+TEST_F(Render, BlitterSweepsRadialFillsAsSdlDoes) {
+    const auto atlas = MakeTranslucentAtlas(temp.path());
+    auto b = Open(1280, 720, atlas);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->blitter());
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    struct Dial {
+        int origin;
+        bool clockwise;
+        float amount;
+        Color tint;
+    };
+    const Dial dials[] = {{0, true, 0.3f, {1, 1, 1, 1}},           {1, false, 0.55f, {1, 1, 1, 1}},
+                          {2, true, 0.83f, {1, 0.5f, 0.3f, 0.7f}}, {3, false, 0.12f, {1, 1, 1, 1}},
+                          {2, false, 0.5f, {0.4f, 1, 1, 1}},       {0, false, 0.97f, {1, 1, 1, 1}}};
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = engine.CreateObject("Dial", canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {40.3f + 300.0f * static_cast<float>(i % 4),
+                                60.7f + 330.0f * static_cast<float>(i / 4)};
+        rt->sizeDelta = {250.0f - 20.0f * static_cast<float>(i), 230.0f + 10.0f * static_cast<float>(i)};
+        auto* img = go->AddComponent<Image>();
+        img->sprite.name = "ramp";
+        img->color = dials[i].tint;
+        img->fillMethod = FillMethod::Radial360;
+        img->fillOrigin = dials[i].origin;
+        img->fillClockwise = dials[i].clockwise;
+        img->fillAmount = dials[i].amount;
+    }
+    Picture fast = Shoot(*b);
+    b->SetBlitter(false);
+    Picture sdl = Shoot(*b);
+    ASSERT_TRUE(fast.ok() && sdl.ok());
+    EXPECT_GT(sdl.DistinctColours(), 50) << "the scene is nearly blank";
+    const auto [worst, over] = Compare(fast, sdl, 2, 1);
+    EXPECT_LE(worst, 8) << "a pixel with no neighbour like it in the other picture";
+    // Six sweeps of about 250 edge pixels each: where a centre lies on an edge, one of the two
+    // leaves the pixel out.
+    EXPECT_LT(over, 500) << "pixels with no neighbour within 2 in the other picture";
+}
+
 // The blends taken one, four or eight pixels at a time give the same frame to the last bit: stacked
 // translucent pictures plain and tinted, turned ones, flat fills of translucent colours over them,
 // at odd widths and places so every run has a ragged end.

@@ -1,5 +1,6 @@
 // Atlas pages decoded on first use (or ahead by helper threads) give the same pictures as pages
-// decoded at load; a page that cannot be decoded leaves its sprites as placeholders and says so.
+// decoded at load; a page that cannot be decoded leaves its sprites as placeholders and says so;
+// pages kept in the page cache come back the same, and a damaged cache file is decoded again.
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <SDL.h>
@@ -8,6 +9,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -136,6 +139,101 @@ TEST(SpriteAtlas, RefusesAtLoadAPageThatIsMissingOrNoPng) {
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_EQ(atlas.Find("s0"), nullptr);
     }
+}
+
+std::filesystem::path NewFolder(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The files of the page cache for one page.
+std::vector<std::filesystem::path> CacheFilesOf(const std::filesystem::path& cache, const std::string& page) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache, ec))
+        if (e.path().filename().string().rfind(page + "-", 0) == 0) files.push_back(e.path());
+    return files;
+}
+
+// Loads the atlas with the cache and reads sprite s1: whether its page came from the cache, and
+// its pixel.
+std::pair<bool, Uint32> ReadThroughCache(const std::filesystem::path& dir,
+                                         const std::filesystem::path& cache) {
+    SpriteAtlas atlas;
+    atlas.SetPageCache(cache);
+    std::string error;
+    EXPECT_TRUE(atlas.Load(nullptr, dir, &error, true, 0)) << error;
+    const AtlasSprite* s1 = atlas.Find("s1");
+    EXPECT_TRUE(s1 && s1->page);
+    if (!s1 || !s1->page) return {false, 0};
+    return {atlas.cachedPageCount() == 1, PixelAt(s1->page, 5, 3)};
+}
+
+TEST(SpriteAtlas, ADecodedPageIsReadBackFromThePageCacheAndADamagedOneIsDecodedAgain) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 100); }},
+        {"a pixel changed",
+         [](const std::filesystem::path& f) {
+             std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+             s.seekp(static_cast<std::streamoff>(std::filesystem::file_size(f) - 3));
+             s.put('\x7f');
+         }},
+        {"longer", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::app) << "more"; }},
+        {"another program's header",
+         [](const std::filesystem::path& f) {
+             std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+             s.write("GARBAGE!", 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder temp;
+        const auto dir = MakePages(NewFolder(temp.path() / "assets"));
+        const auto cache = temp.path() / "cache" / "pages";
+        EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(false, 0xFF00FF00u));  // decoded, then kept
+        ASSERT_EQ(CacheFilesOf(cache, "atlas_1.png").size(), 1u);
+        EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(true, 0xFF00FF00u));  // no PNG decoded
+
+        c.spoil(CacheFilesOf(cache, "atlas_1.png")[0]);
+        EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(false, 0xFF00FF00u));
+        EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(true, 0xFF00FF00u));  // written again
+    }
+}
+
+TEST(SpriteAtlas, ANewPictureOfAPageReplacesItsCachedPixels) {
+    test::TempFolder temp;
+    const auto dir = MakePages(NewFolder(temp.path() / "assets"));
+    const auto cache = temp.path() / "cache";
+    EXPECT_EQ(ReadThroughCache(dir, cache).second, 0xFF00FF00u);
+    // Page 1 drawn again in red: the cached green is not shown, and the old file goes.
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    IMG_SavePNG(red, (dir / "atlas_1.png").string().c_str());
+    SDL_FreeSurface(red);
+    EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(false, 0xFFFF0000u));
+    EXPECT_EQ(CacheFilesOf(cache, "atlas_1.png").size(), 1u);
+    EXPECT_EQ(ReadThroughCache(dir, cache), std::make_pair(true, 0xFFFF0000u));
+}
+
+TEST(SpriteAtlas, APageCacheThatCannotBeWrittenIsToldOnceAndThePagesStillDraw) {
+    test::TempFolder temp;
+    const auto dir = MakePages(NewFolder(temp.path() / "assets"));
+    std::ofstream(temp.path() / "cache") << "a file where the folder should be";
+    SpriteAtlas atlas;
+    atlas.SetPageCache(temp.path() / "cache" / "pages");
+    std::vector<std::string> notes;
+    atlas.SetNoteHandler([&](const std::string& n) { notes.push_back(n); });
+    std::string error;
+    ASSERT_TRUE(atlas.Load(nullptr, dir, &error, true, 0)) << error;
+    const AtlasSprite* s1 = atlas.Find("s1");
+    ASSERT_TRUE(s1 && s1->page);
+    EXPECT_EQ(PixelAt(s1->page, 5, 3), 0xFF00FF00u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("atlas_1.png not kept in the page cache"), std::string::npos) << notes[0];
 }
 
 }  // namespace

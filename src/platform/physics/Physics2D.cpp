@@ -162,8 +162,8 @@ void Physics2D::FindOverlaps() {
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
             if (ca->serial() > cb->serial()) std::swap(ca, cb);
-            current_.push_back(
-                {ca->serial(), cb->serial(), ca->activationSerial_, cb->activationSerial_, ca, cb});
+            const uint64_t key = (ca->serial() << 32) | (cb->serial() & 0xffffffffu);
+            current_.push_back({key, ca->activationSerial_, cb->activationSerial_, ca, cb});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -201,7 +201,7 @@ void Physics2D::Step(float gameDelta) {
     std::size_t j = 0;
     for (const Pair& p : current_) {
         while (j < previous_.size() && previous_[j] < p) ++j;
-        bool known = j < previous_.size() && previous_[j].SameColliders(p) && previous_[j].sa == p.sa &&
+        bool known = j < previous_.size() && previous_[j].key == p.key && previous_[j].sa == p.sa &&
                      previous_[j].sb == p.sb;
         if (!known) fresh_.push_back(p);
     }

@@ -113,14 +113,14 @@ class Physics2D : public EngineSystem {
         float minX, maxX;  // +inf when the collider is off: such entries sort last
     };
     struct Pair {
-        // The colliders' component serials, a < b: contacts are delivered in the order the
-        // colliders joined the engine, whenever they were enabled.
-        uint64_t a, b;
+        // The colliders' component serials a < b, as (a << 32) | b: contacts are delivered in the
+        // order the colliders joined the engine, whenever they were enabled. (An engine would need
+        // four billion components before two serials shared their low 32 bits.)
+        uint64_t key;
         uint32_t sa, sb;  // activation serials at the time of the overlap
         Collider2D* ca;
         Collider2D* cb;
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool SameColliders(const Pair& o) const { return a == o.a && b == o.b; }
+        bool operator<(const Pair& o) const { return key < o.key; }
     };
     void FindOverlaps();
     void ApplyFields(float gameDelta);

@@ -148,11 +148,89 @@ PixelRect SourcePixels(ScreenRect src) {
     return {Round(src.x), Round(src.y), std::max(1, Round(src.w)), std::max(1, Round(src.h))};
 }
 
+namespace {
+// Where a radial fill starts, in degrees anticlockwise from the right in the element's square, and
+// how far it turns (negative: clockwise).
+struct Sweep {
+    float start, sweep;
+};
+Sweep SweepOf(int origin, bool clockwise, float amount) {
+    static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    return {kStart[std::clamp(origin, 0, 3)], (clockwise ? -360.0f : 360.0f) * amount};
+}
+}  // namespace
+
+ColumnRuns SweptColumns(int width, int height, int row, int origin, bool clockwise, float amount) {
+    ColumnRuns runs;
+    if (width <= 0 || height <= 0 || row < 0 || row >= height || amount <= 0) return runs;
+    if (amount >= 1) {
+        runs.count = 1;
+        runs.x0[0] = 0;
+        runs.x1[0] = width;
+        return runs;
+    }
+    const Sweep sw = SweepOf(origin, clockwise, amount);
+    // The sector runs anticlockwise from angle a to angle b, `span` degrees.
+    const double a = (sw.sweep < 0 ? sw.start + sw.sweep : sw.start) * (M_PI / 180);
+    const double span = std::fabs(sw.sweep), b = a + span * (M_PI / 180);
+    const double ax = std::cos(a), ay = std::sin(a), bx = std::cos(b), by = std::sin(b);
+    const double v = 1 - 2 * (row + 0.5) / height;  // the row's centre, up positive
+    constexpr double kFlat = 1e-9, kAll = 1e30;
+    // Each side of the sector as a range of u (u from -1 to 1 across the row): left of the ray
+    // to a, u * ay <= v * ax; right of the ray to b, u * by >= v * bx.
+    auto side = [&](double dy, double dx, bool atMost, double& lo, double& hi) {
+        lo = -kAll;
+        hi = kAll;
+        if (std::fabs(dy) < kFlat) {
+            if ((atMost ? v * dx : -v * dx) < 0) lo = kAll;  // the whole row is on the wrong side
+            return;
+        }
+        const double u = v * dx / dy;
+        if ((dy > 0) == atMost)
+            hi = u;
+        else
+            lo = u;
+    };
+    double lo1, hi1, lo2, hi2;
+    side(ay, ax, true, lo1, hi1);
+    side(by, bx, false, lo2, hi2);
+    // u of column i's centre: 2 (i + 0.5) / width - 1.
+    auto columns = [&](double lo, double hi) {
+        if (lo > hi) return;
+        const double x0 = std::ceil((lo + 1) * width / 2 - 0.5),
+                     x1 = std::floor((hi + 1) * width / 2 - 0.5) + 1;
+        const int c0 = static_cast<int>(std::clamp(x0, 0.0, static_cast<double>(width)));
+        const int c1 = static_cast<int>(std::clamp(x1, 0.0, static_cast<double>(width)));
+        if (c1 <= c0) return;
+        if (runs.count > 0 &&
+            c0 <= runs.x1[static_cast<std::size_t>(runs.count - 1)]) {  // touching runs join
+            auto& last = runs.x1[static_cast<std::size_t>(runs.count - 1)];
+            last = std::max(last, c1);
+            return;
+        }
+        runs.x0[static_cast<std::size_t>(runs.count)] = c0;
+        runs.x1[static_cast<std::size_t>(runs.count)] = c1;
+        ++runs.count;
+    };
+    if (span <= 180) {
+        columns(std::max(lo1, lo2), std::min(hi1, hi2));
+    } else {
+        // More than a half turn: inside either side. The two ranges in order along the row.
+        if (lo1 <= lo2) {
+            columns(lo1, hi1);
+            columns(lo2, hi2);
+        } else {
+            columns(lo2, hi2);
+            columns(lo1, hi1);
+        }
+    }
+    return runs;
+}
+
 Fan RadialFan(OutputCorners corners, ScreenRect src, float texW, float texH, int origin, bool clockwise,
               float amount) {
-    static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
-    const float start = kStart[std::clamp(origin, 0, 3)];
-    const float sweep = (clockwise ? -360.0f : 360.0f) * amount;
+    const Sweep sw = SweepOf(origin, clockwise, amount);
+    const float start = sw.start, sweep = sw.sweep;
     std::vector<float> angles{start};
     // Corners of the square lie on odd multiples of 45 degrees; each one inside the sweep is a vertex.
     for (int i = 1; i <= 8; ++i) {

@@ -124,6 +124,14 @@ struct Fan {
 };
 Fan RadialFan(OutputCorners corners, ScreenRect src, float texW, float texH, int origin, bool clockwise,
               float amount);
+// The same fill for the software blitter, row by row of a picture made at the element's size: the
+// columns of row `row` of a `width` x `height` picture whose pixel centres lie inside the sweep
+// (angles in the element's square, as the fan's), as at most two runs [x0, x1).
+struct ColumnRuns {
+    int count = 0;
+    std::array<int, 2> x0{}, x1{};
+};
+ColumnRuns SweptColumns(int width, int height, int row, int origin, bool clockwise, float amount);
 
 // --- Text ---
 

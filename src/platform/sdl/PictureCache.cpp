@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 namespace qv {
@@ -49,6 +48,11 @@ SDL_Surface* PictureCache::Make(const AtlasSprite& a, const PictureRequest& r) c
     return out;
 }
 
+SDL_Surface* PictureCache::MakeAgain(const AtlasSprite& a, const PictureRequest& r) {
+    ++made_;
+    return Make(a, r);
+}
+
 std::size_t PictureCache::BytesOf(const Entry& e) {
     std::size_t bytes = e.key.size();
     if (e.surface)
@@ -69,22 +73,32 @@ void PictureCache::Reaccount(Entry& e) {
     Trim(&e);
 }
 
+void PictureCache::Drop(std::list<Entry>& list) {
+    Entry& e = list.back();
+    BytesFor(e) -= e.bytes;
+    Free(e);
+    index_.erase(e.key);
+    list.pop_back();
+}
+
 void PictureCache::Trim(const Entry* keep) {
-    const std::size_t keptBudget = maxBytes_ - maxBytes_ / 4;
-    while (keptBytes_ > keptBudget && kept_.size() > 1 && &kept_.back() != keep) {
-        Entry& e = kept_.back();
-        keptBytes_ -= e.bytes;
-        freshBytes_ += e.bytes;
-        e.kept = false;
-        fresh_.splice(fresh_.begin(), kept_, std::prev(kept_.end()));
-    }
-    while (!fresh_.empty() && &fresh_.back() != keep &&
-           (freshBytes_ + keptBytes_ > maxBytes_ || size() > maxEntries_)) {
-        Entry& e = fresh_.back();
-        freshBytes_ -= e.bytes;
-        Free(e);
-        index_.erase(e.key);
-        fresh_.pop_back();
+    // Each list is in the order its pictures were last asked for, the latest first. A fresh picture
+    // of the last frame may be asked for again in this one; a kept one not asked for yet in this
+    // frame is the first to go after fresh ones nobody asked for again.
+    const auto older = [&](const std::list<Entry>& list, uint64_t frames) {
+        return !list.empty() && &list.back() != keep && list.back().drawn + frames <= frame_;
+    };
+    while (bytes() > maxBytes_ || size() > maxEntries_) {
+        if (older(fresh_, 2))
+            Drop(fresh_);
+        else if (older(kept_, 1))
+            Drop(kept_);
+        else if (older(fresh_, 0))
+            Drop(fresh_);
+        else if (older(kept_, 0))
+            Drop(kept_);
+        else
+            break;
     }
 }
 
@@ -111,12 +125,12 @@ PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSpri
     key_ += name;
     if (auto it = index_.find(key_); it != index_.end()) {
         Entry& e = *it->second;
+        e.drawn = frame_;
         if (!e.kept) {
             freshBytes_ -= e.bytes;
             keptBytes_ += e.bytes;
             e.kept = true;
             kept_.splice(kept_.begin(), fresh_, it->second);
-            Trim(&e);
         } else {
             kept_.splice(kept_.begin(), kept_, it->second);
         }
@@ -126,7 +140,7 @@ PictureCache::Entry* PictureCache::Find(const std::string& name, const AtlasSpri
     SDL_Surface* s = Make(a, r);
     if (!s) return nullptr;
     ++made_;
-    fresh_.push_front({key, s, nullptr, nullptr, 0, false});
+    fresh_.push_front({key, s, nullptr, nullptr, 0, false, frame_});
     index_[std::move(key)] = fresh_.begin();
     Entry& e = fresh_.front();
     e.bytes = BytesOf(e);
@@ -139,11 +153,8 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
     Entry* e = Find(name, a, r);
     if (!e) return nullptr;
     if (!e->texture) {
-        SDL_Surface* from = e->surface;
-        if (!from && e->spans)  // the surface went once the blitter's form was made
-            from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(e->spans->StraightRow(0)),
-                                                      e->spans->width(), e->spans->height(), 32,
-                                                      e->spans->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        // The surface went once the blitter's form was made: made again for the texture.
+        SDL_Surface* from = e->surface ? e->surface : MakeAgain(a, r);
         if (from) e->texture = SDL_CreateTextureFromSurface(renderer_, from);
         if (from && from != e->surface) SDL_FreeSurface(from);
         if (e->texture) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
@@ -153,16 +164,29 @@ SDL_Texture* PictureCache::Get(const std::string& name, const AtlasSprite& a, co
 }
 
 const SpanPicture* PictureCache::SpansFor(const std::string& name, const AtlasSprite& a,
-                                          const PictureRequest& r) {
+                                          const PictureRequest& r, bool tinted) {
     Entry* e = Find(name, a, r);
     if (!e) return nullptr;
-    if (!e->spans) {
-        e->spans = std::make_unique<SpanPicture>(*e->surface);
-        SDL_FreeSurface(e->surface);  // the blitter's form keeps the same pixels
-        e->surface = nullptr;
-        Reaccount(*e);
-    }
+    const unsigned form = tinted ? SpanPicture::kStraight : SpanPicture::kPremultiplied;
+    if (e->spans && e->spans->Has(form)) return e->spans.get();
+    // A picture drawn one way keeps only that form; the other is made from the sprite again when
+    // it is first drawn the other way.
+    SDL_Surface* from = e->surface ? e->surface : MakeAgain(a, r);
+    if (!from) return nullptr;
+    if (e->spans)
+        e->spans->AddForms(*from, form);
+    else
+        e->spans = std::make_unique<SpanPicture>(*from, form);
+    SDL_FreeSurface(from);  // the blitter's form keeps the pixels it needs
+    e->surface = nullptr;
+    Reaccount(*e);
     return e->spans.get();
+}
+
+std::size_t PictureCache::BudgetFor(int width, int height) {
+    const std::size_t frame =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    return std::clamp(frame * 8, kDefaultMaxBytes, std::size_t{512} << 20);
 }
 
 }  // namespace qv

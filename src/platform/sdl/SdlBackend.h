@@ -38,6 +38,7 @@ struct BackendOptions {
     std::filesystem::path assetDir;  // atlas.json and its pages
     std::filesystem::path dataDir;   // fonts.json, sounds.json
     bool audio = true;               // false: no mixer at all (sounds are still recorded)
+    std::filesystem::path cacheDir;  // the user's cache folder: decoded atlas pages (empty: none)
 };
 
 class SdlBackend {

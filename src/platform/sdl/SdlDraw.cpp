@@ -30,6 +30,7 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 SDL_FRect ToSdl(ScreenRect r) { return {r.x, r.y, r.w, r.h}; }
 SDL_FPoint ToSdl(Vec2 p) { return {p.x, p.y}; }
+bool Plain(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
 // A quad turned about `centre` (offset from its top-left, output pixels) by a clockwise screen angle,
 // textured with the given texture coordinates (or flat when there is no texture).
@@ -82,6 +83,7 @@ void SdlBackend::Draw(Engine& engine) {
     UpdateLetterbox();
     FitSoftFrame();
     LockFrame();
+    if (pictures_) pictures_->BeginFrame();
     const SDL_Rect vp = ToSdl(PictureRect(letterbox_));
     const Camera* cam = Camera::main(engine);
     SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
@@ -125,7 +127,7 @@ void SdlBackend::DrawQuad(const std::string& sprite, Vec2 at, Vec2 size, Vec2 pi
         req.flipY = flipY;
         const SDL_Rect d = ToSdl(RoundedQuad(q.dst, req.width, req.height));
         if (SoftFrame* f = Blitter()) {
-            const SpanPicture* p = pictures_->SpansFor(sprite, *a, req);
+            const SpanPicture* p = pictures_->SpansFor(sprite, *a, req, !Plain(color));
             if (p && angleDeg == 0)
                 f->Blit(*p, {0, 0, req.width, req.height}, {d.x, d.y}, color);
             else if (p)
@@ -334,8 +336,8 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
             req.sliceX = static_cast<int>(std::lround(border.x));
             req.sliceY = static_cast<int>(std::lround(border.y));
         }
-        if ((blit = radial ? nullptr : Blitter())) {
-            spans = pictures_->SpansFor(name, *a, req);
+        if ((blit = Blitter())) {
+            spans = pictures_->SpansFor(name, *a, req, !Plain(c));
             if (!spans) return;
         } else {
             tex = pictures_->Get(name, *a, req);
@@ -352,13 +354,26 @@ void SdlBackend::DrawImage(const Image& image, const PressMap& map) {
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
     }
+    if (radial && spans) {
+        // The picture copied 1:1, row by row, only where the sweep covers it.
+        const SDL_Rect d = ToSdl(RoundedQuad(corners.rect(), spans->width(), spans->height()));
+        for (int y = 0; y < spans->height(); ++y) {
+            const ColumnRuns runs =
+                SweptColumns(spans->width(), spans->height(), y, image.fillOrigin, image.fillClockwise, f);
+            for (int i = 0; i < runs.count; ++i) {
+                const int x0 = runs.x0[static_cast<std::size_t>(i)],
+                          x1 = runs.x1[static_cast<std::size_t>(i)];
+                blit->Blit(*spans, {x0, y, x1 - x0, 1}, {d.x + x0, d.y + y}, c);
+            }
+        }
+        return;
+    }
     if (radial) {
         const Fan fan = RadialFan(corners, src, texW, texH, image.fillOrigin, image.fillClockwise, f);
-        // Textures carry the colour as modulation.
-        const SDL_Color vc = tex ? SDL_Color{255, 255, 255, 255} : c;
+        // Geometry ignores the texture's modulation: the tint goes on the vertices.
         std::vector<SDL_Vertex> vx;
         vx.reserve(fan.vertices.size());
-        for (const FanVertex& v : fan.vertices) vx.push_back({ToSdl(v.position), vc, ToSdl(v.texCoord)});
+        for (const FanVertex& v : fan.vertices) vx.push_back({ToSdl(v.position), c, ToSdl(v.texCoord)});
         SDL_RenderGeometry(draw_, tex, vx.data(), static_cast<int>(vx.size()), fan.indices.data(),
                            static_cast<int>(fan.indices.size()));
         return;

@@ -3,12 +3,14 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -33,6 +35,99 @@ std::string CpuDrawnGl(SDL_Renderer* renderer) {
     for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
         if (gl.find(cpu) != std::string::npos) return gl;
     return {};
+}
+
+// What decides which OpenGL a window gets, and what the probe found, kept in the cache folder:
+// creating an OpenGL renderer that the CPU draws loads the driver and its LLVM (a tenth of a second
+// or more at every start) only for the software renderer to be taken instead. The answer holds
+// while the display, the GL settings of the environment and the driver files (and the folders they
+// are in: a driver installed or updated changes them) are the same.
+constexpr const char* kGlProbeHeader = "quorvid gl probe 1";
+
+std::string GlEnvironment() {
+    std::string env;
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LIBGL_ALWAYS_SOFTWARE", "LIBGL_DRIVERS_PATH",
+          "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "__GLX_VENDOR_LIBRARY_NAME",
+          "__EGL_VENDOR_LIBRARY_FILENAMES", "LD_LIBRARY_PATH"}) {
+        const char* value = SDL_getenv(name);
+        env += std::string(name) + "=" + (value ? value : "") + ";";
+    }
+    for (char& c : env)
+        if (c == '\n') c = ' ';
+    return env;
+}
+
+// "size time" of a file or folder; empty when it is not there.
+std::string FileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The OpenGL driver files this process has loaded, and their folders.
+std::vector<std::string> LoadedGlFiles() {
+    std::vector<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        const std::string name = std::filesystem::path(path).filename().string();
+        bool gl = name.find("_dri.so") != std::string::npos;
+        for (const char* part : {"libGL", "libEGL", "libglapi", "libgallium", "libLLVM", "nvidia"})
+            gl = gl || name.find(part) != std::string::npos;
+        if (!gl) continue;
+        for (const std::string& p : {path, std::filesystem::path(path).parent_path().string()})
+            if (std::find(files.begin(), files.end(), p) == files.end()) files.push_back(p);
+    }
+    return files;
+}
+
+// The CPU-drawn OpenGL remembered for this display and these drivers; empty when none is.
+std::string RememberedCpuGl(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line, renderer;
+    if (!std::getline(in, line) || line != kGlProbeHeader) return "";
+    if (!std::getline(in, line) || line != "env " + GlEnvironment()) return "";
+    int files = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("renderer ", 0) == 0) {
+            renderer = line.substr(9);
+            continue;
+        }
+        // "stamp<TAB>path"
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || FileStamp(line.substr(tab + 1)) != line.substr(0, tab)) return "";
+        ++files;
+    }
+    return files > 0 ? renderer : "";
+}
+
+void RememberCpuGl(const std::filesystem::path& file, const std::string& renderer) {
+    const std::vector<std::string> files = LoadedGlFiles();
+    if (files.empty()) return;
+    std::string text =
+        std::string(kGlProbeHeader) + "\nenv " + GlEnvironment() + "\nrenderer " + renderer + "\n";
+    for (const std::string& f : files) {
+        const std::string stamp = FileStamp(f);
+        if (stamp.empty() || f.find('\n') != std::string::npos) return;
+        text += stamp + "\t" + f + "\n";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string temp = file.string() + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
 }
 
 // Faces used when there is no fonts.json: the Debian fonts the setup script installs.
@@ -125,7 +220,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     auto softwareWindow = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced && SDL_strcasecmp(forced, "software") == 0) softwareWindow();
-    if (!options.offscreen) {
+    const std::filesystem::path glProbe =
+        options.cacheDir.empty() ? std::filesystem::path() : options.cacheDir / "gl-probe";
+    const std::string rememberedGl =
+        !options.offscreen && !forced && !glProbe.empty() ? RememberedCpuGl(glProbe) : "";
+    if (!rememberedGl.empty())
+        b->startupNotes_.push_back("sdl: OpenGL here is drawn by the CPU (" + rememberedGl +
+                                   ", found at an earlier start): using the software renderer");
+    if (!options.offscreen && rememberedGl.empty()) {
         b->renderer_ = SDL_CreateRenderer(
             b->window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!b->renderer_)
@@ -137,6 +239,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
         if (!gl.empty()) {
             b->startupNotes_.push_back("sdl: OpenGL here is drawn by the CPU (" + gl +
                                        "): using the software renderer");
+            if (!glProbe.empty()) RememberCpuGl(glProbe, gl);
             SDL_DestroyRenderer(b->renderer_);
             b->renderer_ = nullptr;
         }
@@ -174,6 +277,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     }
 
     std::string atlasError;
+    if (!options.cacheDir.empty()) b->atlas_.SetPageCache(options.cacheDir / "pages");
     if (options.assetDir.empty() ||
         !b->atlas_.Load(b->renderer_, options.assetDir, &atlasError, b->software_))
         b->startupNotes_.push_back("sdl: no sprite pictures (" +
@@ -310,7 +414,7 @@ void SdlBackend::FitSoftFrame(bool force) {
         draw_ = renderer_;
     }
     texts_ = std::make_unique<TextCache>(draw_, fonts_, 512, TextCache::kDefaultMaxBytes, frame_ != nullptr);
-    pictures_ = std::make_unique<PictureCache>(draw_);
+    pictures_ = std::make_unique<PictureCache>(draw_, PictureCache::BudgetFor(w, h));
 }
 
 void SdlBackend::LockFrame() {
@@ -337,6 +441,7 @@ void SdlBackend::SetFullscreen(bool on) {
 void SdlBackend::Render(Engine& engine) {
     audio_->Poll();  // music rendered ahead starts as soon as it is ready
     Draw(engine);
+
     SDL_RenderPresent(renderer_);
     // Once a minute at 60 frames a second, what the caches hold: the figures a long sitting is
     // checked by (they must level off at their budgets).

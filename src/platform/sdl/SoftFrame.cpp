@@ -13,42 +13,57 @@
 namespace qv {
 
 #if defined(QV_SOFT_AVX2)
-void OverRunAvx2(const uint32_t* p, uint32_t* d, int& i, int n, bool skipClear);
-void FillRunAvx2(uint32_t* d, int& i, int n, uint32_t pre, uint32_t ia);
-void ModulateRunAvx2(const uint32_t* s, uint32_t* d, int& i, int n, uint32_t tint, bool skipClear);
+PixelKernelSet Avx2Kernels();
 #endif
 
 namespace {
 
-// x / 255 rounded down, for x up to 255 * 255.
-inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// A picture premultiplied by c * a >> 8 over the frame: p + d * (255 - a) >> 8 per channel, two
-// channels per multiply. This is SDL's own blend of plain pictures, rounding included, so stacked
-// translucent layers come out as they did; the frame's alpha stays opaque.
-inline uint32_t Over(uint32_t p, uint32_t d) {
-    const uint32_t ia = 255 - (p >> 24);
-    const uint32_t rb = (((d & 0xFF00FFu) * ia) >> 8) & 0xFF00FFu;
-    const uint32_t g = (((d & 0xFF00u) * ia) >> 8) & 0xFF00u;
-    return (p + (rb | g)) | 0xFF000000u;
-}
-
-// A straight-alpha pixel modulated by a tint, over the frame: SDL's modulated blend, in its order
-// and with its rounding (tint first, then premultiply, then blend, each rounded down).
-struct Modulation {
-    uint32_t r, g, b, a;
-    explicit Modulation(SDL_Color t) : r(t.r), g(t.g), b(t.b), a(t.a) {}
-    uint32_t Over(uint32_t s, uint32_t d) const {
-        uint32_t sr = Div255(((s >> 16) & 0xFF) * r), sg = Div255(((s >> 8) & 0xFF) * g),
-                 sb = Div255((s & 0xFF) * b);
-        const uint32_t sa = Div255((s >> 24) * a), ia = 255 - sa;
-        if (sa < 255) {
-            sr = Div255(sr * sa);
-            sg = Div255(sg * sa);
-            sb = Div255(sb * sa);
+// One pixel at a time: the browser build's path, and what the wider ones are held to.
+struct PlainKernels {
+    template <bool kPlain>
+    static void BlitRows(const BlitJob& j) {
+        for (int py = j.y0; py < j.y1; ++py) {
+            const uint32_t* in = j.pixels + static_cast<std::ptrdiff_t>(py) * j.width;
+            uint32_t* row = j.frame + static_cast<std::ptrdiff_t>(py + j.dy) * j.pitch + j.dx;
+            const PixelSpan* end = j.spans + j.rowStart[py + 1];
+            for (const PixelSpan* span = j.spans + j.rowStart[py]; span != end; ++span) {
+                const int a = std::max(span->x, j.x0), b = std::min(span->x + span->length, j.x1);
+                if (a >= b) continue;
+                if (kPlain && span->opaque)
+                    std::memcpy(row + a, in + a, static_cast<std::size_t>(b - a) * 4);
+                else
+                    for (int x = a; x < b; ++x) BlendPixel<kPlain>(in[x], row[x], j.tint);
+            }
         }
-        return 0xFF000000u | ((sr + Div255(((d >> 16) & 0xFF) * ia)) << 16) |
-               ((sg + Div255(((d >> 8) & 0xFF) * ia)) << 8) | (sb + Div255((d & 0xFF) * ia));
+    }
+    static void Blit(const BlitJob& j) {
+        if (j.tint == 0xFFFFFFFFu)
+            BlitRows<true>(j);
+        else
+            BlitRows<false>(j);
+    }
+    static void Fill(const FillJob& f) {
+        for (int y = 0; y < f.height; ++y) {
+            uint32_t* d = f.frame + static_cast<std::ptrdiff_t>(y) * f.pitch;
+            for (int x = 0; x < f.width; ++x) d[x] = FillPixel(d[x], f.pre, f.ia);
+        }
+    }
+    template <bool kPlain>
+    static void TurnedRun(const TurnedRow& r) {
+        uint32_t u = static_cast<uint32_t>(r.u), v = static_cast<uint32_t>(r.v);
+        for (int k = 0; k < r.count;
+             ++k, u += static_cast<uint32_t>(r.du), v += static_cast<uint32_t>(r.dv)) {
+            const int32_t iu = static_cast<int32_t>(u) >> 16, iv = static_cast<int32_t>(v) >> 16;
+            if (iu >= 0 && iu < r.width && iv >= 0 && iv < r.height)
+                BlendPixel<kPlain>(r.pixels[static_cast<std::ptrdiff_t>(iv) * r.width + iu], r.out[k],
+                                   r.tint);
+        }
+    }
+    static void Turned(const TurnedRow& r) {
+        if (r.tint == 0xFFFFFFFFu)
+            TurnedRun<true>(r);
+        else
+            TurnedRun<false>(r);
     }
 };
 
@@ -61,24 +76,43 @@ struct V128 {
     static void store(uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static T set1_32(int x) { return _mm_set1_epi32(x); }
     static T set1_16(int16_t x) { return _mm_set1_epi16(x); }
+    static T lanes() { return _mm_setr_epi32(0, 1, 2, 3); }
     static T unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
     static T unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
     static T unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
     static T unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
     static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T mullo32(T a, T b) {  // SSE2 multiplies the even lanes only: odd ones shifted down
+        const T even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
     static T add16(T a, T b) { return _mm_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T add32(T a, T b) { return _mm_add_epi32(a, b); }
     static T sub32(T a, T b) { return _mm_sub_epi32(a, b); }
     static T add8(T a, T b) { return _mm_add_epi8(a, b); }
     static T srli16(T a, int k) { return _mm_srli_epi16(a, k); }
     static T srli32(T a, int k) { return _mm_srli_epi32(a, k); }
+    static T srai32(T a, int k) { return _mm_srai_epi32(a, k); }
     static T slli32(T a, int k) { return _mm_slli_epi32(a, k); }
     static T packus16(T a, T b) { return _mm_packus_epi16(a, b); }
     static T or_(T a, T b) { return _mm_or_si128(a, b); }
     static T and_(T a, T b) { return _mm_and_si128(a, b); }
     static T andnot(T a, T b) { return _mm_andnot_si128(a, b); }
     static T cmpeq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T cmpgt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
     static T broadcastAlpha16(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+    // Picture pixels at (iu, iv) where `inside`, else 0: SSE2 has no gather, so one by one.
+    static T gather(const uint32_t* pixels, int32_t width, T iu, T iv, T inside) {
+        alignas(16) int32_t u[4], v[4], in[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), iu);
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), iv);
+        _mm_store_si128(reinterpret_cast<__m128i*>(in), inside);
+        alignas(16) uint32_t out[4];
+        for (int k = 0; k < 4; ++k)
+            out[k] = in[k] ? pixels[static_cast<std::ptrdiff_t>(v[k]) * width + u[k]] : 0u;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+    }
 };
 #endif
 
@@ -93,76 +127,32 @@ SoftFrame::PixelPath ChooseBestPath() {
 #endif
 }
 
-SoftFrame::PixelPath& CurrentPath() {
-    static SoftFrame::PixelPath path = ChooseBestPath();
-    return path;
-}
-
-// Each run goes as far as it can eight pixels at a time, then four, then one by one: the same
-// arithmetic at every width.
-void OverRun(const uint32_t* p, uint32_t* d, int n, bool skipClear = false) {
-    int i = 0;
-    switch (CurrentPath()) {
+PixelKernelSet KernelsFor(SoftFrame::PixelPath path) {
+    switch (path) {
         case SoftFrame::PixelPath::Avx2:
 #if defined(QV_SOFT_AVX2)
-            OverRunAvx2(p, d, i, n, skipClear);
+            return Avx2Kernels();
 #endif
             [[fallthrough]];
         case SoftFrame::PixelPath::Sse2:
 #if defined(__SSE2__)
-            OverRunLanes<V128>(p, d, i, n, skipClear);
+            return Lanes<V128>::Set();
 #endif
             [[fallthrough]];
         case SoftFrame::PixelPath::Plain:
             break;
     }
-    for (; i < n; ++i)
-        if (!skipClear || (p[i] >> 24) != 0) d[i] = Over(p[i], d[i]);
+    return {&PlainKernels::Blit, &PlainKernels::Fill, &PlainKernels::Turned};
 }
 
-void FillRun(uint32_t* d, int n, uint32_t pre, uint32_t ia) {
-    int i = 0;
-    switch (CurrentPath()) {
-        case SoftFrame::PixelPath::Avx2:
-#if defined(QV_SOFT_AVX2)
-            FillRunAvx2(d, i, n, pre, ia);
-#endif
-            [[fallthrough]];
-        case SoftFrame::PixelPath::Sse2:
-#if defined(__SSE2__)
-            FillRunLanes<V128>(d, i, n, pre, ia);
-#endif
-            [[fallthrough]];
-        case SoftFrame::PixelPath::Plain:
-            break;
-    }
-    for (; i < n; ++i) {
-        const uint32_t t = d[i];
-        d[i] = 0xFF000000u | ((((pre >> 16) & 0xFF) + Div255(((t >> 16) & 0xFF) * ia)) << 16) |
-               ((((pre >> 8) & 0xFF) + Div255(((t >> 8) & 0xFF) * ia)) << 8) |
-               ((pre & 0xFF) + Div255((t & 0xFF) * ia));
-    }
-}
+struct Current {
+    SoftFrame::PixelPath path = ChooseBestPath();
+    PixelKernelSet kernels = KernelsFor(path);
+};
 
-void ModulateRun(const uint32_t* s, uint32_t* d, int n, const Modulation& mod, bool skipClear) {
-    int i = 0;
-    const uint32_t tint = (mod.a << 24) | (mod.r << 16) | (mod.g << 8) | mod.b;
-    switch (CurrentPath()) {
-        case SoftFrame::PixelPath::Avx2:
-#if defined(QV_SOFT_AVX2)
-            ModulateRunAvx2(s, d, i, n, tint, skipClear);
-#endif
-            [[fallthrough]];
-        case SoftFrame::PixelPath::Sse2:
-#if defined(__SSE2__)
-            ModulateRunLanes<V128>(s, d, i, n, tint, skipClear);
-#endif
-            [[fallthrough]];
-        case SoftFrame::PixelPath::Plain:
-            break;
-    }
-    for (; i < n; ++i)
-        if (!skipClear || (s[i] >> 24) != 0) d[i] = mod.Over(s[i], d[i]);
+Current& CurrentPath() {
+    static Current current;
+    return current;
 }
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
@@ -188,12 +178,14 @@ SoftFrame::~SoftFrame() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-SoftFrame::PixelPath SoftFrame::pixelPath() { return CurrentPath(); }
+SoftFrame::PixelPath SoftFrame::pixelPath() { return CurrentPath().path; }
 
 SoftFrame::PixelPath SoftFrame::bestPixelPath() { return ChooseBestPath(); }
 
 void SoftFrame::SetPixelPath(PixelPath path) {
-    CurrentPath() = static_cast<int>(path) > static_cast<int>(ChooseBestPath()) ? ChooseBestPath() : path;
+    Current& current = CurrentPath();
+    current.path = static_cast<int>(path) > static_cast<int>(ChooseBestPath()) ? ChooseBestPath() : path;
+    current.kernels = KernelsFor(current.path);
 }
 
 void SoftFrame::SetClip(const SDL_Rect* clip) {
@@ -204,19 +196,29 @@ void SoftFrame::SetClip(const SDL_Rect* clip) {
 void SoftFrame::Fill(SDL_Rect rect, SDL_Color c) {
     SDL_Rect r;
     if (!surface_ || c.a == 0 || !Intersect(rect, clip_, &r)) return;
-    const uint32_t straight = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    if (c.a == 255) {
+        const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        for (int y = r.y; y < r.y + r.h; ++y) std::fill(Row(y) + r.x, Row(y) + r.x + r.w, colour);
+        return;
+    }
     // The colour premultiplied once, as the one-pixel blend does it for every pixel.
     const uint32_t pr = Div255(uint32_t{c.r} * c.a), pg = Div255(uint32_t{c.g} * c.a),
                    pb = Div255(uint32_t{c.b} * c.a);
-    const uint32_t pre = (pr << 16) | (pg << 8) | pb, ia = 255u - c.a;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        uint32_t* d = Row(y) + r.x;
-        if (c.a == 255)
-            std::fill(d, d + r.w, straight);
-        else
-            FillRun(d, r.w, pre, ia);
-    }
+    FillJob job;
+    job.frame = Row(r.y) + r.x;
+    job.pitch = surface_->pitch / 4;
+    job.width = r.w;
+    job.height = r.h;
+    job.pre = (pr << 16) | (pg << 8) | pb;
+    job.ia = 255u - c.a;
+    CurrentPath().kernels.fill(job);
 }
+
+namespace {
+uint32_t Packed(SDL_Color c) {
+    return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+}  // namespace
 
 void SoftFrame::Blit(const SpanPicture& p, SDL_Rect src, SDL_Point at, SDL_Color tint) {
     if (!surface_ || tint.a == 0) return;
@@ -227,28 +229,24 @@ void SoftFrame::Blit(const SpanPicture& p, SDL_Rect src, SDL_Point at, SDL_Color
     at.y += s.y - src.y;
     SDL_Rect d;
     if (!Intersect({at.x, at.y, s.w, s.h}, clip_, &d)) return;
-    const int dx = at.x - s.x, dy = at.y - s.y;    // frame = picture + (dx, dy)
-    const int x0 = d.x - dx, x1 = d.x + d.w - dx;  // picture columns drawn
-    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const Modulation mod(tint);
-    for (int y = d.y; y < d.y + d.h; ++y) {
-        const int py = y - dy;
-        const uint32_t* in = p.Row(py);
-        const uint32_t* straight = p.StraightRow(py);
-        uint32_t* row = Row(y);
-        for (const SpanPicture::Span& span : p.Spans(py)) {
-            const int a = std::max(span.x, x0), b = std::min(span.x + span.length, x1);
-            if (a >= b) continue;
-            if (plain) {
-                if (span.opaque)
-                    std::memcpy(row + (a + dx), in + a, static_cast<std::size_t>(b - a) * 4);
-                else
-                    OverRun(in + a, row + (a + dx), b - a);
-            } else {
-                ModulateRun(straight + a, row + (a + dx), b - a, mod, false);
-            }
-        }
-    }
+    BlitJob job;
+    job.tint = Packed(tint);
+    const bool plain = job.tint == 0xFFFFFFFFu;
+    if (!p.Has(plain ? SpanPicture::kPremultiplied : SpanPicture::kStraight)) return;
+    job.pixels = plain ? p.Row(0) : p.StraightRow(0);
+    job.width = p.width();
+    job.spans = p.spanData();
+    job.rowStart = p.rowStarts();
+    job.dx = at.x - s.x;  // frame = picture + (dx, dy)
+    job.dy = at.y - s.y;
+    job.x0 = d.x - job.dx;  // picture columns and rows drawn
+    job.x1 = d.x + d.w - job.dx;
+    job.y0 = d.y - job.dy;
+    job.y1 = d.y + d.h - job.dy;
+    job.frame = Row(0);
+    job.pitch = surface_->pitch / 4;
+    job.frameEnd = FrameEnd();
+    CurrentPath().kernels.blit(job);
 }
 
 void SoftFrame::BlitTurned(const SpanPicture& p, SDL_FPoint at, SDL_FPoint size, SDL_FPoint centre,
@@ -277,8 +275,17 @@ void SoftFrame::BlitTurned(const SpanPicture& p, SDL_FPoint at, SDL_FPoint size,
     const int32_t dux = static_cast<int32_t>(std::lround(ux * kOne)),
                   dvx = static_cast<int32_t>(std::lround(vx * kOne));
     const int32_t w = p.width(), h = p.height();
-    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const Modulation mod(tint);
+    TurnedRow row;
+    row.tint = Packed(tint);
+    const bool plain = row.tint == 0xFFFFFFFFu;
+    if (!p.Has(plain ? SpanPicture::kPremultiplied : SpanPicture::kStraight)) return;
+    row.pixels = plain ? p.Row(0) : p.StraightRow(0);
+    row.width = w;
+    row.height = h;
+    row.du = dux;
+    row.dv = dvx;
+    row.frameEnd = FrameEnd();
+    const auto turned = CurrentPath().kernels.turned;
     for (int y = box.y; y < box.y + box.h; ++y) {
         const float ex = static_cast<float>(box.x) + 0.5f - at.x, ey = static_cast<float>(y) + 0.5f - at.y;
         const float u0 = centre.x * kx + ex * ux + ey * uy, v0 = centre.y * ky + ex * vx + ey * vy;
@@ -300,26 +307,15 @@ void SoftFrame::BlitTurned(const SpanPicture& p, SDL_FPoint at, SDL_FPoint size,
         if (hi <= lo) continue;
         const int k0 = static_cast<int>(std::floor(lo)),
                   k1 = std::min(box.w, static_cast<int>(std::ceil(hi)));
-        int32_t u = static_cast<int32_t>(std::lround((u0 + static_cast<float>(k0) * ux) * kOne));
-        int32_t v = static_cast<int32_t>(std::lround((v0 + static_cast<float>(k0) * vx) * kOne));
-        uint32_t* out = Row(y) + box.x;
-        // The row's samples are gathered (clear outside the picture), then blended as a run:
-        // Over of an opaque pixel is the pixel itself, and clear ones are skipped.
-        uint32_t samples[256];
-        for (int k = k0; k < k1;) {
-            const int count = std::min(k1 - k, 256);
-            for (int j = 0; j < count; ++j, u += dux, v += dvx) {
-                const int32_t iu = u >> 16, iv = v >> 16;
-                const bool inside = static_cast<uint32_t>(iu) < static_cast<uint32_t>(w) &&
-                                    static_cast<uint32_t>(iv) < static_cast<uint32_t>(h);
-                samples[j] = inside ? (plain ? p.Row(iv) : p.StraightRow(iv))[iu] : 0u;
-            }
-            if (plain)
-                OverRun(samples, out + k, count, true);
-            else
-                ModulateRun(samples, out + k, count, mod, true);
-            k += count;
+        row.u = static_cast<int32_t>(std::lround((u0 + static_cast<float>(k0) * ux) * kOne));
+        row.v = static_cast<int32_t>(std::lround((v0 + static_cast<float>(k0) * vx) * kOne));
+        row.out = Row(y) + box.x + k0;
+        row.count = k1 - k0;
+        if (y + 1 < box.y + box.h) {  // the next row's pixels fetched ahead, as a blit does
+            __builtin_prefetch(row.out + surface_->pitch / 4, 1);
+            __builtin_prefetch(row.out + surface_->pitch / 4 + row.count - 1, 1);
         }
+        turned(row);
     }
 }
 

@@ -33,7 +33,9 @@ class SoftFrame {
     void SetClip(const SDL_Rect* clip);
     // A rectangle of a straight-alpha colour: copied when opaque, else blended over.
     void Fill(SDL_Rect rect, SDL_Color color);
-    // The `src` part of a picture with its top-left at `at`, colour-modulated by `tint` (straight alpha).
+    // The `src` part of a picture with its top-left at `at`, colour-modulated by `tint` (straight
+    // alpha). A plain copy takes the picture's premultiplied form, a tinted one its straight form;
+    // nothing is drawn from a picture without it.
     void Blit(const SpanPicture& picture, SDL_Rect src, SDL_Point at, SDL_Color tint);
 
     // A picture stretched over a quad of `size` output pixels turned by a clockwise screen angle
@@ -45,6 +47,8 @@ class SoftFrame {
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
     }
+    // The end of the last row: a blend may read and write back a whole vector up to here.
+    const uint32_t* FrameEnd() const { return Row(surface_->h - 1) + surface_->w; }
     SDL_Surface* surface_ = nullptr;
     SDL_Rect clip_{0, 0, 0, 0};
 };

@@ -2,9 +2,20 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/sdl/HelperThread.h"
@@ -40,9 +51,128 @@ bool ReadPngSize(const std::filesystem::path& file, int& w, int& h, std::string&
     h = static_cast<int>(bh);
     return true;
 }
+// A 64-bit hash of bytes, four words at a time (a page's 16 MiB in a few milliseconds).
+uint64_t HashBytes(const unsigned char* data, std::size_t size) {
+    constexpr uint64_t kPrime = 0x100000001b3ull;
+    uint64_t lane[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
+                        0xc2b2ae3d27d4eb4full};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int l = 0; l < 4; ++l) {
+            uint64_t word;
+            std::memcpy(&word, data + i + 8 * static_cast<std::size_t>(l), 8);
+            lane[l] = (lane[l] ^ word) * kPrime;
+        }
+    uint64_t h = lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3) ^ size;
+    for (; i < size; ++i) h = (h ^ data[i]) * kPrime;
+    return (h ^ (h >> 29)) * kPrime;
+}
+
+// A page in the cache: this header, then height rows of width 32-bit pixels in `format`.
+struct CachedPageHeader {
+    char magic[8];
+    uint32_t width, height, format, reserved;
+    uint64_t key;       // the PNG's bytes (and the kind of surface made of them)
+    uint64_t checksum;  // the pixels'
+    char padding[24];   // the pixels start 64 bytes in, aligned for the blitter's wide loads
+};
+static_assert(sizeof(CachedPageHeader) == 64);
+constexpr char kCachedPageMagic[8] = {'Q', 'V', 'P', 'A', 'G', 'E', '1', '\n'};
+
+// The cache file of a page: its name kept to plain characters, then the key.
+std::string CachedPageStem(const std::string& page) {
+    std::string stem;
+    for (char c : page) stem += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ? c : '-';
+    return stem + "-";
+}
+
+std::filesystem::path CachedPageFile(const std::filesystem::path& dir, const std::string& page,
+                                     uint64_t key) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return dir / (CachedPageStem(page) + hex + ".pixels");
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
 }  // namespace
 
 SpriteAtlas::~SpriteAtlas() { Clear(); }
+
+SDL_Surface* SpriteAtlas::ReadCached(Page& p, uint64_t key) const {
+    const std::filesystem::path file = CachedPageFile(cacheDir_, p.name, key);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // The file is mapped, not read: its pixels are the page's, with nothing zeroed or copied.
+    const std::size_t bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+    const std::size_t size = sizeof(CachedPageHeader) + bytes;
+    struct stat st {};
+    void* map = ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == size
+                    ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0)
+                    : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
+    CachedPageHeader h;
+    std::memcpy(&h, map, sizeof h);
+    const unsigned char* pixels = static_cast<const unsigned char*>(map) + sizeof h;
+    SDL_Surface* s = nullptr;
+    // Exactly the pixels of this PNG, and the checksum they were written with: a file cut short,
+    // longer or changed is decoded again from the PNG.
+    if (std::memcmp(h.magic, kCachedPageMagic, 8) == 0 && h.key == key &&
+        static_cast<int>(h.width) == p.width && static_cast<int>(h.height) == p.height &&
+        SDL_BYTESPERPIXEL(h.format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(h.format) &&
+        HashBytes(pixels, bytes) == h.checksum)
+        s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), p.width, p.height, 32,
+                                               p.width * 4, h.format);
+    if (!s) {
+        ::munmap(map, size);
+        return nullptr;
+    }
+    p.mapped = map;
+    p.mappedSize = size;
+    return s;
+}
+
+void SpriteAtlas::WriteCached(Page& p, uint64_t key, SDL_Surface* s) const {
+    if (s->format->BytesPerPixel != 4 || s->pitch != s->w * 4) return;
+    const std::filesystem::path file = CachedPageFile(cacheDir_, p.name, key);
+    std::error_code ec;
+    std::filesystem::create_directories(cacheDir_, ec);
+    // Written whole under a name of this process and thread, then renamed: a reader sees the old
+    // file or the new one, never half of one; a write cut short leaves only the temporary file.
+    const std::filesystem::path temp =
+        file.string() + ".tmp" + std::to_string(getpid()) + "-" +
+        std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()) % 1000000);
+    const std::size_t bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+    CachedPageHeader h{};
+    std::memcpy(h.magic, kCachedPageMagic, 8);
+    h.width = static_cast<uint32_t>(s->w);
+    h.height = static_cast<uint32_t>(s->h);
+    h.format = s->format->format;
+    h.key = key;
+    h.checksum = HashBytes(static_cast<const unsigned char*>(s->pixels), bytes);
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    bool ok = out && std::fwrite(&h, sizeof h, 1, out) == 1 && std::fwrite(s->pixels, 1, bytes, out) == bytes;
+    if (out) ok = std::fclose(out) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        p.note = std::string(std::strerror(errno));
+        std::filesystem::remove(temp, ec);
+        return;
+    }
+    // The page's files of earlier pictures go.
+    const std::string stem = CachedPageStem(p.name);
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) == 0 && name.size() > 7 && name.compare(name.size() - 7, 7, ".pixels") == 0 &&
+            entry.path() != file)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
 
 void SpriteAtlas::StopHelpers() {
     stopping_ = true;
@@ -57,6 +187,7 @@ void SpriteAtlas::Clear() {
         if (p->texture) SDL_DestroyTexture(p->texture);
         if (p->surface) SDL_FreeSurface(p->surface);
         if (p->decoded) SDL_FreeSurface(p->decoded);
+        if (p->mapped) ::munmap(p->mapped, p->mappedSize);
     }
     pages_.clear();
     sprites_.clear();
@@ -114,19 +245,40 @@ bool SpriteAtlas::Load(SDL_Renderer* renderer, const std::filesystem::path& asse
             struct ForgetSdlThreadData {
                 ~ForgetSdlThreadData() { SDL_TLSCleanup(); }
             } forget;
-            LowerThisThreadsPriority();
             for (auto& p : pages_) {
                 if (stopping_) return;
                 int expected = kWaiting;
-                if (p->state.compare_exchange_strong(expected, kDecoding)) Decode(*p);
+                if (p->state.compare_exchange_strong(expected, kDecoding)) Decode(*p, true);
             }
         });
     return true;
 }
 
 // Runs on a helper or the drawing thread, whichever claimed the page; touches only the page.
-void SpriteAtlas::Decode(Page& p) {
-    SDL_Surface* raw = IMG_Load(p.file.string().c_str());
+void SpriteAtlas::Decode(Page& p, bool helper) {
+    std::string png;
+    uint64_t key = 0;
+    const bool cached = !cacheDir_.empty() && ReadWholeFile(p.file, png);
+    if (cached) {
+        // The pixels depend on the PNG and on the kind of surface made of it.
+        key = HashBytes(reinterpret_cast<const unsigned char*>(png.data()), png.size()) ^
+              (asSurfaces_ ? 1u : 2u);
+        if (SDL_Surface* s = ReadCached(p, key)) {
+            ++fromCache_;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                p.decoded = s;
+                p.state = kDecoded;
+            }
+            decodedSignal_.notify_all();
+            return;
+        }
+    }
+    // Pages from the cache come at full speed (the first frame may be waiting for one); inflating a
+    // PNG is long work, which a helper does at a lower priority than the drawing thread from then on.
+    if (helper) LowerThisThreadsPriority();
+    SDL_Surface* raw = cached ? IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1)
+                              : IMG_Load(p.file.string().c_str());
     SDL_Surface* s = raw;
     std::string error;
     if (!raw) {
@@ -142,6 +294,7 @@ void SpriteAtlas::Decode(Page& p) {
         SDL_FreeSurface(s);
         s = nullptr;
     }
+    if (s && cached) WriteCached(p, key, s);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         p.decoded = s;
@@ -155,7 +308,7 @@ bool SpriteAtlas::MakeReady(std::size_t index) {
     Page& p = *pages_[index];
     if (p.ready) return p.texture || p.surface;
     int expected = kWaiting;
-    if (p.state.compare_exchange_strong(expected, kDecoding)) Decode(p);
+    if (p.state.compare_exchange_strong(expected, kDecoding)) Decode(p, false);
     SDL_Surface* s = nullptr;
     std::string error;
     {
@@ -165,11 +318,17 @@ bool SpriteAtlas::MakeReady(std::size_t index) {
         error = p.error;
     }
     p.ready = true;
+    if (!p.note.empty() && note_)
+        note_("atlas page " + p.name + " not kept in the page cache (" + p.note + ")");
     if (s && asSurfaces_) {
         p.surface = s;
     } else if (s) {
         p.texture = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
+        if (p.mapped) {
+            ::munmap(p.mapped, p.mappedSize);
+            p.mapped = nullptr;
+        }
         if (p.texture)
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         else
@@ -194,6 +353,10 @@ const AtlasSprite* SpriteAtlas::Find(const std::string& name) {
     if (it == sprites_.end()) return nullptr;
     if (!MakeReady(static_cast<std::size_t>(it->second.pageIndex))) return nullptr;
     return &it->second;
+}
+
+void SpriteAtlas::DecodeAll() {
+    for (std::size_t i = 0; i < pages_.size(); ++i) MakeReady(i);
 }
 
 std::size_t SpriteAtlas::readyPageCount() const {

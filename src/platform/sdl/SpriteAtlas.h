@@ -2,7 +2,8 @@
 // The packed sprite pictures: atlas.json ({"atlases": [png, ...], "sprites": {name: {"atlas": i,
 // "rect": [x, y, w, h]}}}) and its pages. A page is decoded when a sprite of it is first asked
 // for; helper threads decode the others meanwhile, so start-up waits only for the pages the first
-// frame draws and later frames find theirs ready.
+// frame draws and later frames find theirs ready. With a page cache, a decoded page is also kept
+// there as plain pixels, keyed by its PNG's bytes, and read back (no inflating) at the next start.
 #include <SDL.h>
 
 #include <atomic>
@@ -40,12 +41,20 @@ class SpriteAtlas {
     bool Load(SDL_Renderer* renderer, const std::filesystem::path& assetDir, std::string* error,
               bool asSurfaces = false, int helperThreads = kDefaultHelpers);
     void Clear();
+    // The folder for decoded pages (the user's cache folder); empty: none. Set before Load. A page
+    // file there that does not match its PNG or its own checksum is ignored and written again.
+    void SetPageCache(std::filesystem::path folder) { cacheDir_ = std::move(folder); }
+    // Pages taken from the page cache so far.
+    std::size_t cachedPageCount() const { return fromCache_.load(); }
     // The sprite with its page ready (decoded now if no helper did it yet); null for an unknown
     // name or a page that cannot be decoded (told once through the note handler).
     const AtlasSprite* Find(const std::string& name);
     bool Has(const std::string& name) const { return sprites_.count(name) != 0; }
     std::size_t spriteCount() const { return sprites_.size(); }
     std::size_t pageCount() const { return pages_.size(); }
+    // Makes every page ready now, waiting for the helpers at work on theirs (benchmarks time frames
+    // with no decoding beside them).
+    void DecodeAll();
     // Pages made ready for drawing so far (decoded and handed to the renderer).
     std::size_t readyPageCount() const;
     // Where a page that cannot be decoded is told; called on the drawing thread.
@@ -62,11 +71,18 @@ class SpriteAtlas {
         std::atomic<int> state{kWaiting};
         SDL_Surface* decoded = nullptr;  // set by whoever decoded it, under mutex_
         std::string error;
+        std::string note;    // why the page could not be kept in the cache (told once)
         bool ready = false;  // the drawing thread has taken it
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        void* mapped = nullptr;  // the cache file the page's pixels are in, when they came from there
+        std::size_t mappedSize = 0;
     };
-    void Decode(Page& p);
+    // Runs on a helper (`helper`) or the drawing thread, whichever claimed the page.
+    void Decode(Page& p, bool helper);
+    // The page's pixels from the cache (null when absent or damaged), and into it.
+    SDL_Surface* ReadCached(Page& p, uint64_t key) const;
+    void WriteCached(Page& p, uint64_t key, SDL_Surface* s) const;
     bool MakeReady(std::size_t index);
     void StopHelpers();
 
@@ -75,6 +91,8 @@ class SpriteAtlas {
     std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<std::string, AtlasSprite> sprites_;
     std::function<void(const std::string&)> note_;
+    std::filesystem::path cacheDir_;
+    std::atomic<std::size_t> fromCache_{0};
 
     std::mutex mutex_;
     std::condition_variable decodedSignal_;
