@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     const std::string profile(1200, '7');  // about the size of a real save string
     std::mutex mutex;
     std::vector<double> latencies;
+    std::string firstError;
     std::atomic<long> sent{0}, ok{0}, conflicts{0}, errors{0};
     const auto start = Clock::now();
     const auto deadline =
@@ -187,8 +188,10 @@ int main(int argc, char** argv) {
                         const qv::Json j = qv::Json::parse(r->body, nullptr, false);
                         if (j.is_object() && j.contains("current") && j["current"].is_object())
                             versions[k] = j["current"].value("version", 0LL);
-                    } else {
-                        ++errors;
+                    } else if (errors++ == 0) {
+                        std::lock_guard lock(mutex);
+                        firstError =
+                            r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error());
                     }
                 }
                 std::lock_guard lock(mutex);
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
         "(%d players, %d connections, %zu server(s))\n",
         ok.load(), conflicts.load(), errors.load(), took, static_cast<double>(ok.load()) / took,
         Percentile(latencies, 0.5), Percentile(latencies, 0.99), players, threads, targets.size());
+    if (!firstError.empty()) std::printf("saves: the first error: %s\n", firstError.c_str());
 
     if (scores > 0 && !recordingFile.empty()) {
         std::ifstream in(recordingFile, std::ios::binary);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <pqxx/pqxx>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "server/SqlStorage.h"
 #include "server/Storage.h"
@@ -42,16 +43,33 @@ std::string AsText(const SqlValue& v) {
     return std::string();
 }
 
+// One name for each statement text, the same on every connection: a connection prepares a
+// statement the first time it runs it and then only binds and runs it.
+const std::string& StatementName(const std::string& sql) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> names;
+    std::lock_guard lock(mutex);
+    auto [it, added] = names.try_emplace(sql);
+    if (added) it->second = "qv" + std::to_string(names.size());
+    return it->second;
+}
+
 class PgTx : public SqlTx {
   public:
-    explicit PgTx(pqxx::work& work) : work_(work) {}
+    PgTx(pqxx::connection& connection, pqxx::work& work) : connection_(connection), work_(work) {}
     std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
         std::vector<std::string> texts;
         texts.reserve(params.size());
         for (const auto& p : params) texts.push_back(AsText(p));
         // Without parameters a text may hold several statements (the schema).
-        pqxx::result r = texts.empty() ? work_.exec(sql)
-                                       : work_.exec_params(sql, pqxx::prepare::make_dynamic_params(texts));
+        pqxx::result r;
+        if (texts.empty()) {
+            r = work_.exec(sql);
+        } else {
+            const std::string& name = StatementName(sql);
+            connection_.prepare(name, sql);
+            r = work_.exec_prepared(name, pqxx::prepare::make_dynamic_params(texts));
+        }
         std::vector<SqlRow> rows;
         rows.reserve(r.size());
         for (const auto& row : r) {
@@ -73,6 +91,7 @@ class PgTx : public SqlTx {
     }
 
   private:
+    pqxx::connection& connection_;
     pqxx::work& work_;
     pqxx::result::size_type last_ = 0;
 };
@@ -102,7 +121,7 @@ class PostgresDatabase : public SqlDatabase {
             std::unique_ptr<pqxx::connection> c = Take();
             try {
                 pqxx::work work(*c);
-                PgTx tx(work);
+                PgTx tx(*c, work);
                 body(tx);
                 work.commit();
                 Give(std::move(c));

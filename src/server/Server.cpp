@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <semaphore>
 #include <thread>
@@ -64,6 +66,52 @@ class RateLimiter {
     double rate_, burst_;
     std::mutex mutex_;
     std::unordered_map<std::string, Bucket> buckets_;
+};
+
+// The accounts of tokens recently checked, so a player's stream of saves does not ask the database
+// about the same token every time. A token is never withdrawn before it expires, so an entry is
+// good until then; it is also forgotten after `keepMs`, which bounds how stale a display name it
+// holds may be. Sharded, so the request threads seldom meet on one lock.
+class TokenCache {
+  public:
+    explicit TokenCache(int64_t keepMs) : keepMs_(keepMs) {}
+    std::optional<Account> Find(const std::string& tokenHash, int64_t nowMs) {
+        Shard& s = ShardOf(tokenHash);
+        std::lock_guard lock(s.mutex);
+        const auto it = s.entries.find(tokenHash);
+        if (it == s.entries.end()) return std::nullopt;
+        if (it->second.until <= nowMs) {
+            s.entries.erase(it);
+            return std::nullopt;
+        }
+        return it->second.account;
+    }
+    void Put(const std::string& tokenHash, const Account& account, int64_t nowMs) {
+        if (keepMs_ <= 0) return;
+        Shard& s = ShardOf(tokenHash);
+        std::lock_guard lock(s.mutex);
+        if (s.entries.size() >= kPerShard) {
+            std::erase_if(s.entries, [&](const auto& e) { return e.second.until <= nowMs; });
+            if (s.entries.size() >= kPerShard) s.entries.clear();
+        }
+        s.entries[tokenHash] = Entry{account, std::min(account.tokenExpiresMs, nowMs + keepMs_)};
+    }
+
+  private:
+    static constexpr std::size_t kShards = 16, kPerShard = 8192;
+    struct Entry {
+        Account account;
+        int64_t until;
+    };
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Entry> entries;
+    };
+    Shard& ShardOf(const std::string& tokenHash) {
+        return shards_[std::hash<std::string>{}(tokenHash) % kShards];
+    }
+    int64_t keepMs_;
+    std::array<Shard, kShards> shards_;
 };
 
 // Saved-game names and board ids: short, printable, no path characters.
@@ -133,6 +181,7 @@ struct Server::Impl {
     httplib::Server http;
     int port = 0;
     RateLimiter players, addresses;
+    TokenCache tokens;
     std::unique_ptr<std::counting_semaphore<>> replays;
 
     Impl(ServerConfig c, Storage& s, const Verifier* v)
@@ -140,7 +189,8 @@ struct Server::Impl {
           storage(s),
           verifier(v),
           players(config.playerRate, config.playerBurst),
-          addresses(config.addressRate, config.addressBurst) {
+          addresses(config.addressRate, config.addressBurst),
+          tokens(config.tokenCacheMs) {
         int slots = config.maxReplaysAtOnce;
         if (slots <= 0) slots = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         replays = std::make_unique<std::counting_semaphore<>>(slots);
@@ -167,8 +217,14 @@ struct Server::Impl {
     Account Authorize(const httplib::Request& req, httplib::Response& res) {
         const std::string header = req.get_header_value("Authorization");
         if (header.rfind("Bearer ", 0) != 0) throw HttpError{401, "sign in first"};
-        auto account = storage.AccountForToken(Sha256Hex(header.substr(7)), NowMs());
-        if (!account) throw HttpError{401, "the sign-in has expired: sign in again"};
+        const std::string hash = Sha256Hex(header.substr(7));
+        const int64_t now = NowMs();
+        auto account = tokens.Find(hash, now);
+        if (!account) {
+            account = storage.AccountForToken(hash, now);
+            if (!account) throw HttpError{401, "the sign-in has expired: sign in again"};
+            tokens.Put(hash, *account, now);
+        }
         tlPlayer = account->publicId;
         if (double wait = players.Take("p:" + account->publicId); wait > 0) {
             res.set_header("Retry-After", std::to_string(static_cast<int>(std::ceil(wait))));
@@ -225,6 +281,8 @@ struct Server::Impl {
                 const std::string token = RandomHex(32);
                 const int64_t expires = now + config.tokenLifetimeMs;
                 storage.AddToken(Sha256Hex(token), account->id, expires);
+                account->tokenExpiresMs = expires;
+                tokens.Put(Sha256Hex(token), *account, now);
                 Reply(res, 200,
                       Json{{"token", token},
                            {"expiresAt", expires},

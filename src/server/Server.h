@@ -22,6 +22,8 @@ struct ServerConfig {
     int64_t maxAccountBytes = 1 << 20;  // all of one player's saved games
     int maxJsonDepth = 16;
     int64_t tokenLifetimeMs = 60 * 60 * 1000;
+    // How long a checked token's account is kept in memory (0: ask the database every time).
+    int64_t tokenCacheMs = 60 * 1000;
     // Requests per second and the burst allowed, per signed-in player and per address.
     double playerRate = 20, playerBurst = 60;
     double addressRate = 200, addressBurst = 400;

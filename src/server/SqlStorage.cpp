@@ -76,11 +76,11 @@ class SqlStorage : public Storage {
         std::optional<Account> out;
         db_->Transact([&](SqlTx& tx) {
             auto rows = tx.Query(
-                "SELECT a.id, a.public_id, a.name FROM tokens t JOIN accounts a ON a.id = t.account WHERE "
-                "t.hash = "
-                "$1 AND t.expires_ms > $2",
+                "SELECT a.id, a.public_id, a.name, t.expires_ms FROM tokens t JOIN accounts a ON a.id = "
+                "t.account WHERE t.hash = $1 AND t.expires_ms > $2",
                 {tokenHash, nowMs});
-            if (!rows.empty()) out = Account{Int(rows[0][0]), Text(rows[0][1]), Text(rows[0][2])};
+            if (!rows.empty())
+                out = Account{Int(rows[0][0]), Text(rows[0][1]), Text(rows[0][2]), Int(rows[0][3])};
         });
         return out;
     }
@@ -117,24 +117,26 @@ class SqlStorage : public Storage {
         db_->Transact([&](SqlTx& tx) {
             // One writer per account at a time, so the size check and the version check hold.
             tx.Query("SELECT id FROM accounts WHERE id = $1" + db_->ForUpdate(), {account});
+            // The stored version of this save (none: a row of nulls) and the bytes of the others, in
+            // one statement.
             auto current = tx.Query(
-                "SELECT name, version, played, description, saved_ms, LENGTH(data) FROM saves "
-                "WHERE account = $1 AND name = $2",
+                "SELECT s.name, s.version, s.played, s.description, s.saved_ms, LENGTH(s.data), u.used FROM "
+                "(SELECT COALESCE(SUM(LENGTH(data)), 0) AS used FROM saves WHERE account = $1 AND name <> "
+                "$2) u "
+                "LEFT JOIN saves s ON s.account = $1 AND s.name = $2",
                 {account, name});
-            const int64_t stored = current.empty() ? 0 : Int(current[0][1]);
+            const bool exists = !current.empty() && current[0][1].has_value();
+            const int64_t stored = exists ? Int(current[0][1]) : 0;
             if (stored != replaces) {
                 out.result = SaveWrite::Result::Conflict;
-                if (!current.empty()) out.meta = MetaFrom(current[0]);
+                if (exists) out.meta = MetaFrom(current[0]);
                 return;
             }
-            auto used =
-                tx.Query("SELECT COALESCE(SUM(LENGTH(data)), 0) FROM saves WHERE account = $1 AND name <> $2",
-                         {account, name});
-            if (Int(used[0][0]) + static_cast<int64_t>(data.size()) > accountLimit) {
+            if (Int(current[0][6]) + static_cast<int64_t>(data.size()) > accountLimit) {
                 out.result = SaveWrite::Result::AccountFull;
                 return;
             }
-            if (current.empty())
+            if (!exists)
                 tx.Exec(
                     "INSERT INTO saves (account, name, version, data, played, description, saved_ms) VALUES "
                     "($1, "

@@ -19,8 +19,9 @@ struct StorageUnavailable : std::runtime_error {
 
 struct Account {
     int64_t id = 0;
-    std::string publicId;  // what other players see beside the display name
-    std::string name;      // display name, never a key
+    std::string publicId;        // what other players see beside the display name
+    std::string name;            // display name, never a key
+    int64_t tokenExpiresMs = 0;  // from AccountForToken: when the token it was found by expires
 };
 
 struct SaveMeta {

@@ -1,11 +1,16 @@
 #pragma once
-// Proving a posted score: the run's recording is played again headless in a worker process of its
-// own (this program started with --verify-replay) under limits of CPU time, memory and wall time,
-// and the distance that replay reaches is the score. A recording holds only inputs: no driver
-// commands, no folders or options of the machine that made it.
+// Proving a posted score: the run's recording is played again headless in a worker process (this
+// program started with --replay-worker) under limits of CPU time, memory and wall time, and the
+// distance that replay reaches is the score. A recording holds only inputs: no driver commands, no
+// folders or options of the machine that made it. Workers are kept and take one recording after
+// another over a pipe, so a replay does not pay for a program's start; one that overruns a limit
+// is killed and a fresh one takes the next.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/core/Reflection.h"
 
@@ -33,16 +38,21 @@ struct ReplayOutcome {
 
 // In the worker: plays `recording` (the text of a recording) on `dataDir`, whose fingerprint is
 // `dataHash`, in a fresh save folder. With `dailyDate`, a daily run of the sitting is played in that
-// day's world (and a sitting started as another day's daily run is refused).
+// day's world (and a sitting started as another day's daily run is refused). With `dataCheckStamp`,
+// the game data is checked once and the stamp file remembers it for the next replays.
 ReplayOutcome ReplayRecording(const std::string& recording, const std::filesystem::path& dataDir,
                               const std::string& dataHash, uint64_t maxFrames,
-                              const std::string& dailyDate = "");
+                              const std::string& dailyDate = "",
+                              const std::filesystem::path& dataCheckStamp = {});
 Json OutcomeToJson(const ReplayOutcome& o);
 
 class Verifier {
   public:
     // `worker` is the server's own program; `dataDir` the game data the server proves runs on.
     Verifier(std::filesystem::path worker, std::filesystem::path dataDir, ReplayLimits limits);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
 
     // Replays in a worker and checks the claim: the replay must set a new best distance whose
     // whole metres are `claimed`.
@@ -50,17 +60,30 @@ class Verifier {
     // For the board of the daily run of `date`: the replay must hold a daily run of that day's
     // world whose whole metres are `claimed`; the outcome's track is that run's ghost.
     ReplayOutcome VerifyDaily(const std::string& recording, int64_t claimed, const std::string& date) const;
-    const ReplayLimits& limits() const { return limits_; }
+    ReplayLimits limits() const;
+    // The limits of the replays started from now on.
+    void SetLimits(const ReplayLimits& limits);
+    // Worker processes started so far (each takes many replays unless one is killed).
+    int workersStarted() const;
 
   private:
+    struct Worker;
     ReplayOutcome RunWorker(const std::string& recording, const std::string& dailyDate = "") const;
+    std::unique_ptr<Worker> StartWorker(const ReplayLimits& limits, std::string* why) const;
 
     std::filesystem::path worker_, dataDir_;
+    mutable std::mutex mutex_;  // the limits and the idle workers
     ReplayLimits limits_;
+    mutable std::vector<std::unique_ptr<Worker>> idle_;
+    mutable int started_ = 0;
 };
 
 // The worker's main: reads a recording on standard input, prints the outcome as JSON.
 int VerifyReplayMain(const std::filesystem::path& dataDir, uint64_t maxFrames,
                      const std::string& dailyDate = "");
+// A kept worker's main: says "ready" once started, then takes jobs on standard input, each a line
+// "BYTES DAY" (DAY a date or "-") and the recording's bytes, and answers each with one line of
+// JSON, until its input ends.
+int ReplayWorkerMain(const std::filesystem::path& dataDir, uint64_t maxFrames);
 
 }  // namespace qv::server

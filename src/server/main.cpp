@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::string db, listen = "127.0.0.1:8080", web, data, accessLog, dailyDate;
     int threads = 16, connections = 8, addressRate = 200, playerRate = 20;
     uint64_t maxFrames = qv::server::ReplayLimits{}.maxFrames;
-    bool verifyReplay = false;
+    bool verifyReplay = false, replayWorker = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
             if (!number(playerRate)) return Usage("--player-rate needs a number from 1 to 1000000");
         } else if (a == "--verify-replay") {
             verifyReplay = true;
+        } else if (a == "--replay-worker") {
+            replayWorker = true;
         } else if (a == "--daily") {
             // The worker's: the day whose daily runs the replay plays.
             if (!value(dailyDate) || !qv::daily::IsDate(dailyDate))
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dataDir = data.empty() ? qv::DefaultDataDir() : std::filesystem::path(data);
     if (verifyReplay) return qv::server::VerifyReplayMain(dataDir, maxFrames, dailyDate);
+    if (replayWorker) return qv::server::ReplayWorkerMain(dataDir, maxFrames);
 
     if (db.empty()) return Usage("--db is required");
     qv::server::ServerConfig config;

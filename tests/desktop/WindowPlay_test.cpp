@@ -2,12 +2,14 @@
 // started by clicks on its buttons, a picture of the window checked for a drawn scene.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +214,130 @@ TEST(WindowPlay, AMinimisedWindowStopsTheRunAndComesBackPaused) {
     EXPECT_EQ(health[1], health[0]);
     EXPECT_EQ(distance[2], distance[0]) << "back in front, the run waits behind the settings panel";
     EXPECT_EQ(health[2], health[0]);
+}
+
+// A sitting played at a real window on the real clock, by keys, is recorded as the game posts it to
+// a server; played again headless from that recording it is the same run, event for event, and the
+// server's replay proves it.
+TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
+    const fs::path xvfb = FindInPath("Xvfb"), wm = FindInPath("openbox"), xdotool = FindInPath("xdotool");
+    if (xvfb.empty() || wm.empty() || xdotool.empty())
+        GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine (scripts/setup-debian.sh installs them)";
+    const fs::path program = fs::path(QV_BINARY_DIR) / "quorvid";
+    const fs::path verifier = fs::path(QV_BINARY_DIR) / "quorvid-server";
+    qv::test::TempFolder files;
+    const fs::path save = files.path() / "save", recording = files.path() / "sitting.qvrec";
+    auto run = [&](const std::vector<std::string>& args, const std::string& name,
+                   const std::vector<std::string>& env = {}) {
+        const fs::path out = files.path() / (name + ".out");
+        FILE* f = std::fopen(out.c_str(), "w");
+        Child c(args, env, f ? fileno(f) : -1, files.path() / (name + ".err"));
+        const int code = c.Wait(std::chrono::seconds(120));
+        if (f) std::fclose(f);
+        return std::make_pair(code, ReadFile(out) + ReadFile(files.path() / (name + ".err")));
+    };
+    // A player past the tutorial, made headless.
+    {
+        std::ofstream s(files.path() / "profile.qvs");
+        s << "frames 5\nset DataManager DataManager.tutorial [true, true]\nclick Canvas/StartButton\nframes "
+             "5\n"
+          << "click Canvas/TitlePanel\nwait 1\n";
+    }
+    const auto made = run({program.string(), "--headless", "--save-dir", save.string(), "--script",
+                           (files.path() / "profile.qvs").string()},
+                          "profile");
+    ASSERT_EQ(made.first, 0) << made.second;
+
+    fs::copy(save, files.path() / "start", fs::copy_options::recursive);
+    fs::remove(files.path() / "start" / "quorvid.lock");
+    fs::remove(files.path() / "start" / "quorvid.log");
+
+    std::unique_ptr<Child> server;
+    const std::string display = StartXvfb(xvfb, files.path() / "xvfb.log", server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << ReadFile(files.path() / "xvfb.log");
+    const std::string env = "DISPLAY=:" + display;
+    Child windowManager({wm.string()}, {env}, -1, files.path() / "openbox.log");
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+        Child ask({xdotool.string(), "get_desktop"}, {env}, -1, files.path() / "xdotool.err");
+        managed = ask.Wait(std::chrono::seconds(10)) == 0;
+        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(managed) << ReadFile(files.path() / "openbox.log");
+
+    // The window for 60 s of the real clock: the keys start a run, Space holds for a second, and the
+    // run goes on alone until the drain ends it.
+    Child game(
+        {program.string(), "--save-dir", save.string(), "--record", recording.string(), "--seconds", "60"},
+        {env, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, -1, files.path() / "game.err");
+    auto xdo = [&](const std::vector<std::string>& action) {
+        std::vector<std::string> args{xdotool.string()};
+        args.insert(args.end(), action.begin(), action.end());
+        Child c(args, {env}, -1, files.path() / "xdotool.err");
+        return c.Wait(std::chrono::seconds(20));
+    };
+    ASSERT_EQ(xdo({"search", "--sync", "--name", "Quorvid", "windowactivate", "--sync"}), 0)
+        << ReadFile(files.path() / "xdotool.err");
+    // Enter presses the focused button: the title's, the lobby's panel, then its start button. On a
+    // busy machine a key may come before the button can take it, so keys go until the run has begun
+    // (its first enemy in the log).
+    bool started = false;
+    for (int i = 0; i < 20 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        started = ReadFile(save / "quorvid.log").find("normalEnemyspawn") != std::string::npos;
+        if (!started) {
+            ASSERT_EQ(xdo({"key", "Return"}), 0) << ReadFile(files.path() / "xdotool.err");
+        }
+    }
+    ASSERT_TRUE(started) << ReadFile(save / "quorvid.log");
+    ASSERT_EQ(xdo({"keydown", "space"}), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(xdo({"keyup", "space"}), 0);
+    ASSERT_EQ(game.Wait(std::chrono::seconds(240)), 0) << ReadFile(files.path() / "game.err");
+
+    // Headless, from the recording and the profile the sitting started from: the same run, event for
+    // event as the game logs them (each enemy with the distance it came at, the game over).
+    const auto replay = run({program.string(), "--headless", "--replay", recording.string(), "--save-dir",
+                             (files.path() / "start").string()},
+                            "replay");
+    EXPECT_NE(replay.second.find("\"digest\""), std::string::npos) << replay.second;
+    auto events = [](const std::string& log) {
+        std::vector<std::string> lines;
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("spawn") != std::string::npos || line.find("GameOver") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const auto played = events(ReadFile(save / "quorvid.log"));
+    ASSERT_FALSE(played.empty()) << ReadFile(save / "quorvid.log");
+    EXPECT_EQ(played.back(), "GameOver") << "the window's run did not end in the 60 s";
+    EXPECT_EQ(events(ReadFile(files.path() / "start" / "quorvid.log")), played);
+    // ... and the server's replay reaches the window's distance.
+    if (!fs::exists(verifier)) return;
+    int in = open(recording.c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    const fs::path answer = files.path() / "verify.json";
+    FILE* out = std::fopen(answer.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, 0);
+        dup2(fileno(out), 1);
+        execl(verifier.c_str(), verifier.c_str(), "--verify-replay", "--data", QV_SOURCE_DATA_DIR, nullptr);
+        _exit(127);
+    }
+    close(in);
+    std::fclose(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const nlohmann::json proof = nlohmann::json::parse(ReadFile(answer), nullptr, false);
+    ASSERT_TRUE(proof.is_object() && proof.value("ok", false)) << ReadFile(answer);
+    // The run went past the last enemy the window logged.
+    double lastSpawn = 0;
+    for (const std::string& e : played)
+        if (e.find("normalEnemyspawn") != std::string::npos) lastSpawn = std::max(lastSpawn, std::stod(e));
+    EXPECT_GT(proof["distance"].get<double>(), std::max(100.0, lastSpawn)) << ReadFile(answer);
 }
 
 TEST(WindowPlay, TheGameOpensInAWindowAndItsButtonsStartARun) {

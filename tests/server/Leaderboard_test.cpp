@@ -2,6 +2,8 @@
 // reaches is posted. On SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "Harness.h"
@@ -181,6 +183,47 @@ TEST(ReplayLimits, ARecordingLongerThanAllowedOrSlowerThanTheWallClockIsStopped)
     o = quick.Verify(BotRecording(), BotRecordingScore());
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.reason.find("longer than the server allows"), std::string::npos) << o.reason;
+}
+
+// Kept workers take one recording after another and answer each exactly as a worker started for
+// that recording alone does; one that overruns its CPU or wall time is killed and a fresh one takes
+// the next replay.
+TEST(ReplayWorkers, AKeptWorkerAnswersAsAFreshOneAndOneThatOverrunsIsReplaced) {
+    const std::string exe = std::string(QV_BINARY_DIR) + "/quorvid-server";
+    const auto dir = MakeTempDir("oneshot");
+    std::ofstream(dir / "run.qvrec", std::ios::binary) << BotRecording();
+    const std::string command = "'" + exe + "' --verify-replay --data '" + DataDir().string() + "' < '" +
+                                (dir / "run.qvrec").string() + "' > '" + (dir / "out.json").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream answer(dir / "out.json");
+    const Json alone = Json::parse(answer);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(alone["ok"].get<bool>()) << alone.dump();
+
+    Verifier verifier(exe, DataDir(), ReplayLimits{});
+    const ReplayOutcome first = verifier.Verify(BotRecording(), BotRecordingScore());
+    ASSERT_TRUE(first.ok) << first.reason;
+    EXPECT_EQ(OutcomeToJson(first), alone);
+    EXPECT_FALSE(verifier.Verify(BotRecording(), BotRecordingScore() + 100).ok);
+    const ReplayOutcome third = verifier.Verify(BotRecording(), BotRecordingScore());
+    EXPECT_EQ(OutcomeToJson(third), alone);
+    EXPECT_EQ(verifier.workersStarted(), 1) << "the three replays were not taken by one kept worker";
+
+    struct Overrun {
+        ReplayLimits limits;
+        const char* reason;
+    };
+    for (const Overrun& o : {Overrun{ReplayLimits{0.05, 30}, "more time than the server allows"},
+                             Overrun{ReplayLimits{20, 0.05}, "longer than the server allows"}}) {
+        verifier.SetLimits(o.limits);
+        const ReplayOutcome stopped = verifier.Verify(BotRecording(), BotRecordingScore());
+        EXPECT_FALSE(stopped.ok);
+        EXPECT_NE(stopped.reason.find(o.reason), std::string::npos) << stopped.reason;
+    }
+    verifier.SetLimits(ReplayLimits{});
+    const ReplayOutcome after = verifier.Verify(BotRecording(), BotRecordingScore());
+    EXPECT_EQ(OutcomeToJson(after), alone);
+    EXPECT_EQ(verifier.workersStarted(), 4);
 }
 
 }  // namespace

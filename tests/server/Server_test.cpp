@@ -48,6 +48,19 @@ TEST_P(ServerTest, SignInKeepsOneAccountPerDeviceAndRefusesAnotherSecret) {
     }
 }
 
+// The server keeps the accounts of tokens it has checked, but never past the token's own end.
+TEST_P(ServerTest, ATokenTheServerHasCheckedStillExpiresOnTime) {
+    ServerConfig config;
+    config.tokenLifetimeMs = 1000;
+    LocalServer server(db_, config);
+    Client c = SignedIn(server.port(), "Ann");
+    ASSERT_EQ(c.Put("/api/v1/saves/QuorvidSave", SaveBody(0, "one%")).status, 200);
+    ASSERT_EQ(c.Get("/api/v1/saves").status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(c.Get("/api/v1/saves").status, 401);
+    EXPECT_EQ(c.Put("/api/v1/saves/QuorvidSave", SaveBody(1, "two%")).status, 401);
+}
+
 TEST_P(ServerTest, SavesAreListedReadWrittenAndDeletedWithTheirVersions) {
     LocalServer server(db_);
     Client c = SignedIn(server.port(), "Ann");

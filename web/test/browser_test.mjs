@@ -13,34 +13,16 @@
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, dirname, join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { findBrowser, launch, pointOn, skip, sleep, statusOf, tapOn, until, waitOn, watch as watchPage } from "./page.mjs";
 
-const SKIP = 77;
 const pageDir = resolve(process.argv[2] ?? "build/web");
 const shotDir = process.argv[3] ? resolve(process.argv[3]) : null;
 
-function skip(why) {
-  console.log(`SKIP: ${why}`);
-  process.exit(SKIP);
-}
 if (!existsSync(join(pageDir, "index.html"))) skip(`no web build in ${pageDir} (scripts/build-web.sh makes it)`);
 
-let puppeteer;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  skip("puppeteer-core is not installed (scripts/setup-debian.sh --web installs it)");
-}
-function findChromium() {
-  if (process.env.QV_CHROMIUM) return process.env.QV_CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser", "google-chrome"])
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-  return null;
-}
-const chromium = findChromium();
-if (!chromium) skip("no Chromium on PATH (set QV_CHROMIUM, or install Debian's chromium)");
+const found = await findBrowser();
 
 // ---- the project's own server on loopback, stopped at the end ---------------------------------
 const serveScript = resolve(dirname(fileURLToPath(import.meta.url)), "../../scripts/serve_web.py");
@@ -54,25 +36,13 @@ const url = await new Promise((ok, fail) => {
 const files = JSON.parse(readFileSync(join(pageDir, "index.html"), "utf8").match(/const FILES = (\{.*?\});/)[1]);
 
 const profile = mkdtempSync(join(tmpdir(), "quorvid-chromium-"));
-const args = ["--headless=new", "--no-first-run", "--disable-quic", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-  "--autoplay-policy=no-user-gesture-required", "--window-size=844,390"];
 const MiB = 1048576;
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profile, headless: true });
+const browser = await launch(found, profile);
 
 let failed = false;
 const problems = [];
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 // A quiet console: errors and warnings of any page count as problems.
-function watch(p) {
-  p.on("pageerror", (e) => problems.push(String(e)));
-  p.on("console", (m) => {
-    // Chromium's own note on the audio node SDL's sound output uses is the browser's, not the game's.
-    if (/ScriptProcessorNode is deprecated/.test(m.text())) return;
-    if (m.type() === "error" || m.type() === "warn" || m.type() === "warning") problems.push(`${m.type()}: ${m.text()}`);
-  });
-}
+const watch = (p) => watchPage(p, problems);
 function check(ok, what) {
   console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
   if (!ok) failed = true;
@@ -98,50 +68,10 @@ try {
   const responses = [];
   page.on("response", (r) => responses.push({ url: r.url(), headers: r.headers(), fromSW: r.fromServiceWorker() }));
 
-  const status = (p = page) => p.evaluate(() => window.quorvidStatus());
-  async function waitFor(what, test, seconds = 60, p = page) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const s = await status(p).catch(() => ({}));
-      if (test(s)) return s;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-      await sleep(100);
-    }
-  }
-  async function until(what, probe, seconds) {
-    const deadline = Date.now() + seconds * 1000;
-    while (!(await probe())) {
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-      await sleep(100);
-    }
-  }
-  // The page point of an interface element: the 16:9 picture is centred with bars around it.
-  async function pointOf(path, on = page) {
-    return on.evaluate((p) => {
-      const where = JSON.parse(Module.ccall("qv_web_locate", "string", ["string"], [p]));
-      if (!where.found) return null;
-      const r = Module.canvas.getBoundingClientRect();
-      const scale = Math.min(r.width / 1920, r.height / 1080);
-      const ox = r.left + (r.width - 1920 * scale) / 2, oy = r.top + (r.height - 1080 * scale) / 2;
-      return { x: ox + where.x * scale, y: oy + (1080 - where.y) * scale, pressable: where.pressable };
-    }, path);
-  }
-  // A finger rests on the glass for a few frames, as a real tap does.
+  const status = (p = page) => statusOf(p);
+  const waitFor = (what, test, seconds = 60, p = page) => waitOn(p, what, test, seconds);
+  const pointOf = (path, on = page) => pointOn(on, path);
   const tap = (path, seconds) => tapOn(page, path, seconds);
-  async function tapOn(on, path, seconds = 20) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const p = await pointOf(path, on);
-      if (p && p.pressable) {
-        await on.touchscreen.touchStart(p.x, p.y);
-        await sleep(80);
-        await on.touchscreen.touchEnd();
-        return;
-      }
-      if (Date.now() > until) throw new Error(`${path} never became pressable`);
-      await sleep(100);
-    }
-  }
   async function shot(name, p = page) {
     const png = await p.screenshot({ type: "png" });
     if (shotDir) {
@@ -489,8 +419,8 @@ try {
 
 // Without a frame-rate limit the screen draws as fast as it can; the game still steps 60 a second.
 try {
-  const fast = await puppeteer.launch({ executablePath: chromium, args: [...args, "--disable-frame-rate-limit", "--disable-gpu-vsync"],
-    userDataDir: mkdtempSync(join(tmpdir(), "quorvid-chromium-")), headless: true });
+  const fast = await launch(found, mkdtempSync(join(tmpdir(), "quorvid-chromium-")),
+    ["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
   try {
     const page = await fast.newPage();
     await page.setViewport({ width: 844, height: 390 });

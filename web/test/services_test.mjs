@@ -8,34 +8,19 @@
 import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
+import { findBrowser, launch, skip, tapOn, until, waitOn, watch } from "./page.mjs";
 
-const SKIP = 77;
 const pageDir = resolve(process.argv[2] ?? "build/web");
 const native = resolve(process.argv[3] ?? "build/ci");
 const dataDir = resolve(process.argv[4] ?? "data");
 const shotDir = process.argv[5] ? resolve(process.argv[5]) : null;
-function skip(why) {
-  console.log(`SKIP: ${why}`);
-  process.exit(SKIP);
-}
 if (!existsSync(join(pageDir, "index.html"))) skip(`no web build in ${pageDir}`);
 for (const tool of ["quorvid", "quorvid-server"])
   if (!existsSync(join(native, tool))) skip(`no ${tool} in ${native}`);
-let puppeteer;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  skip("puppeteer-core is not installed (scripts/setup-debian.sh --web installs it)");
-}
-let chromium = process.env.QV_CHROMIUM ?? null;
-for (const dir of (process.env.PATH ?? "").split(delimiter))
-  for (const name of ["chromium", "chromium-browser", "google-chrome"])
-    if (!chromium && dir && existsSync(join(dir, name))) chromium = join(dir, name);
-if (!chromium) skip("no Chromium on PATH (set QV_CHROMIUM, or install Debian's chromium)");
+const found = await findBrowser();
 
 const work = mkdtempSync(join(tmpdir(), "quorvid-services-web-"));
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 let failed = false;
 function check(ok, what) {
   console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
@@ -84,64 +69,16 @@ async function api(method, path, token, body) {
 }
 
 const profileDir = mkdtempSync(join(tmpdir(), "quorvid-chromium-"));
-const args = ["--headless=new", "--no-first-run", "--disable-quic", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-  "--autoplay-policy=no-user-gesture-required", "--window-size=844,390"];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profileDir, headless: true });
+const browser = await launch(found, profileDir);
 const problems = [];
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
-  page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => {
-    if (/ScriptProcessorNode is deprecated/.test(m.text())) return;
-    // A saved game not made yet is the API's 404: an answer, not a fault of the page.
-    if (/\/api\/v1\/saves\//.test(m.location()?.url ?? "") && /404/.test(m.text())) return;
-    if (m.type() === "error" || m.type() === "warn" || m.type() === "warning") problems.push(`${m.type()}: ${m.text()}`);
-  });
-  const status = () => page.evaluate(() => window.quorvidStatus());
-  async function waitFor(what, test, seconds = 60) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const s = await status().catch(() => ({}));
-      if (test(s)) return s;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-      await sleep(100);
-    }
-  }
-  async function until(what, probe, seconds) {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const v = await probe();
-      if (v) return v;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-      await sleep(200);
-    }
-  }
+  // A saved game not made yet is the API's 404: an answer, not a fault of the page.
+  watch(page, problems, (m) => /\/api\/v1\/saves\//.test(m.location()?.url ?? "") && /404/.test(m.text()));
+  const waitFor = (what, test, seconds = 60) => waitOn(page, what, test, seconds);
+  const tap = (path, seconds) => tapOn(page, path, seconds);
   const readFile = (path) => page.evaluate((p) => { try { return FS.readFile(p, { encoding: "utf8" }); } catch { return null; } }, path);
-  async function tap(path, seconds = 20) {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const p = await page.evaluate((q) => {
-        const where = JSON.parse(Module.ccall("qv_web_locate", "string", ["string"], [q]));
-        if (!where.found) return null;
-        const r = Module.canvas.getBoundingClientRect();
-        const scale = Math.min(r.width / 1920, r.height / 1080);
-        const ox = r.left + (r.width - 1920 * scale) / 2, oy = r.top + (r.height - 1080 * scale) / 2;
-        return { x: ox + where.x * scale, y: oy + (1080 - where.y) * scale, pressable: where.pressable };
-      }, path);
-      if (p && p.pressable) {
-        await page.touchscreen.touchStart(p.x, p.y);
-        await sleep(80);
-        await page.touchscreen.touchEnd();
-        return;
-      }
-      if (Date.now() > deadline) throw new Error(`${path} never became pressable`);
-      await sleep(100);
-    }
-  }
-
   // The page signs in on its own origin at once: a device id and secret made in its storage.
   await page.goto(url, { waitUntil: "load" });
   await waitFor("the title scene", (s) => s.started && s.scene === 0 && s.drawn > 0, 90);
