@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -72,23 +74,6 @@ float ClosestGap(const BotView& v, const Forecast& f, float target) {
     return gap - (f.thing->radius + v.playerRadius);
 }
 
-float Score(const BotView& v, const BotTuning& t, const std::vector<Forecast>& fs, float y) {
-    float score = -0.05f * std::fabs(y - v.player.y);
-    for (const Forecast& f : fs) {
-        float gap = ClosestGap(v, f, y);
-        if (f.thing->kind == BotThing::Kind::Food) {
-            if (gap < 1.0f) score += (1.0f - std::max(gap, 0.0f)) / (1.0f + f.from);
-        } else {
-            float weight = 1.0f / (0.2f + f.from);
-            if (gap < 0)
-                score -= 10.0f * weight;
-            else if (gap < t.hazardMargin)
-                score -= 2.0f * (t.hazardMargin - gap) / t.hazardMargin * weight;
-        }
-    }
-    return score;
-}
-
 std::string Format(const char* what, float a, float b) {
     char text[96];
     std::snprintf(text, sizeof text, "%s %.2f %.2f", what, static_cast<double>(a), static_cast<double>(b));
@@ -111,6 +96,28 @@ bool CanCount(const BotView& v, const BotTuning& t, const Forecast& f, float low
     return false;
 }
 
+// Four floats at once (GCC and clang vectors: SSE on x86, SIMD or plain code elsewhere). Each
+// lane is plain IEEE arithmetic, as the one-target code is; a choice is a bitwise select.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+F4 Splat(float x) { return F4{x, x, x, x}; }
+F4 Select(I4 mask, F4 a, F4 b) {
+    I4 ai, bi;
+    std::memcpy(&ai, &a, sizeof ai);
+    std::memcpy(&bi, &b, sizeof bi);
+    const I4 r = (ai & mask) | (bi & ~mask);
+    F4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+F4 Abs(F4 x) {
+    I4 i;
+    std::memcpy(&i, &x, sizeof i);
+    i &= 0x7fffffff;
+    std::memcpy(&x, &i, sizeof x);
+    return x;
+}
+
 }  // namespace
 
 BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
@@ -124,14 +131,56 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
     std::vector<Forecast> near;
     for (const Forecast& f : fs)
         if (CanCount(v, t, f, v.minY - 0.05f, v.maxY + 0.05f)) near.push_back(f);
-    float bestY = v.player.y, best = -1e30f;
-    for (float y = v.minY; y <= v.maxY + 1e-4f; y += 0.1f) {
-        float s = Score(v, t, near, y);
-        if (s > best + 1e-6f) {
-            best = s;
-            bestY = y;
+    // A target's score: a little for the way there, then for each thing in turn, food the creature
+    // would touch on the way adds, a hazard or shot it would touch or pass too close to takes away
+    // (more the sooner). The targets are scored four at a time, each lane doing exactly what one
+    // target's sum does, in the same order.
+    std::vector<float> ys;
+    for (float y = v.minY; y <= v.maxY + 1e-4f; y += 0.1f) ys.push_back(y);
+    const std::size_t n = ys.size();
+    std::vector<F4> y4((n + 3) / 4), s4(y4.size());
+    for (std::size_t i = 0; i < y4.size() * 4; ++i) y4[i / 4][i % 4] = ys[std::min(i, n - 1)];
+    const float py = v.player.y;
+    const F4 pyv = Splat(py), rise = Splat(v.riseSpeed), sink = Splat(v.sinkSpeed), zero = Splat(0);
+    for (std::size_t j = 0; j < y4.size(); ++j) s4[j] = Splat(-0.05f) * Abs(y4[j] - pyv);
+    for (const Forecast& f : near) {
+        const F4 reach = Splat(f.thing->radius + v.playerRadius);
+        F4 at[5], fy[5];
+        for (int k = 0; k <= 4; ++k) at[k] = Splat(f.at[k]), fy[k] = Splat(f.y[k]);
+        const bool food = f.thing->kind == BotThing::Kind::Food;
+        const F4 div = Splat(1.0f + f.from), one = Splat(1.0f);
+        const float weight = 1.0f / (0.2f + f.from);
+        const F4 hitCost = Splat(10.0f * weight), w = Splat(weight), margin = Splat(t.hazardMargin);
+        for (std::size_t j = 0; j < y4.size(); ++j) {
+            const F4 y = y4[j], dy = y - pyv, ady = Abs(dy);
+            const I4 rising = dy > zero;
+            const F4 rate = Select(rising, rise, sink);
+            F4 gap = Splat(1e9f);
+            for (int k = 0; k <= 4; ++k) {
+                const F4 step = rate * at[k];
+                const F4 h = Select(ady <= step, y, pyv + Select(rising, step, -step));
+                const F4 apart = Abs(h - fy[k]);
+                gap = Select(apart < gap, apart, gap);
+            }
+            gap = gap - reach;
+            const F4 score = s4[j];
+            if (food) {
+                const F4 add = (one - Select(gap < zero, zero, gap)) / div;
+                s4[j] = Select(gap < one, score + add, score);
+            } else {
+                const F4 close = score - Splat(2.0f) * (margin - gap) / margin * w;
+                s4[j] = Select(gap < zero, score - hitCost, Select(gap < margin, close, score));
+            }
         }
     }
+    std::vector<float> scores(n);
+    for (std::size_t i = 0; i < n; ++i) scores[i] = s4[i / 4][i % 4];
+    float bestY = v.player.y, best = -1e30f;
+    for (std::size_t i = 0; i < n; ++i)
+        if (scores[i] > best + 1e-6f) {
+            best = scores[i];
+            bestY = ys[i];
+        }
     d.targetY = bestY;
     if (bestY > v.player.y + t.deadband)
         d.hold = true;
@@ -139,7 +188,7 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
         d.hold = false;
     else
         d.hold = !v.held;  // hover: alternate around the target
-    d.reason = Format(d.hold ? "rise to" : "sink to", bestY, best);
+    if (t.explain) d.reason = Format(d.hold ? "rise to" : "sink to", bestY, best);
 
     // A hit that even the best move does not avoid, and soon, calls for the puff.
     for (const Forecast& f : fs) {
@@ -147,7 +196,7 @@ BotDecision DecideBotMove(const BotView& v, const BotTuning& t) {
         if (ClosestGap(v, f, bestY) < 0) {
             if (v.puffReady) {
                 d.puff = true;
-                d.reason = Format("puff: hit in", f.from, f.thing->position.y);
+                if (t.explain) d.reason = Format("puff: hit in", f.from, f.thing->position.y);
             }
             break;
         }
@@ -387,11 +436,18 @@ std::string BotRunResult::Summary() const {
 Bot::Bot(Session& session, BotConfig config)
     : session_(session),
       config_(std::move(config)),
-      hands_(config_.model, session.settings().game.seed, session.dt()) {}
+      hands_(config_.model, session.settings().game.seed, session.dt()),
+      gameOverField_(config_.runManagerType + ".gameOver"),
+      puffStateField_(config_.runManagerType + ".puffState"),
+      boostStateField_(config_.runManagerType + ".boostState"),
+      puffNumberField_(config_.runManagerType + ".currentPuffNumber"),
+      moveSpeedField_(config_.runManagerType + ".playerMoveSpeed"),
+      healthField_(config_.runManagerType + ".currentHealth") {}
 
 // ---- reading the world -----------------------------------------------------------------------
 std::optional<Json> Bot::ReadKnown(const std::string& path, const std::string& field) {
-    std::string key = path;
+    std::string& key = knownKey_;
+    key.assign(path);
     key += '\n';
     key += field;
     if (auto it = knownFields_.find(key); it != knownFields_.end()) {
@@ -411,7 +467,7 @@ std::optional<Json> Bot::ReadKnown(const std::string& path, const std::string& f
     }
     try {
         Json value = access.Read();
-        knownFields_.emplace(std::move(key), std::move(access));
+        knownFields_.emplace(key, std::move(access));
         return value;
     } catch (const DataError&) {
         return std::nullopt;
@@ -451,18 +507,19 @@ BotView Bot::ReadView() {
         v.playerRadius = RadiusOf(*p);
     }
     const std::string& rm = config_.runManagerPath;
-    const std::string& rt = config_.runManagerType;
     auto number = [&](const std::string& path, const std::string& field, double fallback) {
         auto j = ReadKnown(path, field);
         return j && j->is_number() ? j->get<double>() : fallback;
     };
-    double scroll = number("static", rt + ".playerMoveSpeed", 8.0);
+    double scroll = number("static", moveSpeedField_, 8.0);
     bool busy =
-        ReadBool(rm, rt + ".puffState").value_or(false) || ReadBool(rm, rt + ".boostState").value_or(false);
-    v.puffReady = !busy && number(rm, rt + ".currentPuffNumber", 0) > 0;
+        ReadBool(rm, puffStateField_).value_or(false) || ReadBool(rm, boostStateField_).value_or(false);
+    v.puffReady = !busy && number(rm, puffNumberField_, 0) > 0;
 
     const float dt = static_cast<float>(session_.dt());
-    std::map<uint64_t, Vec2> now;
+    std::vector<std::pair<uint64_t, Vec2>>& now = positions_;
+    now.clear();
+    auto byId = [](const std::pair<uint64_t, Vec2>& a, uint64_t id) { return a.first < id; };
     auto add = [&](const std::vector<std::string>& tags, BotThing::Kind kind) {
         for (const auto& tag : tags)
             for (GameObject* go : e.FindGameObjectsWithTag(tag)) {
@@ -471,17 +528,24 @@ BotView Bot::ReadView() {
                 Vec3 p = go->transform.position();
                 t.position = {p.x, p.y};
                 t.radius = RadiusOf(*go);
-                auto last = lastPositions_.find(go->id());
-                t.velocity = last != lastPositions_.end() && dt > 0 ? (t.position - last->second) / dt
-                                                                    : Vec2{static_cast<float>(-scroll), 0};
-                now[go->id()] = t.position;
+                auto last = std::lower_bound(lastPositions_.begin(), lastPositions_.end(), go->id(), byId);
+                t.velocity = last != lastPositions_.end() && last->first == go->id() && dt > 0
+                                 ? (t.position - last->second) / dt
+                                 : Vec2{static_cast<float>(-scroll), 0};
+                now.emplace_back(go->id(), t.position);
                 v.things.push_back(t);
             }
     };
     add(config_.foodTags, BotThing::Kind::Food);
     add(config_.hazardTags, BotThing::Kind::Hazard);
     add(config_.shotTags, BotThing::Kind::Shot);
-    lastPositions_ = std::move(now);
+    // Sorted by id for the next frame's look-ups; an object seen twice (its tag in two lists)
+    // has the same position both times.
+    std::stable_sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    now.erase(
+        std::unique(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        now.end());
+    std::swap(lastPositions_, now);
     return v;
 }
 
@@ -544,7 +608,8 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
     const PlayerModel model = config_.model.After(index, config_.practiced);
     hands_.SetModel(model);
     hands_.Reset();
-    const BotTuning tuning = model.Tuning();
+    BotTuning tuning = model.Tuning();
+    tuning.explain = false;
     auto finish = [&](RunEnd ended) {
         r.ended = ended;
         r.frames = playing ? session_.frame() - runStart : 0;
@@ -591,7 +656,7 @@ BotRunResult Bot::PlayRun(int index, std::ostream& log) {
             }
         }
         if (playing) {
-            if (ReadBool(config_.runManagerPath, config_.runManagerType + ".gameOver").value_or(false))
+            if (ReadBool(config_.runManagerPath, gameOverField_).value_or(false))
                 return finish(RunEnd::GameOver);
             // A run whose manager is gone (the scene was unloaded or failed to load) cannot end.
             if (!session_.engine().FindPath(config_.runManagerPath)) {

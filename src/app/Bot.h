@@ -45,6 +45,7 @@ struct BotTuning {
     float hazardMargin = 0.3f;
     float puffWithinSeconds = 0.35f;
     float deadband = 0.12f;
+    bool explain = true;  // write the decision's reason (tests); the bot's own play leaves it out
 };
 
 // How a player of some skill picks among the cards offered and spends gold in the shop.
@@ -417,8 +418,12 @@ class Bot {
     Session& session_;
     BotConfig config_;
     BotHands hands_;
-    std::map<uint64_t, Vec2> lastPositions_;
-    std::map<std::string, FieldAccess, std::less<>> knownFields_;  // by "PATH\nFIELD"
+    std::vector<std::pair<uint64_t, Vec2>> lastPositions_, positions_;  // by object id, ascending
+    std::map<std::string, FieldAccess, std::less<>> knownFields_;       // by "PATH\nFIELD"
+    std::string knownKey_;                                              // the key of the last look-up
+    // "TYPE.FIELD" of the run manager's fields read every frame.
+    std::string gameOverField_, puffStateField_, boostStateField_, puffNumberField_, moveSpeedField_,
+        healthField_;
     bool held_ = false;
     // Career state: the lobby is visited once before each run; the last hit is the cause of death.
     bool career_ = false;

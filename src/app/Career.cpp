@@ -169,7 +169,7 @@ void Bot::WatchHits() {
         look(config_.shotTags, false);
         look(config_.foodTags, true);
     }
-    const double health = ReadNumber(rm, rt + ".currentHealth", lastHealth_);
+    const double health = ReadNumber(rm, healthField_, lastHealth_);
     const double lost = lastHealth_ - health;
     lastHealth_ = health;
     const std::string before = std::move(nearThreat_);

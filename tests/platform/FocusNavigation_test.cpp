@@ -4,6 +4,7 @@
 // key shortcuts and the back action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,56 @@ TEST_F(FocusTest, AKeyShortcutPressesItsButtonOnlyWhereAClickWould) {
         Tap(c.key);
         EXPECT_EQ(clicks.size(), c.clicks) << InputKeyName(c.key) << " covered " << c.covered;
     }
+}
+
+// The focus asks each frame whether any shown button could take it, from the woken buttons up
+// rather than through the hit order: both must name the same buttons whatever the tree does.
+TEST_F(FocusTest, TheShownButtonsFoundFromEachButtonUpMatchTheHitOrder) {
+    GameObject* panel = Element("Panel", canvas, {0, 0, 800, 600});
+    Button* inPanel = MakeButton("InPanel", panel, {10, 10, 100, 100});
+    GameObject* inner = Element("Inner", panel, {0, 0, 400, 400});
+    Canvas* innerCanvas = inner->AddComponent<Canvas>();
+    Button* nested = MakeButton("Nested", inner, {20, 20, 100, 100});
+    Button* second = nested->gameObject()->AddComponent<Button>();  // an object's second button
+    Button* top = MakeButton("Top", canvas, {900, 10, 100, 100});
+    GameObject* bare = e.CreateObject("Bare", canvas);  // no RectTransform
+    Button* unplaced = bare->AddComponent<Button>();
+    GameObject* world = e.CreateObject("World");  // under no canvas
+    Button* outside = world->AddComponent<Button>();
+    GameObject* other = e.CreateObject("Other");
+    Canvas* otherCanvas = other->AddComponent<Canvas>();
+    Button* onOther = MakeButton("OnOther", other, {10, 700, 100, 100});
+    InterfaceInput& input = *InterfaceInput::Of(e);
+    const std::vector<CompRef<Button>> all = {inPanel, nested, second, top, unplaced, outside, onOther};
+    auto check = [&](const char* state) {
+        const std::vector<Button*> shown = input.ShownButtons();
+        for (const CompRef<Button>& ref : all) {
+            Button* b = ref.get();
+            if (!b) continue;  // its object is gone
+            const bool listed = std::find(shown.begin(), shown.end(), b) != shown.end();
+            EXPECT_EQ(InterfaceInput::InShownButtons(*b), listed) << b->gameObject()->name << " " << state;
+        }
+    };
+    Step();
+    check("all shown");
+    innerCanvas->SetEnabled(false);
+    check("nested canvas off");
+    innerCanvas->SetEnabled(true);
+    panel->SetActive(false);
+    check("panel hidden");
+    panel->SetActive(true);
+    otherCanvas->SetEnabled(false);
+    check("other canvas off");
+    otherCanvas->SetEnabled(true);
+    canvas->GetComponent<Canvas>()->SetEnabled(false);
+    check("root canvas off");
+    canvas->GetComponent<Canvas>()->SetEnabled(true);
+    inner->transform.SetParent(world, false);
+    check("nested canvas moved under no canvas");
+    e.Destroy(panel);
+    check("panel destroyed, not yet gone");
+    Step();
+    check("after the frame");
 }
 
 TEST(InputKeys, TheBackActionRaisesEscapeAndEveryNameReadsBack) {

@@ -11,6 +11,7 @@
 
 #include "platform/audio/SoundDurations.h"
 #include "platform/audio/Wav.h"
+#include "platform/core/Reflection.h"
 
 namespace qv {
 namespace {

@@ -48,7 +48,9 @@ class Engine::FileContext : public LoadContext {
         if (kind == AssetKind::Template) return engine_.HasTemplate(name);
         return !engine_.assets().loaded() || engine_.assets().Has(kind, name);
     }
-    void Defer(std::function<void()> fixup) override { fixups_.push_back({root_, where_, std::move(fixup)}); }
+    void Defer(std::function<void()> fixup) override {
+        fixups_.push_back({root_, FieldWhere(), std::move(fixup)});
+    }
     void RunFixups() {
         // A check alone cannot see objects other files make: a field whose path leads outside is
         // left to the real load, as are the later checks of that same field.
@@ -99,7 +101,15 @@ class Engine::FileContext : public LoadContext {
     };
     std::vector<Copy> copies_;
     GameObject* root_ = nullptr;
-    std::string where_;
+    // The field being set, named only when a fault or a fix-up needs its place: most fields
+    // have neither, and the text would be made for every field of every object built.
+    const std::string* fieldObject_ = nullptr;
+    const std::string* fieldType_ = nullptr;
+    const std::string* fieldKey_ = nullptr;
+    std::string FieldWhere() const {
+        if (!fieldObject_) return {};
+        return Where(*fieldObject_, *fieldType_ + "." + ShortText(*fieldKey_));
+    }
     const std::string& source() const { return source_; }
     // Templates being expanded, outermost first (a name met again is a cycle), and the depth of
     // objects being built.
@@ -271,8 +281,9 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
             Component* c = go->AddComponent(*type);
             for (auto it = cd.begin(); it != cd.end(); ++it) {
                 if (it.key() == "type") continue;
-                std::string field = typeName + "." + ShortText(it.key());
-                ctx.where_ = ctx.Where(path, field);
+                ctx.fieldObject_ = &path;
+                ctx.fieldType_ = &typeName;
+                ctx.fieldKey_ = &it.key();
                 try {
                     if (const std::size_t entries = LongestArray(it.value()); entries > kMostArrayEntries)
                         throw DataError(std::to_string(entries) + " entries in one array; at most " +
@@ -286,9 +297,12 @@ GameObject* Engine::BuildObject(const Json& dataIn, GameObject* parent, FileCont
                     if (!f->loadable) throw DataError("private state cannot be set from data");
                     f->set(*c, it.value(), &ctx);
                 } catch (const DataError& e) {
-                    throw DataError(ctx.where_ + ": " + e.what());
+                    const std::string place = ctx.FieldWhere();
+                    ctx.fieldObject_ = nullptr;
+                    throw DataError(place + ": " + e.what());
                 }
             }
+            ctx.fieldObject_ = nullptr;
             if (auto fault = c->DataFault(); !fault.empty())
                 throw DataError(ctx.Where(path, typeName + "." + fault));
         }

@@ -260,21 +260,21 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 
 void Animator::CheckTransitions() {
     for (const auto& tr : transitions) {
+        // What the transition waits for first: most wait on a trigger that is not set, and these
+        // tests are cheaper than comparing clip names.
+        bool go = false;
+        if (!tr.trigger.empty())
+            go = !triggers_.empty() && GetTrigger(tr.trigger);
+        else if (!tr.boolName.empty())
+            go = GetBool(tr.boolName) == tr.value;
+        else
+            go = finished_;
+        if (!go) continue;
         if (tr.from == "any" ? tr.to == current_ && tr.trigger.empty() : tr.from != current_) continue;
         if (!FindClip(tr.to)) continue;  // reported at creation
-        bool go = false;
-        if (!tr.trigger.empty()) {
-            go = GetTrigger(tr.trigger);
-            if (go) triggers_.erase(tr.trigger);
-        } else if (!tr.boolName.empty()) {
-            go = GetBool(tr.boolName) == tr.value;
-        } else {
-            go = finished_;
-        }
-        if (go) {
-            Play(tr.to);
-            return;
-        }
+        if (!tr.trigger.empty()) triggers_.erase(tr.trigger);
+        Play(tr.to);
+        return;
     }
 }
 

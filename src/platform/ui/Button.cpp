@@ -41,6 +41,20 @@ std::string CheckButtonCall(const ButtonCall& c) {
 
 QV_DEFINE_FIELDS(Button);
 
+namespace {
+struct AwokenButtons {
+    std::vector<CompRef<Button>> buttons;
+};
+}  // namespace
+
+void Button::Awake() { engine().Memo<AwokenButtons>().buttons.emplace_back(this); }
+
+const std::vector<CompRef<Button>>& Button::Awoken(const Engine& engine) {
+    std::vector<CompRef<Button>>& buttons = engine.Memo<AwokenButtons>().buttons;
+    std::erase_if(buttons, [](const CompRef<Button>& b) { return !b; });
+    return buttons;
+}
+
 Color Button::tint() const {
     if (!interactable) return disabledColor;
     return pressed_ ? pressedColor : Color{1, 1, 1, 1};

@@ -63,7 +63,12 @@ class Button : public Component {
     Color tint() const;
     float pressScale() const { return pressed_ && interactable ? pressedScale : 1.0f; }
 
+    void Awake() override;
     void OnDisable() override { pressed_ = false; }
+
+    // Every button of the engine that has woken (its object was active once) and whose object
+    // still exists, in no particular order. A shown button has always woken.
+    static const std::vector<CompRef<Button>>& Awoken(const Engine& engine);
 
   private:
     std::vector<Listener> listeners_;

@@ -78,12 +78,15 @@ bool FocusNavigator::IsCandidate(const Button& b) const {
     return canvas && canvas->CanvasRect().Contains(RectOf(b).center());
 }
 
-// The cheap tests of IsCandidate over the shown buttons: false means Candidates() is empty.
+// The cheap tests of IsCandidate over the shown buttons: false means Candidates() is empty. The
+// buttons are taken from the woken ones, not from the hit order: in a run the object tree changes
+// every frame and the hit order would be made again for this one question.
 bool FocusNavigator::AnyPossibleCandidate() const {
     if (!router_) return false;
-    for (Button* b : router_->ShownButtons()) {
+    for (const CompRef<Button>& ref : Button::Awoken(engine_)) {
+        Button* b = ref.get();
+        if (!Pressable(*b) || !InterfaceInput::InShownButtons(*b)) continue;
         if (const FocusHint* hint = b->gameObject()->GetComponent<FocusHint>(); hint && hint->skip) continue;
-        if (!Pressable(*b)) continue;
         const Rect r = RectOf(*b);
         const Canvas* canvas = Canvas::Of(*b->gameObject());
         if (r.w > 0 && r.h > 0 && canvas && canvas->CanvasRect().Contains(r.center())) return true;

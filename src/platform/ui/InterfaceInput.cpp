@@ -103,6 +103,25 @@ std::vector<Button*> InterfaceInput::ShownButtons() const {
     return out;
 }
 
+bool InterfaceInput::InShownButtons(const Button& button) {
+    const GameObject& go = *button.gameObject();
+    if (go.GetComponent<Button>() != &button || !go.GetComponent<RectTransform>()) return false;
+    // The root canvas the drawing order starts from: the topmost object above with a canvas.
+    const GameObject* root = nullptr;
+    for (const GameObject* at = &go; at; at = at->transform.parentObject())
+        if (at->GetComponent<Canvas>()) root = at;
+    if (!root || !root->activeInHierarchy() || root->destroyed()) return false;
+    bool rootShown = false;  // any of its canvases enabled
+    for (const auto& c : root->components())
+        if (c->Type().IsA(Canvas::StaticType()) && c->enabled()) rootShown = true;
+    if (!rootShown) return false;
+    for (const GameObject* at = &go; at != root; at = at->transform.parentObject()) {
+        if (!at->activeSelf() || at->destroyed()) return false;
+        if (const Canvas* nested = at->GetComponent<Canvas>(); nested && !nested->enabled()) return false;
+    }
+    return true;
+}
+
 bool InterfaceInput::Reachable(const Button& button) const {
     const GameObject& go = *button.gameObject();
     if (go.destroyed() || !button.enabled() || !button.interactable || !Canvas::IsShown(go)) return false;

@@ -34,6 +34,10 @@ class InterfaceInput {
     // Buttons with a RectTransform on shown objects of shown canvases, in drawing order (the
     // only ones a click can reach; whether one is covered is for Reachable to say).
     std::vector<Button*> ShownButtons() const;
+    // Whether ShownButtons() holds the button, found from the button up without walking the
+    // interface: the first button of its object, with a RectTransform, under an enabled root
+    // canvas shown in the hierarchy through active, living objects whose canvases are enabled.
+    static bool InShownButtons(const Button& button);
     // Press and release at the point now; returns whether a button was clicked.
     bool ClickAt(Vec2 canvasPoint);
     // Clicks a button as the driver's "click PATH" does: fails with a reason when the button is
