@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
                 httplib::Client http(target.host, target.port);
                 http.set_keep_alive(true);
                 http.set_tcp_nodelay(true);
+                // A save held up by a slow disk counts in the latencies, not as a failure.
+                http.set_read_timeout(30, 0);
                 std::vector<int> mine;
                 std::vector<long long> versions;
                 for (int p = t; p < players; p += threads) {
@@ -202,10 +204,10 @@ int main(int argc, char** argv) {
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf(
         "saves: %ld acknowledged, %ld conflicts, %ld errors in %.2f s: %.0f saves/s, p50 %.2f ms, p99 %.2f "
-        "ms "
-        "(%d players, %d connections, %zu server(s))\n",
+        "ms, slowest %.0f ms (%d players, %d connections, %zu server(s))\n",
         ok.load(), conflicts.load(), errors.load(), took, static_cast<double>(ok.load()) / took,
-        Percentile(latencies, 0.5), Percentile(latencies, 0.99), players, threads, targets.size());
+        Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0), players, threads,
+        targets.size());
     if (!firstError.empty()) std::printf("saves: the first error: %s\n", firstError.c_str());
 
     if (scores > 0 && !recordingFile.empty()) {

@@ -189,12 +189,13 @@ void Session::ObserveInput(Engine& e) {
     }
     // The back key's own event only when no key of the back action (recorded below) raised it.
     if (in.escapeDown && !in.ActionDown(InputAction::Back)) Record(Json{{"input", "escape"}});
+    // Keys by name only when one went down or up (most frames none did).
     for (std::size_t i = 0; i < kInputKeyCount; ++i) {
-        const std::string name(InputKeyName(static_cast<InputKey>(i)));
+        const auto name = [i] { return std::string(InputKeyName(static_cast<InputKey>(i))); };
         if (in.keysDown.test(i) && !in.keysHeld.test(i))
-            Record(Json{{"input", "key"}, {"key", name}, {"tap", true}});
+            Record(Json{{"input", "key"}, {"key", name()}, {"tap", true}});
         else if (in.keysHeld.test(i) != lastKeys_.test(i))
-            Record(Json{{"input", "key"}, {"key", name}, {"down", in.keysHeld.test(i)}});
+            Record(Json{{"input", "key"}, {"key", name()}, {"down", in.keysHeld.test(i)}});
     }
     lastKeys_ = in.keysHeld;
     for (const PointerEvent& p : in.pointerEvents)

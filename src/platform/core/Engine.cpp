@@ -127,14 +127,16 @@ void Engine::ReportFrameError(const char* what, Component* c, const std::string&
 void Engine::RunStartPhase() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
-        if (!c) continue;
+        // Still waiting for itself or its object to be enabled: read from the component's own copy
+        // of the object's flag (the queue holds many of these, pooled objects put away). One
+        // whose object is destroyed meanwhile leaves the queue with its object.
+        if (!c || !c->enabled_ || !c->objectActive_) continue;
         if (c->gameObject_->pendingDestroy_) {
             // A copy that destroys itself at creation (single-instance rule) never starts.
             startQueue_[i] = nullptr;
             c->startQueued_ = false;
             continue;
         }
-        if (!c->isActiveAndEnabled()) continue;
         startQueue_[i] = nullptr;
         c->startQueued_ = false;
         c->started_ = true;
