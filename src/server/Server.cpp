@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <chrono>
@@ -180,6 +181,7 @@ struct Server::Impl {
     const Verifier* verifier;
     httplib::Server http;
     int port = 0;
+    int listenSocket = -1;
     RateLimiter players, addresses;
     TokenCache tokens;
     std::unique_ptr<std::counting_semaphore<>> replays;
@@ -502,6 +504,17 @@ struct Server::Impl {
         http.set_tcp_nodelay(true);
         http.set_read_timeout(10, 0);
         http.set_write_timeout(10, 0);
+        // The listening socket is kept, so its queue of connections can be made longer after the bind.
+        http.set_socket_options([this](int sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenSocket = sock;
+        });
+    }
+    // The HTTP library listens with room for 5 connections not yet accepted: players connecting at
+    // once overflow it, and their connections wait a second or are cut. The system's maximum instead.
+    void ListenLonger() {
+        if (listenSocket >= 0) ::listen(listenSocket, SOMAXCONN);
     }
 };
 
@@ -519,6 +532,7 @@ bool Server::Bind(std::string* error) {
             if (error) *error = "cannot listen on " + impl_->config.host;
             return false;
         }
+        impl_->ListenLonger();
         return true;
     }
     if (!impl_->http.bind_to_port(impl_->config.host, impl_->config.port)) {
@@ -527,6 +541,7 @@ bool Server::Bind(std::string* error) {
         return false;
     }
     impl_->port = impl_->config.port;
+    impl_->ListenLonger();
     return true;
 }
 
