@@ -20,6 +20,7 @@
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopLanguageSetting.h"
+#include "platform/desktop/DesktopPlayerSettings.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/FilePreferencesStore.h"
 #include "platform/desktop/HttpGameServices.h"
@@ -113,12 +114,17 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         }
     }
     // Game services: a server's when one is chosen, else saved games and the leaderboard in the
-    // cloud folder.
+    // cloud folder. The name they show is the one the player chose, else the account's.
+    const std::string defaultName = DesktopGameServices::DefaultPlayer();
+    std::string playerName;
+    if (!CheckDisplayName(settings.playerName, &playerName).empty()) playerName = defaultName;
+    std::function<void(const std::string&)> nameChanged;
     if (!settings.servicesUrl.empty()) {
-        auto services = std::make_unique<HttpGameServices>(
-            engine, settings.servicesUrl, settings.saveDir,
-            settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
-            [log](const std::string& line) { log->Write(line); });
+        auto services =
+            std::make_unique<HttpGameServices>(engine, settings.servicesUrl, settings.saveDir, playerName,
+                                               [log](const std::string& line) { log->Write(line); });
+        HttpGameServices* http = services.get();
+        nameChanged = [http](const std::string& name) { http->SetPlayerName(name); };
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
         services->SetRecordingSource(settings.recordingSource);
 #ifndef __EMSCRIPTEN__
@@ -141,9 +147,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         const std::filesystem::path cloudDir =
             settings.cloudDir.empty() ? settings.saveDir / "cloud" : settings.cloudDir;
         auto services = std::make_unique<DesktopGameServices>(
-            engine, cloudDir,
-            settings.playerName.empty() ? DesktopGameServices::DefaultPlayer() : settings.playerName,
-            [log](const std::string& line) { log->Write(line); });
+            engine, cloudDir, playerName, [log](const std::string& line) { log->Write(line); });
+        DesktopGameServices* folder = services.get();
+        nameChanged = [folder](const std::string& name) { folder->SetPlayer(name); };
         services->SetLanguageSource([] { return SaveAndLoad::languageNum; });
         // A random id made once, at the first score, names this player's leaderboard file: names
         // in any script (or two alike) never share one.
@@ -158,6 +164,16 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::string* er
         });
         game->gameServices_ = std::move(services);
         engine.SetService<GameServices>(game->gameServices_.get());
+    }
+
+    // The display name and the services choice the settings panel changes.
+    {
+        auto names = std::make_unique<DesktopPlayerSettings>(
+            engine, settings.saveDir, defaultName, settings.servicesUrl, settings.askDisplayName,
+            std::move(nameChanged), [log](const std::string& line) { log->Write(line); });
+        names->SetLanguageSource([] { return SaveAndLoad::languageNum; });
+        game->playerSettings_ = std::move(names);
+        engine.SetService<PlayerSettings>(game->playerSettings_.get());
     }
 
     // The host activity and the ad services: the desktop's breaks, panels and browser. Whether the
@@ -227,6 +243,7 @@ Game::~Game() {
     preferences_.reset();
     audio_.reset();
     gameServices_.reset();
+    playerSettings_.reset();
     host_.reset();
     language_.reset();
 }

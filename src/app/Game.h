@@ -13,6 +13,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/LanguageSetting.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace qv {
@@ -27,6 +28,9 @@ struct GameSettings {
     // the leaderboard shows (empty: the desktop user's).
     std::filesystem::path cloudDir;
     std::string playerName;
+    // The first board or cloud screen waits for the display-name prompt (a player at the window,
+    // or a replay of a sitting that showed it); bots and scripts go straight on unless they ask.
+    bool askDisplayName = false;
     // A Quorvid server's address ("http://HOST:PORT"): its game services instead of the folder's,
     // with the recording of the sitting so far as the proof of a posted score.
     std::string servicesUrl;
@@ -68,8 +72,9 @@ class Game {
     std::unique_ptr<PreferencesStore> preferences_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<LanguageSetting> language_;
-    std::unique_ptr<GameServices> gameServices_;  // the headless player, when no window brought one
-    std::unique_ptr<DesktopHost> host_;           // the host activity and the ad services
+    std::unique_ptr<GameServices> gameServices_;      // the headless player, when no window brought one
+    std::unique_ptr<PlayerSettings> playerSettings_;  // the display name and services choice
+    std::unique_ptr<DesktopHost> host_;               // the host activity and the ad services
     bool quit_ = false;
 };
 

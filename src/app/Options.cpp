@@ -66,6 +66,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         {"--fullscreen", [&] { o.fullscreen = true; }}, {"--help", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},       {"--log-stderr", [&] { o.logToStderr = true; }},
         {"--no-ads", [&] { o.noAds = true; }},          {"--check-data", [&] { o.checkData = true; }},
+        {"--ask-name", [&] { o.askName = true; }},
     };
     auto text = [](std::string& target) {
         return [&target](const std::string& v) -> std::string {
@@ -258,6 +259,8 @@ Plays Quorvid in a window, or headless for scripts, bots, replays and tests.
                       kept in settings.json; "off": the cloud folder again)
   --no-ads            turn the sponsor breaks off: videos count as watched at once (kept in
                       settings.json; the settings panel switches them back on)
+  --ask-name          a script or a headless start asks for the display name at the first board
+                      or cloud screen, as the window does
   --daily DATE        every run is that day's daily run (YYYY-MM-DD, UTC): its world, the
                       standard loadout and its ghost; only today's first run is posted
   --language LANG     eng, kor, rom or chs: the interface language (kept in settings.json, as

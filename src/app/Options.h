@@ -41,6 +41,7 @@ struct Options {
     int width = 1280, height = 720;  // the window, or the picture of a headless screenshot
     bool fullscreen = false;
     bool checkData = false;    // check all data at this start, changed or not
+    bool askName = false;      // scripts and headless starts ask for the display name as the window does
     bool noAds = false;        // turn the ad breaks off (kept in the save folder's settings.json)
     bool logToStderr = false;  // the log also goes to standard error (it always goes to the save folder)
     bool help = false;

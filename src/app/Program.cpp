@@ -188,11 +188,14 @@ Exit ChooseFolders(const Options& o, const Recording& recording, SessionSettings
             std::string why;
             if (!CopyProfile(settings.game.saveDir, scratch.dir, &why))
                 return Fail(err, "--replay: cannot copy the profile: " + why);
-            // Nor does it write the player's cloud folder or game services, unless given for it.
+            // Nor does it write the player's cloud folder or game services, unless given for it. A
+            // sitting that showed the name prompt shows it again, whatever was answered since.
             DesktopSettings copied = DesktopSettings::Load(scratch.dir);
-            if (copied.GetString("cloudDir") || copied.GetString("servicesUrl")) {
+            if (copied.GetString("cloudDir") || copied.GetString("servicesUrl") ||
+                (RecordedNamePrompt(recording.header) && copied.GetBool("nameAsked"))) {
                 copied.Erase("cloudDir");
                 copied.Erase("servicesUrl");
+                if (RecordedNamePrompt(recording.header)) copied.Erase("nameAsked");
                 copied.Save();
             }
         }
@@ -382,6 +385,9 @@ Exit StartRecording(const Options& o, Mode mode, const SessionSettings& settings
                 // the profile the sitting started from.
                 {"dataHash", DataFolderHash(settings.game.dataDir)}};
     if (SaveAndLoad* save = SaveAndLoad::Instance()) header["profile"] = save->GetSaveString();
+    // Whether the first board or cloud screen of the sitting waits for the name prompt.
+    header["namePrompt"] = settings.game.askDisplayName &&
+                           !DesktopSettings::Load(settings.game.saveDir).GetBool("nameAsked").value_or(false);
     if (!o.daily.empty()) header["daily"] = o.daily;
     std::string why;
     if (!recorder.Open(recordTo, header, &why)) return Fail(err, why);
@@ -540,6 +546,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     settings.realClock = display.mode == Mode::Window;
     settings.game.openAddresses = display.mode == Mode::Window;
+    // A player at the window is asked for the name the boards show; a replay asks where the sitting
+    // it plays asked, so its presses land where the player's did.
+    settings.game.askDisplayName = display.mode == Mode::Window ||
+                                   (o.askName && display.mode != Mode::Replay) ||
+                                   (display.mode == Mode::Replay && RecordedNamePrompt(recording.header));
 
     auto sitting = std::make_shared<SittingRecording>();
     settings.game.recordingSource = SittingRecordingSource(sitting);

@@ -70,6 +70,9 @@ std::string CheckEvent(const Json& j) {
             return "key event needs \"down\": true or false, or \"tap\": true";
     } else if (kind == "click") {
         if (!j.contains("path") || !j["path"].is_string()) return "click event needs a \"path\"";
+    } else if (kind == "type") {
+        if (!j.contains("text") || !j["text"].is_string() || j["text"].get<std::string>().size() > 1024)
+            return "type event needs a \"text\" of at most 1024 bytes";
     } else if (kind != "hold" && kind != "release" && kind != "escape" && kind != "pause-app" &&
                kind != "resume-app" && kind != "focus-lost" && kind != "focus-gained" &&
                kind != "restart-app") {
@@ -187,6 +190,8 @@ bool Apply(Session& s, const Json& ev, std::string* error) {
     } else if (input == "pointer") {
         s.engine().PushPointerEvent(
             {Vec2{ev.value("x", 0.0f), ev.value("y", 0.0f)}, ev.value("down", false)});
+    } else if (input == "type") {
+        s.engine().TypeText(ev.value("text", ""));
     } else if (input == "click") {
         s.Click(ev.value("path", ""), &why);  // a click that failed when recorded fails the same way now
     } else if (input == "pause-app" || input == "resume-app") {

@@ -30,6 +30,14 @@ class Recorder {
     bool failed_ = false;
 };
 
+// Whether the recorded sitting's first board or cloud screen waited for the name prompt (its
+// header's "namePrompt"): a replay then shows the prompt too.
+inline bool RecordedNamePrompt(const Json& header) {
+    if (!header.is_object()) return false;
+    const auto it = header.find("namePrompt");
+    return it != header.end() && *it == true;
+}
+
 struct RecordedEvent {
     uint64_t frame = 0;
     Json event;

@@ -363,6 +363,16 @@ struct Script::Commands {
         }
     }
 
+    // The words after the command as typed text (a JSON string for spaces at the ends or escapes).
+    static bool Type(Script& s, const Call& c) {
+        std::string why;
+        if (!s.session_.TypeText(Rest(c.line, c.cmd()), &why)) {
+            c.error = "type: " + why;
+            return false;
+        }
+        return true;
+    }
+
     static bool Hold(Script& s, const Call&) {
         s.session_.Hold();
         return true;
@@ -648,6 +658,7 @@ const Script::Command Script::kCommands[] = {
     {"key", "key NAME", 1, 1, &Commands::KeyInput<false, 0>},
     {"key-down", "key-down NAME", 1, 1, &Commands::KeyInput<false, 1>},
     {"key-up", "key-up NAME", 1, 1, &Commands::KeyInput<false, -1>},
+    {"type", "type TEXT", 1, kAny, &Commands::Type},
     {"pad", "pad BUTTON", 1, 1, &Commands::KeyInput<true, 0>},
     {"pad-down", "pad-down BUTTON", 1, 1, &Commands::KeyInput<true, 1>},
     {"pad-up", "pad-up BUTTON", 1, 1, &Commands::KeyInput<true, -1>},

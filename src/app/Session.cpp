@@ -198,6 +198,7 @@ void Session::ObserveInput(Engine& e) {
             Record(Json{{"input", "key"}, {"key", name()}, {"down", in.keysHeld.test(i)}});
     }
     lastKeys_ = in.keysHeld;
+    if (!in.textTyped.empty()) Record(Json{{"input", "type"}, {"text", in.textTyped}});
     for (const PointerEvent& p : in.pointerEvents)
         Record(Json{{"input", "pointer"}, {"x", p.screen.x}, {"y", p.screen.y}, {"down", p.down}});
 }
@@ -209,6 +210,14 @@ void Session::Record(const Json& event) {
 void Session::Hold() { engine().SetPointerHeld(true); }
 void Session::Release() { engine().SetPointerHeld(false); }
 void Session::PressEscape() { engine().PressEscape(); }
+bool Session::TypeText(const std::string& utf8, std::string* why) {
+    if (!engine().textInputAsked()) {
+        if (why) *why = "no text field takes typing now";
+        return false;
+    }
+    engine().TypeText(utf8);
+    return true;
+}
 void Session::SetKey(InputKey key, bool down) { engine().SetKey(key, down); }
 
 bool Session::Click(const std::string& path, std::string* why) {

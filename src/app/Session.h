@@ -59,6 +59,9 @@ class Session {
     void Hold();
     void Release();
     void PressEscape();
+    // Types text into the text field shown now (as the keyboard or an input method would); fails
+    // with a reason when none takes typing.
+    bool TypeText(const std::string& utf8, std::string* why);
     // A key or pad button down or up (both before a frame: a press inside that frame).
     void SetKey(InputKey key, bool down);
     bool Click(const std::string& path, std::string* why);

@@ -7,6 +7,7 @@
 #include "persistence/SaveAndLoad.h"
 #include "platform/services/Clock.h"
 #include "platform/services/HostActivity.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/Text.h"
 #include "presentation/GameText.h"
 #include "presentation/LanguageText.h"
@@ -259,6 +260,19 @@ void GPGSManager::PostRankScoreToLeaderBoard() {
         LoginGPGS();
         return;
     }
+    // Where the player names themself, the first board asks for the name before the score that
+    // carries it is posted.
+    if (PlayerSettings* names = engine().service<PlayerSettings>()) {
+        CompRef<GPGSManager> self(this);
+        names->AskNameFirst([self] {
+            if (GPGSManager* m = self.get()) m->PostScoreAndShowBoard();
+        });
+        return;
+    }
+    PostScoreAndShowBoard();
+}
+
+void GPGSManager::PostScoreAndShowBoard() {
     const DataManager* p = profile();
     GameServices* s = services();
     if (!p || !s) return;

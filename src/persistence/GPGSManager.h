@@ -63,6 +63,7 @@ class GPGSManager : public Component {
     std::string StatusText() const;
 
   private:
+    void PostScoreAndShowBoard();
     Routine SaveTimer(int interval);
     Routine PlayTimeCounter();
     GameServices* services() const;

@@ -1,5 +1,6 @@
 #include "persistence/PersistenceTypes.h"
 
+#include "persistence/AccountRow.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GPGSManager.h"
@@ -14,6 +15,7 @@ void RegisterPersistenceTypes() {
     RegisterType<GPGSManager>();
     RegisterType<LeaderboardButton>();
     RegisterType<CloudStatusText>();
+    RegisterType<AccountRow>();
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/core/Reflection.h"
+#include "platform/core/Utf8.h"
 #include "platform/services/DailyBoard.h"
 #include "server/Crypto.h"
 
@@ -273,9 +274,10 @@ struct Server::Impl {
                 if (device.size() < 16 || device.size() > 128 || secret.size() < 32 || secret.size() > 256)
                     throw HttpError{
                         400, "sign-in needs a device id (16 to 128 characters) and a secret (32 to 256)"};
-                if (name.size() > 32) name.resize(32);
-                for (char& c : name)
-                    if (static_cast<unsigned char>(c) < 32) c = ' ';
+                // Shown on the boards, never a key: whole characters only (a name cut inside one,
+                // or holding a broken sequence, would make every board that shows it unreadable),
+                // no control characters, at most 32 characters in 128 bytes.
+                name = CutUtf8(CleanUtf8(name, 32), 128);
                 const int64_t now = NowMs();
                 auto account = storage.SignIn(device, Sha256Hex(secret), name, now);
                 if (!account) throw HttpError{401, "this device's secret does not match"};

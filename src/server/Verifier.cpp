@@ -121,6 +121,9 @@ ReplayOutcome ReplayRecording(const std::string& text, const std::filesystem::pa
     // The texts' language changes what is laid out where a player taps.
     if (auto l = rec.header.find("language"); l != rec.header.end() && l->is_string())
         settings.game.language = LanguageFromCode(l->get<std::string>());
+    // A sitting that showed the name prompt at its first board shows it again, so the presses
+    // after it land where the player's did.
+    settings.game.askDisplayName = RecordedNamePrompt(rec.header);
     settings.game.onEngineCreated = [](Engine& e) { e.log().SetMemoryLimit(64); };
     Session session(settings);
     if (!session.Start(&why)) return Refuse("the server cannot start the game: " + why);

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"wait-game -1", "wait-game: bad number \"-1\""},
         ErrorCase{"wait-until x Probe DriverProbe.count == 3", "wait-until: bad number \"x\""},
         ErrorCase{"key space",
-                  "key: unknown key \"space\" (known keys: escape, up, down, left, right, enter, p, shift)"},
+                  "key: unknown key \"space\" (known keys: escape, up, down, left, right, enter, p, shift, "
+                  "backspace)"},
         ErrorCase{"pad z",
                   "pad: unknown pad button \"z\" (known buttons: a, b, x, y, start, back, lb, rb, lt, "
                   "rt, up, down, left, right)"},

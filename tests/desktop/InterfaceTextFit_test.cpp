@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ads/IAPManager.h"
+#include "persistence/AccountRow.h"
 #include "persistence/CloudStatusText.h"
 #include "persistence/SaveAndLoad.h"
 #include "platform/core/JsonCodec.h"
@@ -20,6 +21,7 @@
 #include "platform/desktop/ServiceScreens.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -291,6 +293,42 @@ class InterfaceTextFit : public SceneFixture {
                     put(r + "Rank", "99");
                 }
             }
+        }
+        // The display-name and services prompt, each text at its longest, and the settings
+        // panel's name and services rows with a long name and address.
+        GameObject* prompt = engine->Instantiate("TextPrompt", {});
+        ASSERT_NE(prompt, nullptr);
+        const std::string longUrl = "http://quorvid-games.example.org:65535/api";
+        for (int lang = 0; lang < 4; ++lang) {
+            auto put = [&](const std::string& path, const std::string& value) {
+                const std::string at = "TextPrompt/Frame/" + path;
+                ASSERT_NE(Path(at), nullptr) << at;
+                covered[at] = true;
+                shown.push_back({at, kLanguages[lang], value});
+            };
+            auto text = [&](const char* key) { return ServiceText(cloudTexts, key, lang); };
+            for (const char* key : {"nameTitle", "urlTitle"}) put("Title", text(key));
+            for (const char* key : {"nameFirstBody", "nameBody", "urlBody"}) put("Body", text(key));
+            for (const char* key :
+                 {"nameEmpty", "nameControl", "nameLong", "urlScheme", "urlHost", "urlTls", "notSaved"})
+                put("Message", text(key));
+            put("Ok/Label", text("ok"));
+            put("Cancel/Label", text("cancel"));
+            put("Clear/Label", text("clear"));
+            // The most the field shows: a name at its bound, an address at the shown bound.
+            put("Field/Value", std::string(kMostDisplayNameCharacters, 'W') + "|");
+            put("Field/Value", "…" + longUrl.substr(0, 38) + "|");
+            const std::string rowAt = "Canvas/SettingPanel/Frame/Account/";
+            auto row = [&](const std::string& which, const std::string& value) {
+                covered[rowAt + which + "/Label"] = true;
+                shown.push_back({rowAt + which + "/Label", kLanguages[lang], value});
+            };
+            row("Name", AccountRow::RowText(*engine, "name", lang,
+                                            std::string(kMostDisplayNameCharacters, 'W'), "", ""));
+            row("Services", AccountRow::RowText(*engine, "services", lang, "", "", ""));
+            row("Services", AccountRow::RowText(*engine, "services", lang, "", longUrl, longUrl));
+            row("Services", AccountRow::RowText(*engine, "services", lang, "", "", longUrl));
+            row("Services", AccountRow::RowText(*engine, "services", lang, "", longUrl, ""));
         }
     }
 
@@ -566,12 +604,12 @@ TEST_F(InterfaceTextFit, CardExplanationsStayInTheirWell) {
 // its text panel) leave the lobby's texts they point near readable: the tap line, the counters,
 // the shop's names, levels and prices.
 TEST_F(InterfaceTextFit, TutorialPointersLeaveTheLobbysTextsClear) {
-    // The lobby's texts shown now, each in every language it comes in (not the cloud screens, which
-    // open over the tutorial).
+    // The lobby's texts shown now, each in every language it comes in (not the cloud screens and the
+    // name prompt, which open over the tutorial).
     std::vector<Shown> lobby;
     for (const Shown& s : Texts())
         if (Path(s.path)->activeInHierarchy() && s.path.rfind("Canvas/Tutorial/", 0) != 0 &&
-            s.path.find("Screen/") == std::string::npos)
+            s.path.find("Screen/") == std::string::npos && s.path.rfind("TextPrompt/", 0) != 0)
             lobby.push_back(s);
     ASSERT_FALSE(lobby.empty());
     std::string failures;

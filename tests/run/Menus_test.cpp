@@ -441,9 +441,10 @@ TEST_F(Menus, TurnIsOneDegreeAFrameOnlyWhileShown) {
 namespace qv::testing {
 namespace {
 
-// Every row of the settings panel (whatever rows are added to it) lies inside the panel and clear
-// of the others, in the lobby and during a run.
-TEST_F(Menus, SettingsRowsLieInsideThePanelAndApart) {
+// The settings panel in the lobby and during a run: every row (whatever rows are added to it) lies
+// inside the panel and clear of the others, and the rows between the sound switches and the
+// buttons share the room evenly, so the language row hidden in a run leaves no empty band.
+TEST_F(Menus, SettingsRowsLieInsideThePanelApartAndEvenlySpaced) {
     for (bool inRun : {false, true}) {
         SCOPED_TRACE(inRun ? "in a run" : "in the lobby");
         TearDown();
@@ -467,27 +468,13 @@ TEST_F(Menus, SettingsRowsLieInsideThePanelAndApart) {
             for (std::size_t j = i + 1; j < rows.size(); ++j)
                 EXPECT_FALSE(r.Overlaps(rows[j].second)) << rows[i].first << " overlaps " << rows[j].first;
         }
-    }
-}
 
-// The rows between the sound switches and the buttons share the room evenly, in the lobby and in a
-// run alike: the language row hidden in a run leaves no empty band where it stood.
-TEST_F(Menus, SettingsRowsLeaveNoEmptyBandWhereTheLanguageRowIsHidden) {
-    for (bool inRun : {false, true}) {
-        SCOPED_TRACE(inRun ? "in a run" : "in the lobby");
-        TearDown();
-        SetUp();
-        Lobby();
-        GameManager::gameStart = inRun;
-        Run().ClickSettingButton();
-        Step(30);
-        const std::string frame = "Canvas/SettingPanel/Frame/";
+        const std::string at = "Canvas/SettingPanel/Frame/";
         std::vector<Rect> stack;
         for (const char* row :
-             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Buttons"})
-            if (Path(frame + row)->activeSelf())
-                stack.push_back(RectTransform::CanvasRectOf(*Path(frame + row)));
-        EXPECT_EQ(Path(frame + "Language")->activeSelf(), !inRun);
+             {"Music", "Language", "CloudStatus", "SignInAgain", "SponsorBreaks", "Account", "Buttons"})
+            if (Path(at + row)->activeSelf()) stack.push_back(RectTransform::CanvasRectOf(*Path(at + row)));
+        EXPECT_EQ(Path(at + "Language")->activeSelf(), !inRun);
         ASSERT_GE(stack.size(), 3u);
         std::sort(stack.begin(), stack.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
         std::vector<float> gaps;

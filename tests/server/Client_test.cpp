@@ -216,6 +216,23 @@ TEST_P(ClientTest, ASaveThatCannotBeSentIsKeptAndSentAfterARestart) {
 
 // A leaderboard row's "watch" fetches that player's best run and hands its recording to the
 // watcher; with no watcher (the browser) the rows have no such button.
+// A name changed in the settings panel reaches the server at the next call, letters and all; the
+// account stays the same (the name is never its key).
+TEST_P(ClientTest, ANewDisplayNameReachesTheServerAtTheNextCall) {
+    LocalServer server(db_);
+    const auto dir = dir_ / "renamed";
+    std::filesystem::create_directories(dir);
+    Services s(Url(server.port()), dir);
+    ASSERT_TRUE(s.SignIn());
+    s.services->SetPlayerName("김민준 Ștefan 王");
+    EXPECT_EQ(s.Open().first, ServiceStatus::Success);
+    const Json device = Json::parse(std::ifstream(dir / "services-device.json"));
+    Client same(server.port());
+    Reply r = same.SignIn(device["device"], device["secret"]);
+    ASSERT_EQ(r.status, 200) << r.body.dump();
+    EXPECT_EQ(r.body["player"]["name"], "김민준 Ștefan 王");
+}
+
 TEST_P(ClientTest, TheLeaderboardsWatchButtonFetchesTheRowsRun) {
     LocalServer server(db_);
     Client bob = SignedIn(server.port(), "Bob");

@@ -48,6 +48,31 @@ TEST_P(ServerTest, SignInKeepsOneAccountPerDeviceAndRefusesAnotherSecret) {
     }
 }
 
+TEST_P(ServerTest, DisplayNamesKeepTheirLettersAndAreCutBetweenWholeCharacters) {
+    LocalServer server(db_);
+    std::string hangul40;
+    for (int i = 0; i < 40; ++i) hangul40 += "가";
+    std::string hangul32;
+    for (int i = 0; i < 32; ++i) hangul32 += "가";
+    const struct {
+        std::string sent, kept;
+    } cases[] = {
+        {"김민준 Ștefan 王", "김민준 Ștefan 王"},
+        // 40 three-byte letters: cut at 32 letters, never inside one (a cut at 32 bytes left a
+        // broken letter that made every answer naming the player fail).
+        {hangul40, hangul32},
+        {"Ann\x1b[31m\tX\xc2\x85", "Ann[31mX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        Client player(server.port());
+        Reply r = player.SignIn("device-" + RandomHex(10), RandomHex(20), c.sent);
+        ASSERT_EQ(r.status, 200) << r.body.dump(-1, ' ', false, Json::error_handler_t::replace);
+        // The name as the account keeps it, which every board shows.
+        EXPECT_EQ(r.body["player"]["name"], c.kept);
+    }
+}
+
 // The server keeps the accounts of tokens it has checked, but never past the token's own end.
 TEST_P(ServerTest, ATokenTheServerHasCheckedStillExpiresOnTime) {
     ServerConfig config;

@@ -68,6 +68,49 @@ class PhoneLayout : public SceneFixture {
         EXPECT_GT(buttons + texts, 0) << "nothing shown under " << path;
     }
     void Settle() { StepSeconds(1); }
+
+  public:
+    // What the table of panels below shows and checks, after the lobby has opened.
+    void CheckShop() {
+        ASSERT_TRUE(Get<ScreenLayout>("Canvas/Shop").phoneApplied());
+        for (int tab = 0; tab < 3; ++tab) {
+            Click("Canvas/Shop/Tab" + std::to_string(tab));
+            Settle();
+            SCOPED_TRACE("tab " + std::to_string(tab));
+            ExpectFingerSized("Canvas/Shop");
+        }
+        Click("Canvas/Shop/Tab0");
+        Step();
+        Get<ScrollList>("Canvas/Shop/UpgradePanel/List").ScrollPage(9);
+        Step();
+        ExpectFingerSized("Canvas/Shop");
+    }
+
+    void CheckRevealAndCards() {
+        Get<BoxcardManager>("BoxcardManager").ShowBox(0, true);
+        Step();
+        ExpectFingerSized("Canvas/BoxReveal/ShowBoxPanel");
+        Click("Canvas/BoxReveal/ShowBoxPanel/Box");
+        Step();
+        for (int i = 0; i < 4; ++i) Click("Canvas/BoxReveal/BoxcardPanel/Card" + std::to_string(i));
+        Step();
+        StepSeconds(1.5);
+        ExpectFingerSized("Canvas/BoxReveal/BoxcardPanel");
+        Click("Canvas/BoxReveal/BoxcardPanel/Close");
+        Step(2);
+
+        Click("Canvas/StartGroup/StartButton");
+        StepSeconds(1.8);
+        ASSERT_TRUE(GameManager::gameStart);
+        GameManager& gm = Get<GameManager>("GameManager");
+        gm.maxHealth = gm.currentHealth = 1e6f;
+        gm.currentExp = gm.CalculateNeedExp();
+        gm.SetExp();
+        Step();
+        StepSeconds(1);  // the panel's pop-in, in real time
+        ASSERT_TRUE(Get<CardManager>("CardManager").IsCardPanelShowing());
+        ExpectFingerSized("Canvas/CardPanel");
+    }
 };
 
 const PhoneScreen kPhones[] = {
@@ -76,62 +119,28 @@ const PhoneScreen kPhones[] = {
     {"844x390 at 1", 844, 390, 1},
 };
 
-TEST_F(PhoneLayout, TheShopsTabsRowsAndButtonsAreFingerSized) {
-    for (const PhoneScreen& phone : kPhones)
-        for (int language = 0; language < 4; ++language) {
-            SCOPED_TRACE(std::string(phone.name) + ", language " + std::to_string(language));
-            TearDown();
-            SetUp();
-            InstallPhone(screen, phone);
-            Lobby(language);
-            ASSERT_TRUE(Get<ScreenLayout>("Canvas/Shop").phoneApplied());
-            for (int tab = 0; tab < 3; ++tab) {
-                Click("Canvas/Shop/Tab" + std::to_string(tab));
-                Settle();
-                SCOPED_TRACE("tab " + std::to_string(tab));
-                ExpectFingerSized("Canvas/Shop");
+// Each panel a phone player meets, shown as they meet it and checked at every phone size in every
+// language: the shop's three tabs and the list's last page (locked rows), and the box's reveal,
+// its cards and the run's card panel.
+TEST_F(PhoneLayout, ThePanelsAreFingerSizedOnEveryPhoneInEveryLanguage) {
+    const struct {
+        const char* name;
+        void (PhoneLayout::*showAndCheck)();
+    } panels[] = {
+        {"the shop's tabs, rows and buttons", &PhoneLayout::CheckShop},
+        {"the reveal and the card panel", &PhoneLayout::CheckRevealAndCards},
+    };
+    for (const auto& panel : panels)
+        for (const PhoneScreen& phone : kPhones)
+            for (int language = 0; language < 4; ++language) {
+                SCOPED_TRACE(std::string(panel.name) + ", " + phone.name + ", language " +
+                             std::to_string(language));
+                TearDown();
+                SetUp();
+                InstallPhone(screen, phone);
+                Lobby(language);
+                (this->*panel.showAndCheck)();
             }
-            // The list's last page too (locked rows).
-            Click("Canvas/Shop/Tab0");
-            Step();
-            Get<ScrollList>("Canvas/Shop/UpgradePanel/List").ScrollPage(9);
-            Step();
-            ExpectFingerSized("Canvas/Shop");
-        }
-}
-
-TEST_F(PhoneLayout, TheRevealAndTheCardPanelAreFingerSized) {
-    for (const PhoneScreen& phone : kPhones)
-        for (int language = 0; language < 4; ++language) {
-            SCOPED_TRACE(std::string(phone.name) + ", language " + std::to_string(language));
-            TearDown();
-            SetUp();
-            InstallPhone(screen, phone);
-            Lobby(language);
-            Get<BoxcardManager>("BoxcardManager").ShowBox(0, true);
-            Step();
-            ExpectFingerSized("Canvas/BoxReveal/ShowBoxPanel");
-            Click("Canvas/BoxReveal/ShowBoxPanel/Box");
-            Step();
-            for (int i = 0; i < 4; ++i) Click("Canvas/BoxReveal/BoxcardPanel/Card" + std::to_string(i));
-            Step();
-            StepSeconds(1.5);
-            ExpectFingerSized("Canvas/BoxReveal/BoxcardPanel");
-            Click("Canvas/BoxReveal/BoxcardPanel/Close");
-            Step(2);
-
-            Click("Canvas/StartGroup/StartButton");
-            StepSeconds(1.8);
-            ASSERT_TRUE(GameManager::gameStart);
-            GameManager& gm = Get<GameManager>("GameManager");
-            gm.maxHealth = gm.currentHealth = 1e6f;
-            gm.currentExp = gm.CalculateNeedExp();
-            gm.SetExp();
-            Step();
-            StepSeconds(1);  // the panel's pop-in, in real time
-            ASSERT_TRUE(Get<CardManager>("CardManager").IsCardPanelShowing());
-            ExpectFingerSized("Canvas/CardPanel");
-        }
 }
 
 // A desktop window (and the headless default) keeps the panels' own layout: the phone layout is

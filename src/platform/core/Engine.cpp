@@ -89,6 +89,12 @@ void Engine::Step(float frameSeconds) {
     pendingPointerEvents_.clear();
     input_.scrollWheel = pendingScrollWheel_;
     pendingScrollWheel_ = 0;
+    // Asked for in the last frame's steps; text typed while no field asked is dropped.
+    textWanted_ = textWantedNext_;
+    textWantedNext_ = false;
+    input_.textTyped = textWanted_ ? std::move(pendingTextTyped_) : std::string();
+    pendingTextTyped_.clear();
+    input_.textComposing = textWanted_ ? pendingComposing_ : std::string();
     for (auto& h : inputHooks_) Guarded("an input hook", nullptr, h);
     // 2 time
     time_.unscaledDeltaTime = frameSeconds;

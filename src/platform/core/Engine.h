@@ -52,6 +52,11 @@ struct InputState {
     float scrollWheel = 0;                    // wheel notches this frame; positive turns away from the user
     InputKeySet keysHeld;                     // keys and pad buttons held now
     InputKeySet keysDown;                     // went down this frame (a tap inside one frame too)
+    // Text typed this frame (UTF-8, whole characters, from the keyboard or an input method), and
+    // the input method's composition not yet committed (shown, not typed). Only while a text
+    // field asks for text (Engine::WantTextInput).
+    std::string textTyped;
+    std::string textComposing;
 
     bool KeyHeld(InputKey k) const { return keysHeld.test(static_cast<std::size_t>(k)); }
     bool KeyDown(InputKey k) const { return keysDown.test(static_cast<std::size_t>(k)); }
@@ -104,6 +109,16 @@ class Engine {
     void SetKey(InputKey key, bool down);
     void PushPointerEvent(PointerEvent e) { pendingPointerEvents_.push_back(e); }
     void AddScrollWheel(float notches) { pendingScrollWheel_ += notches; }
+    // Text typed and the input method's composition, applied in the next input phase.
+    void TypeText(const std::string& utf8) { pendingTextTyped_ += utf8; }
+    void SetTextComposing(std::string utf8) { pendingComposing_ = std::move(utf8); }
+    // A text field that takes typing says so in each frame's steps; the back end turns the
+    // system's text input (and a phone's or a page's keyboard) on while the last frame asked
+    // for it, and the focus leaves Enter and the arrows to the field.
+    void WantTextInput() { textWantedNext_ = true; }
+    bool textInputWanted() const { return textWanted_; }
+    // A field asked for text in this frame or the last (what is typed now reaches it).
+    bool textInputAsked() const { return textWanted_ || textWantedNext_; }
 
     // The system of type T of this engine (the physics world), made on first use.
     template <class T>
@@ -296,6 +311,8 @@ class Engine {
     InputKeySet pendingKeysHeld_, pendingKeysDown_;
     std::vector<PointerEvent> pendingPointerEvents_;
     float pendingScrollWheel_ = 0;
+    std::string pendingTextTyped_, pendingComposing_;
+    bool textWanted_ = false, textWantedNext_ = false;
     // Systems outlive the objects: a component leaves its system as it is destroyed.
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

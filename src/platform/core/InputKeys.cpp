@@ -6,9 +6,9 @@ namespace qv {
 
 namespace {
 constexpr std::array<std::string_view, kInputKeyCount> kNames = {
-    "escape", "up",     "down",   "left",     "right",     "enter",    "p",      "shift",
-    "pad-a",  "pad-b",  "pad-x",  "pad-y",    "pad-start", "pad-back", "pad-lb", "pad-rb",
-    "pad-lt", "pad-rt", "pad-up", "pad-down", "pad-left",  "pad-right"};
+    "escape",    "up",     "down",   "left",   "right",    "enter",     "p",        "shift",
+    "backspace", "pad-a",  "pad-b",  "pad-x",  "pad-y",    "pad-start", "pad-back", "pad-lb",
+    "pad-rb",    "pad-lt", "pad-rt", "pad-up", "pad-down", "pad-left",  "pad-right"};
 
 InputKeySet Keys(std::initializer_list<InputKey> keys) {
     InputKeySet s;

@@ -18,6 +18,7 @@ enum class InputKey : uint8_t {
     Enter,
     P,
     Shift,
+    Backspace,  // a text field's; no action of its own
     PadA,
     PadB,
     PadX,
@@ -37,7 +38,7 @@ enum class InputKey : uint8_t {
 inline constexpr std::size_t kInputKeyCount = static_cast<std::size_t>(InputKey::Count);
 using InputKeySet = std::bitset<kInputKeyCount>;
 
-// "escape", "up", "enter", "p", "shift", "pad-a", "pad-start", "pad-lb", "pad-up", ...
+// "escape", "up", "enter", "p", "shift", "backspace", "pad-a", "pad-start", "pad-lb", "pad-up", ...
 std::string_view InputKeyName(InputKey key);
 std::optional<InputKey> InputKeyFromName(std::string_view name);
 // Every name, in table order, joined by ", " (for messages).

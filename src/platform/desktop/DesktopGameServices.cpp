@@ -15,6 +15,7 @@
 #include "platform/desktop/ServiceScreens.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/Button.h"
 
 namespace qv {
@@ -190,12 +191,19 @@ void DesktopGameServices::ShowSelectSavedGameUI(const std::string& title, int ma
         answers_.Post(1, [status, shared] { (*shared)(status, SavedGame{}); });
         return;
     }
-    GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
-    if (!screen) {
-        answers_.Post(1, [shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
-        return;
-    }
-    FillSelectScreen(*screen, title, maxShown, allowDelete, shared);
+    auto open = [this, title, maxShown, allowDelete, shared] {
+        GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
+        if (!screen) {
+            answers_.Post(1, [shared] { (*shared)(SelectStatus::Failure, SavedGame{}); });
+            return;
+        }
+        FillSelectScreen(*screen, title, maxShown, allowDelete, shared);
+    };
+    // The first cloud screen asks for the player's name first.
+    if (PlayerSettings* names = engine_.service<PlayerSettings>())
+        names->AskNameFirst(open);
+    else
+        open();
 }
 
 void DesktopGameServices::FillSelectScreen(

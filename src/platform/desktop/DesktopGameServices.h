@@ -27,6 +27,8 @@ class DesktopGameServices : public GameServices {
     void SetLanguageSource(std::function<int()> language) { language_ = std::move(language); }
     CloudFolder& folder() { return folder_; }
     const std::string& player() const { return player_; }
+    // The name the leaderboard and the saved games show from now on.
+    void SetPlayer(std::string name) { player_ = std::move(name); }
     // The player's stable id (kept in the settings) that names the leaderboard's score file, asked
     // for at the first score; an empty id names the file by the player's name, as before.
     void SetPlayerIdSource(std::function<std::string()> source) { playerIdSource_ = std::move(source); }

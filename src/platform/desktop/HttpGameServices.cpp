@@ -14,6 +14,7 @@
 #include "platform/desktop/ServiceScreens.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DailyBoard.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/Button.h"
 
 #ifdef __EMSCRIPTEN__
@@ -225,6 +226,19 @@ HttpGameServices::~HttpGameServices() {
 #endif
 }
 
+std::string HttpGameServices::PlayerName() const {
+    std::lock_guard lock(mutex_);
+    return playerName_;
+}
+
+void HttpGameServices::SetPlayerName(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (name == playerName_) return;
+    playerName_ = name;
+    // The server takes the name at sign-in: the next call signs in again with it.
+    token_.clear();
+}
+
 std::size_t HttpGameServices::Unsent() const {
     std::lock_guard lock(mutex_);
     return (outbox_.contains("save") ? 1 : 0) + (outbox_.contains("scores") ? outbox_["scores"].size() : 0);
@@ -421,7 +435,7 @@ Flow<bool> HttpGameServices::SignIn() {
         secret = secret_;
         token_.clear();
     }
-    const Json body{{"device", device}, {"secret", secret}, {"name", playerName_}};
+    const Json body{{"device", device}, {"secret", secret}, {"name", PlayerName()}};
     Response r = co_await Send("POST", "/api/v1/signin", &body);
     if (r.status != 200 || !r.body.contains("token") || !r.body["token"].is_string()) {
         Note("game services: sign-in at " + host_ + ":" + std::to_string(port_) + " failed" +
@@ -464,9 +478,10 @@ Flow<HttpGameServices::Sent> HttpGameServices::PushSave(Json save, SavedGame* re
                         {"description", save.value("description", "")}};
         Response r = co_await Call("PUT", "/api/v1/saves/" + Escape(name), &body);
         if (r.status == 200) {
+            const std::string player = PlayerName();
             std::lock_guard lock(mutex_);
             knownVersion_ = r.body.value("version", int64_t{0});
-            if (result) *result = GameFrom(r.body, playerName_);
+            if (result) *result = GameFrom(r.body, player);
             co_return Sent::Done;
         }
         if (r.status == 409) {
@@ -481,9 +496,10 @@ Flow<HttpGameServices::Sent> HttpGameServices::PushSave(Json save, SavedGame* re
                 Note("game services: the server's copy of " + name + " has more play (" +
                      std::to_string(static_cast<long>(current.value("playedSeconds", 0.0))) +
                      " s); it is kept");
+                const std::string player = PlayerName();
                 std::lock_guard lock(mutex_);
                 knownVersion_ = current.value("version", int64_t{0});
-                if (result) *result = GameFrom(current, playerName_);
+                if (result) *result = GameFrom(current, player);
                 co_return Sent::Done;
             }
             replaces = current.value("version", int64_t{0});
@@ -651,9 +667,9 @@ void HttpGameServices::OpenSavedGame(const std::string& name, SavedGameSource, S
         Response r = co_await Call("GET", "/api/v1/saves/" + Escape(name), nullptr);
         SavedGame game;
         game.name = name;
-        game.player = playerName_;
+        game.player = PlayerName();
         if (r.status == 200) {
-            game = GameFrom(r.body, playerName_);
+            game = GameFrom(r.body, PlayerName());
             std::lock_guard lock(mutex_);
             knownVersion_ = r.body.value("version", int64_t{0});
         } else if (r.status == 404) {
@@ -795,12 +811,19 @@ void HttpGameServices::ShowSelectSavedGameUI(const std::string& title, int maxSh
                 (*shared)(SelectStatus::Closed, SavedGame{});
                 return;
             }
-            GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
-            if (!screen) {
-                (*shared)(SelectStatus::Failure, SavedGame{});
-                return;
-            }
-            FillSelectScreen(*screen, title, maxShown, allowDelete, saves, shared);
+            auto open = [this, saves, title, maxShown, allowDelete, shared] {
+                GameObject* screen = OpenServiceScreen(engine_, screen_, "SavedGameSelectScreen", log_);
+                if (!screen) {
+                    (*shared)(SelectStatus::Failure, SavedGame{});
+                    return;
+                }
+                FillSelectScreen(*screen, title, maxShown, allowDelete, saves, shared);
+            };
+            // The first cloud screen asks for the player's name first.
+            if (PlayerSettings* names = engine_.service<PlayerSettings>())
+                names->AskNameFirst(open);
+            else
+                open();
         });
         co_return FlowDone{};
     });
@@ -830,10 +853,10 @@ void HttpGameServices::FillSelectScreen(
         row->SetActive(used);
         if (!used) continue;
         const Json& meta = saves[static_cast<std::size_t>(i)];
-        const SavedGame game = GameFrom(meta, playerName_);
+        const SavedGame game = GameFrom(meta, PlayerName());
         const std::string detail =
             ReplaceField(ReplaceField(Text("playedBy"), "time", PlayedTimeText(game.playedSeconds)), "player",
-                         playerName_.empty() ? "?" : ShownName(playerName_));
+                         PlayerName().empty() ? "?" : ShownName(PlayerName()));
         SetScreenText(*row, "Info", game.description + "\n" + detail, lang);
         SetScreenText(*row, "Load/Label", Text("selectLoad"), lang);
         SetScreenText(*row, "Delete/Label", Text("selectDelete"), lang);
@@ -1000,7 +1023,7 @@ void HttpGameServices::FillLeaderboard(GameObject& screen, const Json& board, bo
 
 std::string HttpGameServices::Describe() const {
     std::string line = Text(authenticated_ ? "signedIn" : "signedOut");
-    line = ReplaceField(line, "player", ShownName(playerName_));
+    line = ReplaceField(line, "player", ShownName(PlayerName()));
     return ReplaceField(line, "folder", host_ + ":" + std::to_string(port_));
 }
 

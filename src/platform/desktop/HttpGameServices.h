@@ -42,6 +42,9 @@ class HttpGameServices : public GameServices {
     void SetWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
     // Fetches the best run of `player` on `board` and hands it to the watcher.
     void Watch(const std::string& board, const std::string& player);
+    // The name the server shows for this player; a new one is sent at the next call.
+    std::string PlayerName() const;
+    void SetPlayerName(const std::string& name);
     // Saves and scores waiting to be sent again.
     std::size_t Unsent() const;
     // The shortest and longest wait before sending again (tests shorten them).
@@ -113,7 +116,7 @@ class HttpGameServices : public GameServices {
     std::string base_, host_, prefix_;
     int port_ = 80;
     std::filesystem::path saveDir_;
-    std::string playerName_;
+    std::string playerName_;  // under mutex_ (the worker signs in with it)
     LogFn log_;
     std::function<int()> language_;
     std::function<std::string()> recording_;

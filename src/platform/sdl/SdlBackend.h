@@ -160,6 +160,7 @@ class SdlBackend {
     std::array<bool, 4> dpad_{}, stick_{};
     std::array<bool, 2> triggers_{};
     bool paused_ = false;
+    bool typing_ = false;  // the system's text input is on for a text field
 };
 
 }  // namespace qv

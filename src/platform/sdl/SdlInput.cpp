@@ -40,6 +40,8 @@ std::optional<InputKey> KeyOf(SDL_Keycode sym) {
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
             return InputKey::Shift;
+        case SDLK_BACKSPACE:
+            return InputKey::Backspace;
         default:
             return std::nullopt;
     }
@@ -176,6 +178,17 @@ void SdlBackend::SetPaused(Engine& engine, bool paused) {
 
 void SdlBackend::PumpEvents(Engine& engine) {
     Attach(engine);
+    // The system's text input (an input method, a phone's or a page's keyboard) is on only while a
+    // text field asks for it; otherwise keys are the game's alone.
+    if (engine.textInputWanted() != typing_) {
+        typing_ = engine.textInputWanted();
+        if (typing_) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+            engine.SetTextComposing("");
+        }
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -204,7 +217,15 @@ void SdlBackend::PumpEvents(Engine& engine) {
                 break;
             case SDL_KEYDOWN:
                 // Held keys repeat in the focus's own rhythm, not the system's.
-                if (ev.key.repeat) break;
+                // Backspace repeats as the system's does while typing; nothing else does.
+                if (ev.key.repeat && !(typing_ && ev.key.keysym.sym == SDLK_BACKSPACE)) break;
+                if (ev.key.repeat) {
+                    engine.SetKey(InputKey::Backspace, false);
+                    engine.SetKey(InputKey::Backspace, true);
+                    break;
+                }
+                // While typing, the space bar types a space (a text event) instead of holding.
+                if (ev.key.keysym.sym == SDLK_SPACE && typing_) break;
                 if (ev.key.keysym.sym == SDLK_SPACE) {
                     spaceHeld_ = true;
                     UpdateHeld(engine);
@@ -213,6 +234,13 @@ void SdlBackend::PumpEvents(Engine& engine) {
                 } else if (const auto key = KeyOf(ev.key.keysym.sym)) {
                     engine.SetKey(*key, true);
                 }
+                break;
+            case SDL_TEXTINPUT:
+                if (typing_) engine.TypeText(ev.text.text);
+                engine.SetTextComposing("");
+                break;
+            case SDL_TEXTEDITING:
+                if (typing_) engine.SetTextComposing(ev.edit.text);
                 break;
             case SDL_KEYUP:
                 if (ev.key.keysym.sym == SDLK_SPACE) {

@@ -214,6 +214,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, st
     if (!b->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     b->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowMinimumSize(b->window_, 320, 180);
+    // SDL starts with text input on; it is turned on only while a text field asks for it.
+    SDL_StopTextInput();
     // The software renderer's window shows its pixels through shared memory, not a GL texture: left
     // to decide, SDL loads the GL driver once to probe it, and the driver (about 60 MiB with a
     // software GL) stays loaded for nothing.

@@ -291,8 +291,18 @@ void FocusNavigator::HandleInput() {
             in.keysDown &= ~KeysOf(InputAction::Back);
             back->Click();
         }
+    // While a text field takes typing, Enter and the arrow keys are its own (accept, the caret);
+    // the pad still moves and presses.
+    InputKeySet ownDown = in.keysDown, ownHeld = in.keysHeld;
+    if (engine_.textInputAsked())
+        for (InputKey k : {InputKey::Enter, InputKey::Left, InputKey::Right, InputKey::Up, InputKey::Down}) {
+            ownDown.reset(static_cast<std::size_t>(k));
+            ownHeld.reset(static_cast<std::size_t>(k));
+        }
+    auto Down = [&](InputAction a) { return (ownDown & KeysOf(a)).any(); };
+    auto Held = [&](InputAction a) { return (ownHeld & KeysOf(a)).any(); };
     for (InputAction d : kDirections) {
-        if (!in.ActionDown(d)) continue;
+        if (!Down(d)) continue;
         if (visible_)
             Move(d);
         else
@@ -301,9 +311,9 @@ void FocusNavigator::HandleInput() {
         repeatTimer_ = kRepeatDelay;
     }
     if (repeatDirection_ != InputAction::Count) {
-        if (!in.ActionHeld(repeatDirection_)) {
+        if (!Held(repeatDirection_)) {
             repeatDirection_ = InputAction::Count;
-        } else if (!in.ActionDown(repeatDirection_)) {
+        } else if (!Down(repeatDirection_)) {
             repeatTimer_ -= engine_.time().unscaledDeltaTime;
             if (repeatTimer_ <= 0) {
                 Move(repeatDirection_);
@@ -313,7 +323,7 @@ void FocusNavigator::HandleInput() {
     }
 
     if (confirmGuard_ > 0) confirmGuard_ -= engine_.time().unscaledDeltaTime;
-    if (in.ActionDown(InputAction::Confirm) && confirmGuard_ <= 0) {
+    if (Down(InputAction::Confirm) && confirmGuard_ <= 0) {
         if (focus_) {
             visible_ = true;
             StartPress();

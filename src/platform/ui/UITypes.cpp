@@ -11,6 +11,7 @@
 #include "platform/ui/ScreenLayout.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/UITween.h"
 
 namespace qv {
@@ -28,6 +29,7 @@ void RegisterUITypes() {
     RegisterType<UITween>();
     RegisterType<FocusHint>();
     RegisterType<KeyShortcut>();
+    RegisterType<TextField>();
 }
 
 }  // namespace qv
