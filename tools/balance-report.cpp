@@ -414,9 +414,9 @@ int main(int argc, char** argv) {
                    ? ""
                    : ", or fewer")
            << ") played by the bot as the " << g.name << " player, with its lobby policy.\n\n";
-        md << "| career | runs | best m | median m | gate level | gold earned | gold spent | upgrades | "
-              "boxes | hats | wall s |\n"
-              "|---|---|---|---|---|---|---|---|---|---|---|\n";
+        md << "| career | runs | sittings | best m | median m | gate level | gold earned | gold spent | "
+              "upgrades | boxes | hats | wall s |\n"
+              "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
         for (const Career& c : careers) {
             std::vector<double> d;
             double best = 0, earned = 0, spent = 0;
@@ -429,11 +429,11 @@ int main(int argc, char** argv) {
                 boxes += static_cast<int>(Number(r, "boxesOpened"));
                 if (r.contains("upgradesBought")) upgrades += static_cast<int>(r["upgradesBought"].size());
             }
-            md << "| " << c.name << " | " << c.runs.size() << " | " << Fixed(best) << " | "
-               << Fixed(Median(d)) << " | " << Number(c.runs.back(), "gateLevel") << " | " << Fixed(earned)
-               << " | " << Fixed(spent) << " | " << upgrades << " | " << boxes << " | "
-               << Number(c.runs.back(), "hatsOwned") << " | " << Fixed(Number(c.summary, "wallSeconds"), 1)
-               << " |\n";
+            md << "| " << c.name << " | " << c.runs.size() << " | " << Number(c.runs.back(), "sitting", 1)
+               << " | " << Fixed(best) << " | " << Fixed(Median(d)) << " | "
+               << Number(c.runs.back(), "gateLevel") << " | " << Fixed(earned) << " | " << Fixed(spent)
+               << " | " << upgrades << " | " << boxes << " | " << Number(c.runs.back(), "hatsOwned") << " | "
+               << Fixed(Number(c.summary, "wallSeconds"), 1) << " |\n";
         }
         md << "\nRuns needed to reach each gate (— not reached):\n\n| gate | distance |";
         for (const Career& c : careers) md << ' ' << c.name << " |";
@@ -475,16 +475,25 @@ int main(int argc, char** argv) {
         md << ". Growing at every gate in " << growing << " of " << complete
            << " careers that reached the last gate.\n";
         // What share of the gold the rewarded videos brought (careers that count it).
+        // Over the whole career and over its first 40 runs, where a few videos weigh the most.
         {
-            double video = 0, all = 0;
+            const std::size_t early = 40;
+            double video = 0, all = 0, earlyVideo = 0, earlyAll = 0;
+            int depotVideos = 0;
             std::string each;
             bool counted = false;
             for (const Career& c : careers) {
                 double v = 0, e = 0;
-                for (const auto& r : c.runs) {
+                for (std::size_t i = 0; i < c.runs.size(); ++i) {
+                    const auto& r = c.runs[i];
                     counted = counted || r.contains("videoGold");
                     v += Number(r, "videoGold");
                     e += Number(r, "goldEarned");
+                    depotVideos += static_cast<int>(Number(r, "depotVideos"));
+                    if (i < early) {
+                        earlyVideo += Number(r, "videoGold");
+                        earlyAll += Number(r, "goldEarned");
+                    }
                 }
                 video += v;
                 all += e;
@@ -494,7 +503,9 @@ int main(int argc, char** argv) {
             if (counted)
                 md << "\nGold from videos: " << Fixed(video) << " of " << Fixed(all) << " earned ("
                    << (all > 0 ? Fixed(100 * video / all, 1) : std::string("?")) << " %; per career " << each
-                   << ").\n";
+                   << "); in runs 1-" << early << ": "
+                   << (earlyAll > 0 ? Fixed(100 * earlyVideo / earlyAll, 1) : std::string("?")) << " %. "
+                   << "Depot video offers watched: " << depotVideos << ".\n";
         }
         // The first run of each career, as a new player of this model plays it.
         md << "\nFirst run:";

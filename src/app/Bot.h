@@ -87,6 +87,9 @@ struct PlayerModel {
     // one is ready.
     bool watchesDepotVideos = false;
     QV_FIELD(watchesDepotVideos);
+    // At most this many of those videos in one sitting (0: every one the host has ready).
+    int depotVideosPerSitting = 0;
+    QV_FIELD(depotVideosPerSitting, qv::InRange(0, 1000));
 
     BotTuning Tuning() const;
     // This model after `runsPlayed` runs of practice towards `practiced`.
@@ -200,6 +203,14 @@ struct CareerPolicy {
     // Worth of a hat: its health bonus plus this much per mutation card it grants.
     double hatCardWorth = 0.04;
     QV_FIELD(hatCardWorth, qv::AtLeast(0));
+    // A career is played in sittings, as a player plays: once a sitting has lasted `sittingMinutes`
+    // of game time, the player leaves from the lobby after the run and comes back
+    // `hoursBetweenSittings` after the sitting began (the game's clock moves on meanwhile, so the
+    // depot's timer and the host's daily videos see the time away). 0: one sitting for the career.
+    double sittingMinutes = 0;
+    QV_FIELD(sittingMinutes, qv::InRange(0, 100000));
+    double hoursBetweenSittings = 24;
+    QV_FIELD(hoursBetweenSittings, qv::InRange(0, 100000));
 };
 
 // One upgrade row as the lobby shows it to the career bot.
@@ -353,6 +364,8 @@ struct CareerRunResult {
     int hatsOwned = 0, hatWorn = -1;
     int boxesOpened = 0;
     int supplyTaken = 0;
+    int sitting = 1;       // the sitting the run was played in, from 1
+    int depotVideos = 0;   // depot video offers watched before the run
     double videoGold = 0;  // of goldEarned: what the rewards of videos brought (videoButtons)
     std::string cause;     // "hunger" or the name of the last thing that hit the creature
     long residentKiB = 0;
@@ -416,6 +429,7 @@ class Bot {
     bool career_ = false;
     bool lobbyVisited_ = false;
     CareerRunResult* careerRun_ = nullptr;
+    int depotVideosThisSitting_ = 0;
     double lastHealth_ = 0;
     struct Loss {
         double time, amount;

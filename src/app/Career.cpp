@@ -85,6 +85,8 @@ Json CareerRunResult::ToJson() const {
     j["hatWorn"] = hatWorn;
     j["boxesOpened"] = boxesOpened;
     j["supplyTaken"] = supplyTaken;
+    j["sitting"] = sitting;
+    j["depotVideos"] = depotVideos;
     j["videoGold"] = videoGold;
     j["cause"] = cause;
     j["residentKiB"] = residentKiB;
@@ -222,7 +224,11 @@ void Bot::TakeSupplies(CareerRunResult& r) {
     if (config_.model.watchesDepotVideos)
         offers.insert(offers.end(), c.depotVideoButtons.begin(), c.depotVideoButtons.end());
     if (offers.empty() || !ClickAndStep(c.supplyTab)) return;
+    const int videoCap = config_.model.depotVideosPerSitting;
     for (const auto& button : offers) {
+        const bool depotVideo = std::find(c.depotVideoButtons.begin(), c.depotVideoButtons.end(), button) !=
+                                c.depotVideoButtons.end();
+        if (depotVideo && videoCap > 0 && depotVideosThisSitting_ >= videoCap) continue;
         const double goldBefore = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
         if (!ClickAndStep(button)) continue;
         // A reward may come a while later (after a sponsor break, or a second after a page opens):
@@ -244,6 +250,10 @@ void Bot::TakeSupplies(CareerRunResult& r) {
             continue;
         }
         ++r.supplyTaken;
+        if (depotVideo) {
+            ++r.depotVideos;
+            ++depotVideosThisSitting_;
+        }
         r.boxesOpened += FinishReveals(60);
         if (std::find(c.videoButtons.begin(), c.videoButtons.end(), button) != c.videoButtons.end())
             r.videoGold +=
@@ -427,8 +437,28 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
     std::map<int, int> cardCount, upgradeCount;
     std::vector<int> runsToGate;
     bool stuck = false;
+    int sitting = 1;
+    uint64_t sittingStart = session_.frame();
+    depotVideosThisSitting_ = 0;
     for (int i = 0; i < runs; ++i) {
+        // The sitting is over: quit the game from the lobby and start it again the next time; the
+        // run after that begins at the title screen, as the career's first run does.
+        const double played = static_cast<double>(session_.frame() - sittingStart) * session_.dt();
+        if (i > 0 && c.sittingMinutes > 0 && played >= c.sittingMinutes * 60) {
+            session_.Shutdown();
+            session_.AdvanceClock(std::max(0.0, c.hoursBetweenSittings * 3600 - played));
+            std::string why;
+            if (!session_.Start(&why)) {
+                log << "bot: the game did not start for sitting " << sitting + 1 << ": " << why << std::endl;
+                stuck = true;
+                break;
+            }
+            ++sitting;
+            sittingStart = session_.frame();
+            depotVideosThisSitting_ = 0;
+        }
         CareerRunResult r;
+        r.sitting = sitting;
         careerRun_ = &r;
         lobbyVisited_ = false;
         r.goldBefore = ReadNumber(c.profilePath, "DataManager.currentGold", 0);
@@ -476,7 +506,8 @@ std::vector<CareerRunResult> Bot::PlayCareer(int runs, std::ostream* stats, std:
                  {"digest", StateDigest(session_.engine())},
                  {"frames", session_.frame()},
                  {"wallSeconds", wall},
-                 {"runsToGate", runsToGate}};
+                 {"runsToGate", runsToGate},
+                 {"sittings", sitting}};
     double gameSeconds = 0, best = 0, earned = 0, spent = 0;
     int boxes = 0, bought = 0;
     Json ended = Json::object(), causes = Json::object();

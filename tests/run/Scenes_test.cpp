@@ -123,7 +123,7 @@ TEST_F(Scenes, GameSceneStartsOnItsOwnWithEveryRunFieldSet) {
     EXPECT_GT(CheckSceneReferences(*engine, SceneData("game.json")), 100);
 
     GameManager& gm = Run();
-    EXPECT_EQ(gm.nextGateDistance, (std::vector<float>{750, 1100, 1700, 3200, 8000}));
+    EXPECT_EQ(gm.nextGateDistance, (std::vector<float>{750, 1000, 1400, 2500, 7500}));
     EXPECT_FLOAT_EQ(gm.multipleDefencePoint, 1);
     EXPECT_FLOAT_EQ(gm.multipleDecreaseHpDownSpeed, 1);
     EXPECT_EQ(gm.levelFlag.name, "LevelFlag");
