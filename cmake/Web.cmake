@@ -48,7 +48,7 @@ function(qv_web_program target)
   endif()
   target_link_options(${target} PRIVATE ${QV_WEB_LINK_COMMON}
     -sMINIFY_HTML=0 -lidbfs.js
-    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_qv_web_status\",\"_qv_web_locate\",\"_qv_web_set_away\",\"_qv_web_stop\",\"_qv_web_click\",\"_qv_web_layout\",\"_qv_web_command\",\"_qv_http_answer\",\"_malloc\",\"_free\"]"
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_qv_web_status\",\"_qv_web_locate\",\"_qv_web_set_away\",\"_qv_web_stop\",\"_qv_web_click\",\"_qv_web_layout\",\"_qv_web_command\",\"_qv_web_wants_text\",\"_qv_web_type\",\"_qv_web_composing\",\"_qv_http_answer\",\"_malloc\",\"_free\"]"
     "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"FS\",\"IDBFS\",\"ENV\",\"UTF8ToString\"]"
     --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
     "SHELL:--preload-file ${QV_WEB_STAGE}/data@/data"

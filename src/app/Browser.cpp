@@ -96,6 +96,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_click(const char* path) {
     return s && s->started() && s->Click(path ? path : "", &why) ? 1 : 0;
 }
 
+// A text field is shown: the page keeps a text box of its own focused then, so a phone raises its
+// keyboard and an input method's words arrive whole; what is typed there comes in through these.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_wants_text() {
+    qv::Session* s = qv::RunningSession();
+    return s && s->started() && s->engine().textInputAsked() ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_type(const char* utf8) {
+    qv::Session* s = qv::RunningSession();
+    if (s && s->started() && utf8) s->engine().TypeText(utf8);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_composing(const char* utf8) {
+    qv::Session* s = qv::RunningSession();
+    if (s && s->started()) s->engine().SetTextComposing(utf8 ? utf8 : "");
+}
+
 // One line of JSON with what the page's tests check; the text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_status() {
     static std::string text;
