@@ -588,6 +588,9 @@ void GameManager::GameOver() {
     StartCoroutine(ZoomInPlayerWhenDead());
     playerMoveSpeed = 0;
     DeadMotion();
+    // The tutorial's globe is for the run: the result, the reveal and the cards after it dim the
+    // screen, and the globe would sit bright and pressable over them.
+    if (GameObject* globe = tutorialLanguageButton.get()) globe->SetActive(false);
     Invoke("ShowResult", 1.8);
 }
 
