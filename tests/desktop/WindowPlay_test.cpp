@@ -105,6 +105,29 @@ std::string StartXvfb(const fs::path& xvfb, const fs::path& log, std::unique_ptr
     return display;
 }
 
+// An X display with a window manager that already manages it: a window mapped while the manager is
+// still starting may never be shown, so this waits until the manager answers for its desktops.
+// The manager stops before the display (members go in reverse order).
+struct ManagedDisplay {
+    std::unique_ptr<Child> server, windowManager;
+    std::string env;  // "DISPLAY=:N" for the programs started on it
+};
+void StartManagedDisplay(const fs::path& xvfb, const fs::path& wm, const fs::path& xdotool,
+                         const fs::path& folder, ManagedDisplay& out) {
+    const std::string display = StartXvfb(xvfb, folder / "xvfb.log", out.server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << ReadFile(folder / "xvfb.log");
+    out.env = "DISPLAY=:" + display;
+    out.windowManager = std::make_unique<Child>(
+        std::vector<std::string>{wm.string()}, std::vector<std::string>{out.env}, -1, folder / "openbox.log");
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+        Child ask({xdotool.string(), "get_desktop"}, {out.env}, -1, folder / "xdotool.err");
+        managed = ask.Wait(std::chrono::seconds(10)) == 0;
+        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(managed) << ReadFile(folder / "openbox.log");
+}
+
 // Reads the child's output until a line holds `text`; false when the time is up or the output ends.
 bool ReadUntil(int fd, const std::string& text, std::string& seen, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -131,20 +154,9 @@ TEST(WindowPlay, AMinimisedWindowStopsTheRunAndComesBackPaused) {
     if (xvfb.empty() || wm.empty() || xdotool.empty())
         GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine (scripts/setup-debian.sh installs them)";
     qv::test::TempFolder files;
-    std::unique_ptr<Child> server;
-    const std::string display = StartXvfb(xvfb, files.path() / "xvfb.log", server);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << ReadFile(files.path() / "xvfb.log");
-    const std::string env = "DISPLAY=:" + display;
-    Child windowManager({wm.string()}, {env}, -1, files.path() / "openbox.log");
-    // A window mapped while the manager is still starting may never be shown: wait until it
-    // answers for the desktops it manages.
-    bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
-        Child ask({xdotool.string(), "get_desktop"}, {env}, -1, files.path() / "xdotool.err");
-        managed = ask.Wait(std::chrono::seconds(10)) == 0;
-        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(managed) << ReadFile(files.path() / "openbox.log");
+    ManagedDisplay desktop;
+    ASSERT_NO_FATAL_FAILURE(StartManagedDisplay(xvfb, wm, xdotool, files.path(), desktop));
+    const std::string& env = desktop.env;
 
     const fs::path script = files.path() / "minimise.qvs";
     {
@@ -252,18 +264,9 @@ TEST(WindowPlay, ARunPlayedOnTheRealClockReplaysHeadlessAsTheSameRun) {
     fs::remove(files.path() / "start" / "quorvid.lock");
     fs::remove(files.path() / "start" / "quorvid.log");
 
-    std::unique_ptr<Child> server;
-    const std::string display = StartXvfb(xvfb, files.path() / "xvfb.log", server);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << ReadFile(files.path() / "xvfb.log");
-    const std::string env = "DISPLAY=:" + display;
-    Child windowManager({wm.string()}, {env}, -1, files.path() / "openbox.log");
-    bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
-        Child ask({xdotool.string(), "get_desktop"}, {env}, -1, files.path() / "xdotool.err");
-        managed = ask.Wait(std::chrono::seconds(10)) == 0;
-        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(managed) << ReadFile(files.path() / "openbox.log");
+    ManagedDisplay desktop;
+    ASSERT_NO_FATAL_FAILURE(StartManagedDisplay(xvfb, wm, xdotool, files.path(), desktop));
+    const std::string& env = desktop.env;
 
     // The window for 60 s of the real clock: the keys start a run, Space holds for a second, and the
     // run goes on alone until the drain ends it.
